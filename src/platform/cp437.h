@@ -1,0 +1,20 @@
+// Code page 437 and Unicode, both ways.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The glyph of a CP437 code; 0-31 and 127 are their pictures (1 is U+263A,
+// 26 is U+2192, ...), 0 and 255 show as a blank and a no-break space.
+char32_t Cp437ToUnicode(uint8_t code);
+// The CP437 code of a typed character, or -1 when code page 437 has none.
+int UnicodeToCp437(char32_t ch);
+// Conversions of whole texts to and from UTF-8; characters without a code
+// become '?' on the way in.
+std::string Cp437ToUtf8(std::string_view cp437);
+std::string Utf8ToCp437(std::string_view utf8);
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/pc.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct Machine {
+  std::array<uint8_t, kDisplayBytes> colour{};
+  std::array<uint8_t, kDisplayBytes> mono{};
+  CursorShape shape{};
+  int column = 1;
+  int row = 1;
+  uint8_t attr = 7;
+  bool pendingScan = false;
+  uint8_t pendingCode = 0;
+};
+
+Machine machine;
+Backend* backend = nullptr;
+
+void BlankDisplay(std::array<uint8_t, kDisplayBytes>& d) {
+  for (std::size_t i = 0; i < kDisplayBytes; i += 2) {
+    d[i] = ' ';
+    d[i + 1] = 7;
+  }
+}
+
+struct PowerOn {
+  PowerOn() { ResetMachine(); }
+} powerOn;
+
+uint8_t* Cell(int column, int row) {
+  return ActiveDisplay() + (row - 1) * 160 + (column - 1) * 2;
+}
+
+// Normalises a rectangle to the screen; false when nothing of it remains.
+bool ClipRect(int& left, int& top, int& right, int& bottom) {
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  right = std::min(right, kColumns);
+  bottom = std::min(bottom, kRows);
+  return left <= right && top <= bottom;
+}
+
+void BlankRow(int left, int right, int row, uint8_t attr) {
+  for (int c = left; c <= right; ++c) {
+    uint8_t* p = Cell(c, row);
+    p[0] = ' ';
+    p[1] = attr;
+  }
+}
+
+void CopyRow(int left, int right, int from, int to) {
+  std::memmove(Cell(left, to), Cell(left, from), (right - left + 1) * 2);
+}
+
+}  // namespace
+
+void SetBackend(Backend* b) { backend = b; }
+Backend* CurrentBackend() { return backend; }
+
+uint8_t* ColourDisplay() { return machine.colour.data(); }
+uint8_t* MonoDisplay() { return machine.mono.data(); }
+
+uint16_t EquipmentWord() {
+  bool colour = backend == nullptr || backend->IsColour();
+  // Bit 0: diskette present; bits 4-5: initial video mode.
+  return static_cast<uint16_t>(0x0001 | (colour ? 0x20 : 0x30));
+}
+
+uint8_t* ActiveDisplay() {
+  return (EquipmentWord() & 0x30) == 0x30 ? MonoDisplay() : ColourDisplay();
+}
+
+CursorShape GetCursorShape() { return machine.shape; }
+void SetCursorShape(CursorShape shape) { machine.shape = shape; }
+
+void ScrollWindowUp(int left, int top, int right, int bottom, int lines, uint8_t attr) {
+  if (!ClipRect(left, top, right, bottom)) return;
+  int height = bottom - top + 1;
+  if (lines <= 0 || lines >= height) lines = height;
+  for (int r = top; r + lines <= bottom; ++r) CopyRow(left, right, r + lines, r);
+  for (int r = bottom - lines + 1; r <= bottom; ++r) BlankRow(left, right, r, attr);
+}
+
+void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8_t attr) {
+  if (!ClipRect(left, top, right, bottom)) return;
+  int height = bottom - top + 1;
+  if (lines <= 0 || lines >= height) lines = height;
+  for (int r = bottom; r - lines >= top; --r) CopyRow(left, right, r - lines, r);
+  for (int r = top; r < top + lines; ++r) BlankRow(left, right, r, attr);
+}
+
+void InitConsole() {
+  machine.attr = Cell(machine.column, machine.row)[1] & 0x7F;
+}
+
+void GotoXY(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  machine.column = column;
+  machine.row = row;
+}
+
+int WhereX() { return machine.column; }
+int WhereY() { return machine.row; }
+
+void TextColor(uint8_t foreground) {
+  machine.attr = static_cast<uint8_t>((machine.attr & 0x70) | (foreground & 0x0F));
+}
+
+void TextBackground(uint8_t background) {
+  machine.attr = static_cast<uint8_t>((machine.attr & 0x0F) | ((background & 0x07) << 4));
+}
+
+uint8_t TextAttr() { return machine.attr; }
+void SetTextAttr(uint8_t attr) { machine.attr = attr; }
+
+void WriteChar(uint8_t c) {
+  uint8_t* p = Cell(machine.column, machine.row);
+  p[0] = c;
+  p[1] = machine.attr;
+  if (++machine.column > kColumns) {
+    machine.column = 1;
+    if (machine.row < kRows) {
+      ++machine.row;
+    } else {
+      ScrollWindowUp(1, 1, kColumns, kRows, 1, machine.attr);
+    }
+  }
+}
+
+void WriteText(std::string_view text) {
+  for (char ch : text) WriteChar(static_cast<uint8_t>(ch));
+}
+
+void ClrScr() {
+  ScrollWindowUp(1, 1, kColumns, kRows, 0, machine.attr);
+  machine.column = 1;
+  machine.row = 1;
+}
+
+void Bell() {
+  if (backend != nullptr) backend->Bell();
+}
+
+uint8_t ReadKey() {
+  if (machine.pendingScan) {
+    machine.pendingScan = false;
+    return machine.pendingCode;
+  }
+  if (backend == nullptr) return 27;
+  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape);
+  KeyEvent key = backend->NextKey();
+  if (key.extended) {
+    machine.pendingScan = true;
+    machine.pendingCode = key.code;
+    return 0;
+  }
+  return key.code;
+}
+
+void ResetMachine() {
+  BlankDisplay(machine.colour);
+  BlankDisplay(machine.mono);
+  machine.shape = CursorShape{};
+  machine.column = 1;
+  machine.row = 1;
+  machine.attr = 7;
+  machine.pendingScan = false;
+  machine.pendingCode = 0;
+}
+
+}  // namespace platform

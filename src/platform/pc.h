@@ -1,0 +1,92 @@
+// The PC services the program logic relies on: text display memory, the
+// BIOS video service, the console and the keyboard. They are kept in memory
+// here; a Backend shows the display on a real device and delivers keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr std::size_t kDisplayBytes = 4000;
+
+// Cursor shape as the BIOS keeps it: start and end scan line. A start line
+// with bit 5 set (0x20) hides the cursor.
+struct CursorShape {
+  uint8_t start = 6;
+  uint8_t end = 7;
+  bool Hidden() const { return (start & 0x20) != 0; }
+};
+
+// One key as the keyboard delivers it: an ordinary character code, or an
+// extended key given by its scan code.
+struct KeyEvent {
+  bool extended = false;
+  uint8_t code = 0;
+};
+
+// What a device must provide. The console calls Present() right before it
+// waits for a key, so a burst of drawing reaches the device as one update.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Shows the 4000 bytes of display memory and the cursor.
+  virtual void Present(const uint8_t* cells, int cursorColumn, int cursorRow,
+                       CursorShape shape) = 0;
+  virtual void Bell() = 0;
+  // Blocks until the next key.
+  virtual KeyEvent NextKey() = 0;
+  // True for a colour display, false for a monochrome one.
+  virtual bool IsColour() = 0;
+};
+
+// The backend in use; the program's entry installs one before anything runs.
+void SetBackend(Backend* backend);
+Backend* CurrentBackend();
+
+// --- Display memory -------------------------------------------------------
+// The colour (B800h) and the monochrome (B000h) display, 4000 bytes each.
+uint8_t* ColourDisplay();
+uint8_t* MonoDisplay();
+// The BIOS equipment word: bits 4-5 are 30h for a monochrome 80 x 25
+// display, 20h for a colour 80 x 25 one.
+uint16_t EquipmentWord();
+// The display that the equipment word names.
+uint8_t* ActiveDisplay();
+
+// --- BIOS video service -----------------------------------------------------
+CursorShape GetCursorShape();
+void SetCursorShape(CursorShape shape);
+// Scrolls the rectangle (1-based, inclusive) up or down by lines rows and
+// blanks the freed rows in attr; lines = 0 blanks the whole rectangle.
+void ScrollWindowUp(int left, int top, int right, int bottom, int lines, uint8_t attr);
+void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8_t attr);
+
+// --- Console ----------------------------------------------------------------
+// Start-up of the console: the text attribute becomes the one under the
+// cursor, without the blink bit.
+void InitConsole();
+void GotoXY(int column, int row);
+int WhereX();
+int WhereY();
+void TextColor(uint8_t foreground);      // 0..15
+void TextBackground(uint8_t background);  // 0..7
+uint8_t TextAttr();
+void SetTextAttr(uint8_t attr);
+// Writes characters at the cursor in the text attribute and moves the cursor
+// on; every byte is a glyph (no control codes), past column 80 the next row.
+void WriteChar(uint8_t c);
+void WriteText(std::string_view text);
+void ClrScr();
+void Bell();
+// One code from the keyboard: an ordinary key gives its character; an
+// extended key gives 0, and the next call gives its scan code.
+uint8_t ReadKey();
+
+// Puts every piece of state above back to its power-on value (for tests).
+void ResetMachine();
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// The screen toolkit: direct drawing, windows and saved screens, the cursor,
+// the save prompt, the line input editor, the colour pickers and the small
+// text, number and path utilities that the editors share.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace screen {
+
+// A short string: up to 255 characters of code page 437, one byte each.
+using ShortString = std::string;
+
+// Reads the short string of a record field that holds a length byte and
+// max character bytes; a length byte above max is taken as max, so a damaged
+// field never reads past its end.
+ShortString GetShortString(const uint8_t* field, std::size_t max);
+// Writes s (cut to max) as length byte and characters; the bytes behind the
+// new length keep what they held.
+void PutShortString(uint8_t* field, std::size_t max, std::string_view s);
+
+// --- Drawing, windows, saved screens ----------------------------------------
+void InitScreen();
+bool IsColourDisplay();
+void WriteAt(uint8_t column, uint8_t row, uint8_t attr, std::string_view text);
+void BlankCells(uint8_t column, uint8_t row, uint8_t count, uint8_t attr);
+void ShadeArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
+void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr,
+                std::string_view title, bool shadow);
+void SaveScreen(uint8_t slot);
+void RestoreScreen(uint8_t slot);
+// True while the slot holds a saved screen (for tests and checks).
+bool SlotInUse(uint8_t slot);
+void HideCursor();
+void RestoreCursor();
+bool ConfirmSave(uint8_t& key, bool shadow);
+
+// Reads one key as the menus do: a code, or after a 0 the extended key's
+// scan code in its place.
+uint8_t ReadMenuKey();
+
+// Puts the toolkit's own state (slots, recorded cursor) back to its start.
+void ResetScreenState();
+
+// --- Line input editor --------------------------------------------------------
+using CharSet = std::bitset<256>;
+extern CharSet TextChars;
+extern CharSet DirChars;
+extern CharSet NameChars;
+extern CharSet DigitChars;
+extern CharSet AddressChars;
+void InitCharSets();
+uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool upCase,
+                  ShortString init, ShortString& s);
+void LineCursor();
+void BlockCursor();
+
+// --- Colour pickers -------------------------------------------------------------
+void PickColour(uint8_t x, uint8_t y, uint8_t& bg, uint8_t& fg);
+void PickForeground(uint8_t x, uint8_t y, uint8_t bg, uint8_t& fg);
+
+// --- Text, number and path utilities ---------------------------------------
+uint8_t UpCaseChar(uint8_t c);
+ShortString UpCaseStr(std::string_view s);
+void ScrollUp(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines,
+              uint8_t attr);
+void ScrollDown(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines,
+                uint8_t attr);
+ShortString StripBackslash(std::string_view path);
+ShortString AddBackslash(std::string_view path);
+bool FileExists(std::string_view name);
+bool DirExists(std::string_view path);
+void SplitPath(std::string_view path, ShortString& dir, ShortString& name, ShortString& ext);
+ShortString IntToStr(int32_t n);
+int32_t StrToInt(std::string_view s);
+int32_t StrToIntMax(std::string_view s, uint16_t max);
+
+}  // namespace screen
