@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/pc.h"
+#include "support/scripted.h"
+
+namespace {
+
+using support::ScriptedBackend;
+
+TEST(Console, ExtendedKeyArrivesAsZeroThenScanCode) {
+  ScriptedBackend b;
+  b.Type("a").Ext(support::kDown);
+  support::Install(b);
+  EXPECT_EQ(platform::ReadKey(), 'a');
+  EXPECT_EQ(platform::ReadKey(), 0);
+  EXPECT_EQ(platform::ReadKey(), 80);
+  EXPECT_EQ(b.presents, 2);  // the scan code comes without another wait
+}
+
+TEST(Console, WriteUsesAttributeAndWrapsAtColumn80) {
+  ScriptedBackend b;
+  support::Install(b);
+  platform::TextColor(14);
+  platform::TextBackground(1);
+  platform::GotoXY(79, 3);
+  platform::WriteText("ab\x07");
+  EXPECT_EQ(support::CharAt(79, 3), 'a');
+  EXPECT_EQ(support::CharAt(80, 3), 'b');
+  EXPECT_EQ(support::CharAt(1, 4), 7);  // a byte is a glyph, never a control
+  EXPECT_EQ(support::AttrAt(1, 4), 0x1E);
+  EXPECT_EQ(platform::WhereX(), 2);
+  EXPECT_EQ(platform::WhereY(), 4);
+}
+
+TEST(Video, ScrollMovesOnlyTheRectangle) {
+  ScriptedBackend b;
+  support::Install(b);
+  for (int r = 1; r <= 25; ++r) {
+    platform::GotoXY(1, r);
+    platform::WriteChar(static_cast<uint8_t>('A' + r - 1));
+  }
+  platform::ScrollWindowUp(1, 5, 80, 23, 1, 7);
+  EXPECT_EQ(support::CharAt(1, 4), 'D');
+  EXPECT_EQ(support::CharAt(1, 5), 'F');
+  EXPECT_EQ(support::CharAt(1, 22), 'W');
+  EXPECT_EQ(support::CharAt(1, 23), ' ');
+  EXPECT_EQ(support::CharAt(1, 24), 'X');
+  platform::ScrollWindowDown(1, 5, 80, 23, 1, 0x17);
+  EXPECT_EQ(support::CharAt(1, 5), ' ');
+  EXPECT_EQ(support::AttrAt(1, 5), 0x17);
+  EXPECT_EQ(support::CharAt(1, 6), 'F');
+  platform::ScrollWindowUp(1, 1, 80, 25, 0, 7);  // 0 lines blanks it all
+  EXPECT_EQ(support::RowBytes(24), std::string(80, ' '));
+}
+
+TEST(Display, MonochromeEquipmentSelectsMonoMemory) {
+  ScriptedBackend b;
+  b.colour = false;
+  support::Install(b);
+  EXPECT_EQ(platform::EquipmentWord() & 0x30, 0x30);
+  EXPECT_EQ(platform::ActiveDisplay(), platform::MonoDisplay());
+  b.colour = true;
+  EXPECT_EQ(platform::ActiveDisplay(), platform::ColourDisplay());
+}
+
+TEST(Cp437, GlyphsBothWays) {
+  struct Case { uint8_t code; char32_t glyph; } cases[] = {
+      {2, 0x263B}, {4, 0x2666}, {17, 0x25C4}, {26, 0x2192}, {127, 0x2302},
+      {129, 0x00FC}, {132, 0x00E4}, {148, 0x00F6}, {142, 0x00C4}, {153, 0x00D6},
+      {154, 0x00DC}, {176, 0x2591}, {177, 0x2592}, {178, 0x2593}, {179, 0x2502},
+      {184, 0x2555}, {190, 0x255B}, {196, 0x2500}, {205, 0x2550}, {212, 0x2558},
+      {213, 0x2552}, {225, 0x00DF}, {251, 0x221A}, {255, 0x00A0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::Cp437ToUnicode(c.code), c.glyph) << int(c.code);
+    EXPECT_EQ(platform::UnicodeToCp437(c.glyph), c.code) << int(c.code);
+  }
+  EXPECT_EQ(platform::UnicodeToCp437(U' '), 32);
+  EXPECT_EQ(platform::UnicodeToCp437(0x4E2D), -1);
+  EXPECT_EQ(platform::Utf8ToCp437("M\xC3\xBCller \xE4\xB8\xAD"), "M\x81ller ?");
+  EXPECT_EQ(platform::Cp437ToUtf8("\x81\xB1"), "\xC3\xBC\xE2\x96\x92");
+  for (int i = 1; i < 256; ++i) {
+    EXPECT_EQ(platform::UnicodeToCp437(platform::Cp437ToUnicode(static_cast<uint8_t>(i))), i);
+  }
+}
+
+}  // namespace
