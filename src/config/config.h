@@ -183,4 +183,14 @@ void EditGeneralConfig();
 void EditProtocols();
 void EditColours();
 
+// Splits an address typed as zone:net/node.point into its four numbers and
+// returns it in normal form ("2:240/100.0"); a text that is no address gives
+// 0:0/0.0.
+std::string ParseNetAddress(std::string_view text, uint16_t& zone, uint16_t& net,
+                            uint16_t& node, uint16_t& point);
+// The boxes of control codes beside the external editor's command (general
+// page) and beside the protocol command lines.
+void ShowEditorCodes();
+void ShowControlCodes();
+
 }  // namespace config

@@ -1,0 +1,8 @@
+#include "config/config.h"
+#include "screen/screen.h"
+
+namespace config {
+
+void EditColours() {}
+
+}  // namespace config

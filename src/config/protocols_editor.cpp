@@ -1,0 +1,9 @@
+#include "config/config.h"
+#include "screen/screen.h"
+
+namespace config {
+
+void EditProtocols() {}
+void ShowControlCodes() {}
+
+}  // namespace config
