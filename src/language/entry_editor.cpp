@@ -1,0 +1,11 @@
+#include "language/language.h"
+
+namespace language {
+
+void DrawEntryEditorFrame() {}
+
+void EditEntries() {}
+
+void EditLanguageFile(std::string_view) {}
+
+}  // namespace language
