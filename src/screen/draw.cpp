@@ -1,0 +1,194 @@
+// Direct drawing into display memory, framed windows, the four saved-screen
+// slots, the cursor record and the save prompt.
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "platform/pc.h"
+#include "screen/screen.h"
+
+namespace screen {
+namespace {
+
+constexpr int kCells = platform::kColumns * platform::kRows;
+constexpr int kSlots = 4;
+
+constexpr uint8_t kBlank = 32;
+constexpr uint8_t kShade = 177;
+constexpr uint8_t kShadow = 176;
+constexpr uint8_t kTopLeft = 213;
+constexpr uint8_t kTopRight = 184;
+constexpr uint8_t kBottomLeft = 212;
+constexpr uint8_t kBottomRight = 190;
+constexpr uint8_t kHorizontal = 205;
+constexpr uint8_t kVertical = 179;
+constexpr uint8_t kTitleAttr = 112;
+
+using ScreenCopy = std::array<uint8_t, platform::kDisplayBytes>;
+
+struct ToolkitState {
+  uint8_t* display = nullptr;  // chosen by InitScreen
+  std::array<std::unique_ptr<ScreenCopy>, kSlots> slots;
+  bool cursorRecorded = false;
+  platform::CursorShape recordedCursor{};
+};
+
+ToolkitState state;
+
+uint8_t* Display() {
+  return state.display != nullptr ? state.display : platform::ActiveDisplay();
+}
+
+// The one place that writes a cell: anything outside the 2000 cells is
+// dropped, so no caller can write past display memory.
+void PutIndex(long index, uint8_t ch, uint8_t attr) {
+  if (index < 0 || index >= kCells) return;
+  uint8_t* p = Display() + index * 2;
+  p[0] = ch;
+  p[1] = attr;
+}
+
+void PutCharIndex(long index, uint8_t ch) {
+  if (index < 0 || index >= kCells) return;
+  Display()[index * 2] = ch;
+}
+
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= platform::kColumns && row >= 1 && row <= platform::kRows;
+}
+
+long IndexOf(int column, int row) {
+  return static_cast<long>(row - 1) * platform::kColumns + (column - 1);
+}
+
+// A cell given by column and row; cells off the screen are dropped rather
+// than wrapped, so a rectangle is clipped to the screen.
+void PutCell(int column, int row, uint8_t ch, uint8_t attr) {
+  if (OnScreen(column, row)) PutIndex(IndexOf(column, row), ch, attr);
+}
+
+void PutChar(int column, int row, uint8_t ch) {
+  if (OnScreen(column, row)) PutCharIndex(IndexOf(column, row), ch);
+}
+
+void FillRect(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr) {
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) PutCell(c, r, ch, attr);
+  }
+}
+
+bool ValidSlot(uint8_t slot) { return slot >= 1 && slot <= kSlots; }
+
+}  // namespace
+
+void InitScreen() {
+  state.display = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
+}
+
+bool IsColourDisplay() { return (platform::EquipmentWord() & 0x30) != 0x30; }
+
+void WriteAt(uint8_t column, uint8_t row, uint8_t attr, std::string_view text) {
+  // The index runs on past column 80 into the next row.
+  long start = IndexOf(column, row);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    PutIndex(start + static_cast<long>(i), static_cast<uint8_t>(text[i]), attr);
+  }
+}
+
+void BlankCells(uint8_t column, uint8_t row, uint8_t count, uint8_t attr) {
+  long start = IndexOf(column, row);
+  for (int i = 0; i < count; ++i) PutIndex(start + i, kBlank, attr);
+}
+
+void ShadeArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
+  FillRect(left, top, right, bottom, kShade, attr);
+}
+
+void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr,
+                std::string_view title, bool shadow) {
+  FillRect(left, top, right, bottom, kBlank, attr);
+  PutChar(left, top, kTopLeft);
+  PutChar(right, top, kTopRight);
+  PutChar(left, bottom, kBottomLeft);
+  PutChar(right, bottom, kBottomRight);
+  for (int c = left + 1; c <= right - 1; ++c) {
+    PutChar(c, top, kHorizontal);
+    PutChar(c, bottom, kHorizontal);
+    if (shadow) PutChar(c + 2, bottom + 1, kShadow);
+  }
+  for (int r = top + 1; r <= bottom - 1; ++r) {
+    PutChar(left, r, kVertical);
+    PutChar(right, r, kVertical);
+    if (shadow) PutChar(right + 1, r + 1, kShadow);
+  }
+  if (!title.empty()) {
+    std::string text;
+    text.reserve(title.size() + 2);
+    text.push_back(' ');
+    text.append(title);
+    text.push_back(' ');
+    long start = IndexOf(left + 2, top);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      PutIndex(start + static_cast<long>(i), static_cast<uint8_t>(text[i]), kTitleAttr);
+    }
+  }
+}
+
+void SaveScreen(uint8_t slot) {
+  if (!ValidSlot(slot)) return;
+  // A slot that is still full is simply replaced by the new copy.
+  auto copy = std::make_unique<ScreenCopy>();
+  uint8_t* from = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
+  std::memcpy(copy->data(), from, platform::kDisplayBytes);
+  state.slots[slot - 1] = std::move(copy);
+}
+
+void RestoreScreen(uint8_t slot) {
+  if (!ValidSlot(slot)) return;
+  std::unique_ptr<ScreenCopy>& held = state.slots[slot - 1];
+  if (!held) return;  // nothing saved there: leave the screen as it is
+  uint8_t* to = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
+  std::memcpy(to, held->data(), platform::kDisplayBytes);
+  held.reset();
+}
+
+bool SlotInUse(uint8_t slot) { return ValidSlot(slot) && state.slots[slot - 1] != nullptr; }
+
+void HideCursor() {
+  // The first call keeps the cursor that was there before the program began,
+  // so that RestoreCursor can give it back at exit.
+  if (!state.cursorRecorded) {
+    state.recordedCursor = platform::GetCursorShape();
+    state.cursorRecorded = true;
+  }
+  platform::SetCursorShape(platform::CursorShape{0x20, 0});
+}
+
+void RestoreCursor() {
+  if (state.cursorRecorded) platform::SetCursorShape(state.recordedCursor);
+}
+
+bool ConfirmSave(uint8_t& key, bool shadow) {
+  DrawWindow(25, 8, 55, 12, 7, "", shadow);
+  WriteAt(32, 10, 7, "SAVE CHANGES (Y/n)");
+  do {
+    key = platform::ReadKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
+  } while (key != 13 && key != 27 && key != 'N' && key != 'Y');
+  return key == 13 || key == 'Y';
+}
+
+uint8_t ReadMenuKey() {
+  uint8_t code = platform::ReadKey();
+  if (code == 0) code = platform::ReadKey();
+  return code;
+}
+
+void ResetScreenState() {
+  state.display = nullptr;
+  for (auto& slot : state.slots) slot.reset();
+  state.cursorRecorded = false;
+  state.recordedCursor = platform::CursorShape{};
+}
+
+}  // namespace screen

@@ -1,0 +1,172 @@
+// The one-line input editor and the character sets that the editors pass it.
+#include "platform/pc.h"
+#include "screen/screen.h"
+
+namespace screen {
+
+CharSet TextChars;
+CharSet DirChars;
+CharSet NameChars;
+CharSet DigitChars;
+CharSet AddressChars;
+
+namespace {
+
+constexpr uint8_t kFill = 178;
+
+struct CodeRange {
+  uint8_t first;
+  uint8_t last;
+};
+
+void Fill(CharSet& set, std::initializer_list<CodeRange> ranges) {
+  set.reset();
+  for (CodeRange r : ranges) {
+    for (int c = r.first; c <= r.last; ++c) set.set(static_cast<std::size_t>(c));
+  }
+}
+
+void WriteRepeated(uint8_t ch, int count) {
+  for (int i = 0; i < count; ++i) platform::WriteChar(ch);
+}
+
+// Rewrites the text from the field's first cell; trailing cells are the
+// caller's business.
+void WriteFrom(int x, int y, const ShortString& s) {
+  platform::GotoXY(x, y);
+  platform::WriteText(s);
+}
+
+}  // namespace
+
+void InitCharSets() {
+  Fill(TextChars, {{17, 17}, {32, 165}});
+  Fill(DirChars, {{35, 37}, {42, 42}, {45, 45}, {48, 58}, {64, 90}, {92, 92}, {95, 95},
+                  {97, 122}});
+  Fill(NameChars, {{32, 32}, {45, 46}, {48, 57}, {65, 90}, {95, 95}, {97, 122}});
+  Fill(DigitChars, {{48, 57}});
+  Fill(AddressChars, {{46, 58}});
+}
+
+void LineCursor() { platform::SetCursorShape(platform::CursorShape{12, 13}); }
+
+void BlockCursor() { platform::SetCursorShape(platform::CursorShape{8, 13}); }
+
+uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool upCase,
+                  ShortString init, ShortString& s) {
+  // A text longer than the field is cut to it, so it can neither overflow
+  // the row nor be given back longer on Esc.
+  if (init.size() > maxLen) init.resize(maxLen);
+  const ShortString initial = init;
+
+  LineCursor();
+  platform::TextColor(15);
+  bool insert = false;
+
+  s = initial;
+  std::size_t pos = s.size();
+  WriteFrom(x, y, s);
+  WriteRepeated(kFill, maxLen - static_cast<int>(s.size()));
+  platform::GotoXY(x + static_cast<int>(pos), y);
+
+  auto cursorToPos = [&] { platform::GotoXY(x + static_cast<int>(pos), y); };
+
+  uint8_t code;
+  do {
+    code = platform::ReadKey();
+    if (upCase && code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+    bool extended = false;
+    uint8_t scan = 0;
+    if (code == 0) {
+      scan = platform::ReadKey();
+      extended = true;
+    }
+
+    if (!extended && allowed.test(code)) {
+      if (!insert) {
+        if (pos < maxLen) {
+          if (pos < s.size()) {
+            s[pos] = static_cast<char>(code);
+          } else {
+            s.push_back(static_cast<char>(code));
+          }
+          ++pos;
+          platform::WriteChar(code);
+        }
+      } else if (s.size() < maxLen) {
+        s.insert(s.begin() + static_cast<long>(pos), static_cast<char>(code));
+        ++pos;
+        WriteFrom(x, y, s);
+        cursorToPos();
+      }
+    } else if (!extended && code == 8) {
+      if (pos > 0) {
+        bool atEnd = pos == s.size();
+        s.erase(pos - 1, 1);
+        --pos;
+        if (atEnd) {
+          cursorToPos();
+          platform::WriteChar(kFill);
+        } else {
+          WriteFrom(x, y, s);
+          platform::WriteChar(kFill);
+        }
+        cursorToPos();
+      }
+    } else if (extended) {
+      switch (scan) {
+        case 82:  // Ins
+          insert = !insert;
+          if (insert) {
+            BlockCursor();
+          } else {
+            LineCursor();
+          }
+          break;
+        case 83:  // Del
+          if (pos < s.size()) {
+            s.erase(pos, 1);
+            WriteFrom(x, y, s);
+            platform::WriteChar(kFill);
+            cursorToPos();
+          }
+          break;
+        case 75:  // Left
+          if (pos > 0) {
+            --pos;
+            cursorToPos();
+          }
+          break;
+        case 77:  // Right
+          if (pos < s.size()) {
+            ++pos;
+            cursorToPos();
+          }
+          break;
+        case 71:  // Home
+          if (pos > 0) {
+            pos = 0;
+            cursorToPos();
+          }
+          break;
+        case 79:  // End
+          if (pos != s.size()) {
+            pos = s.size();
+            cursorToPos();
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  } while (code != 13 && code != 27);
+
+  if (code == 27) s = initial;
+  WriteFrom(x, y, s);
+  WriteRepeated(' ', maxLen - static_cast<int>(s.size()));
+  platform::TextColor(7);
+  HideCursor();
+  return code;
+}
+
+}  // namespace screen
