@@ -1,10 +1,93 @@
+// The edit table: filling it with the built-in texts and help lines, and
+// moving the working texts and colours to and from the language record.
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "language/language.h"
+#include "screen/screen.h"
 
 namespace language {
+namespace {
 
-void BuildDefaultTexts() {}
-void CopyDefaultTexts() {}
-void RecordToEditTable() {}
-void EditTableToRecord() {}
+// Help lines of the mark and answer characters, entries 78 to 84.
+constexpr int kFirstMark = 78;
+constexpr std::array<std::string_view, 7> kMarkPurposes{
+    "unreceived-mail mark.", "cursor mark.", "Tagged-Mail mark.", "NewMail mark.",
+    "YES.", "NO.", "Nonstop.",
+};
+
+constexpr int kToUserEntry = 88;
+
+std::string HelpLine(int n, const EntryLayout& e) {
+  if (e.maxLength != 1) {
+    std::string line = "Expect string with max. length " + std::to_string(e.maxLength);
+    if (n == kToUserEntry) line += " for `ToUser` in local messages.";
+    return line;
+  }
+  if (n >= kFirstMark && n < kFirstMark + static_cast<int>(kMarkPurposes.size()))
+    return "Expect Hot-Key for " + std::string(kMarkPurposes[n - kFirstMark]);
+  return "Expect Hot-Key for string above.";
+}
+
+uint16_t GetWord(std::size_t offset) {
+  return static_cast<uint16_t>(LanguageRecord[offset] | (LanguageRecord[offset + 1] << 8));
+}
+
+void PutWord(std::size_t offset, uint16_t w) {
+  LanguageRecord[offset] = static_cast<uint8_t>(w & 0xFF);
+  LanguageRecord[offset + 1] = static_cast<uint8_t>(w >> 8);
+}
+
+}  // namespace
+
+void BuildDefaultTexts() {
+  for (LanguageEntry& row : EditTable) row = LanguageEntry{};
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const EntryLayout& e = EntryInfo(n);
+    LanguageEntry& row = EditTable[n];
+    row.defaultText = std::string(e.defaultText);
+    row.description = HelpLine(n, e);
+    row.maxLength = e.maxLength;
+    row.colourMode = e.colourMode;
+    row.colour = e.colour;
+  }
+}
+
+void CopyDefaultTexts() {
+  for (LanguageEntry& row : EditTable) row.text.clear();
+  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].text = EditTable[n].defaultText;
+}
+
+// A text longer than its field (a damaged length byte) is cut to the field's
+// maximum here, so the line editor never gets more than maxLength.
+void RecordToEditTable() {
+  for (LanguageEntry& row : EditTable) row.text.clear();
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const EntryLayout& e = EntryInfo(n);
+    const uint8_t* field = LanguageRecord.data() + e.offset;
+    if (e.maxLength == 1)
+      EditTable[n].text = std::string(1, static_cast<char>(field[0]));
+    else
+      EditTable[n].text = screen::GetShortString(field, e.maxLength);
+  }
+  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].colour = GetWord(ColourWordOffset(n));
+}
+
+// Only the length byte and that many characters are written; the bytes
+// behind them stay as read. A hot-key entry with no text leaves its byte.
+void EditTableToRecord() {
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const EntryLayout& e = EntryInfo(n);
+    uint8_t* field = LanguageRecord.data() + e.offset;
+    const std::string& text = EditTable[n].text;
+    if (e.maxLength == 1) {
+      if (!text.empty()) field[0] = static_cast<uint8_t>(text[0]);
+    } else {
+      screen::PutShortString(field, e.maxLength, text);
+    }
+  }
+  for (int n = 1; n <= kEntryCount; ++n) PutWord(ColourWordOffset(n), EditTable[n].colour);
+}
 
 }  // namespace language

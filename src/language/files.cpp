@@ -1,10 +1,99 @@
+// Creating, loading, saving and closing a language file. The open file's
+// handle lives here from a successful load to the close.
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "language/language.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "screen/screen.h"
 
 namespace language {
+namespace {
 
-bool CreateLanguageFile(std::string_view, std::string_view) { return false; }
-bool LoadLanguageFile(std::string_view) { return false; }
-bool SaveLanguageFile() { return false; }
-bool CloseLanguageFile() { return false; }
+constexpr std::string_view kSignature = "TOLV8";
+constexpr std::size_t kSignatureMax = 5;
+
+platform::dos::File openFile;
+
+bool HasSignature(const uint8_t* record) {
+  return record[kSignatureOffset] == kSignature.size() &&
+         std::string_view(reinterpret_cast<const char*>(record + kSignatureOffset + 1),
+                          kSignature.size()) == kSignature;
+}
+
+void ShowStatus(std::string_view message) { screen::WriteAt(1, 25, 7, message); }
+
+// True when anything answers to the name, whatever its spelling or kind, so
+// that a new file never replaces an existing one.
+bool NameInUse(std::string_view name) {
+  platform::dos::SearchRec rec;
+  bool found = platform::dos::FindFirst(name, platform::dos::kAnyFile, rec);
+  platform::dos::FindClose(rec);
+  if (found) return true;
+  platform::dos::File probe;
+  platform::dos::Assign(probe, name);
+  if (!platform::dos::Reset(probe, kLanguageSize)) return false;
+  platform::dos::Close(probe);
+  return true;
+}
+
+}  // namespace
+
+bool CreateLanguageFile(std::string_view name, std::string_view languageDescription) {
+  if (NameInUse(name)) return false;
+
+  LanguageRecord.fill(0);
+  screen::PutShortString(LanguageRecord.data() + kSignatureOffset, kSignatureMax, kSignature);
+  SetDescription(languageDescription.substr(0, kDescriptionMax));
+  CopyDefaultTexts();
+  // A new file gets the built-in colours, whatever a file loaded earlier left
+  // in the table.
+  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].colour = EntryInfo(n).colour;
+  EditTableToRecord();
+
+  platform::dos::File f;
+  platform::dos::Assign(f, name);
+  if (!platform::dos::SaveWhole(f, LanguageRecord.data(), kLanguageSize)) return false;
+  return platform::dos::Close(f);
+}
+
+bool LoadLanguageFile(std::string_view name) {
+  if (platform::dos::IsOpen(openFile)) platform::dos::Close(openFile);
+
+  const std::string shown(name);
+  platform::dos::Assign(openFile, name);
+  if (!platform::dos::Reset(openFile, kLanguageSize)) {
+    platform::Bell();
+    ShowStatus("File " + shown + " not found !");
+    return false;
+  }
+  ShowStatus("Reading " + shown + " ...");
+
+  // Read into a buffer of its own, so that a refused file leaves the record
+  // as it was.
+  std::array<uint8_t, kLanguageSize> buffer{};
+  if (!platform::dos::ReadRecord(openFile, buffer.data()) || !HasSignature(buffer.data())) {
+    platform::Bell();
+    ShowStatus("Incorrect LNG File-Format or read error !");
+    platform::dos::Close(openFile);
+    return false;
+  }
+  LanguageRecord = buffer;
+  RecordToEditTable();
+  return true;
+}
+
+bool SaveLanguageFile() {
+  if (!platform::dos::IsOpen(openFile)) return false;
+  EditTableToRecord();
+  return platform::dos::SaveWhole(openFile, LanguageRecord.data(), kLanguageSize);
+}
+
+bool CloseLanguageFile() {
+  if (!platform::dos::IsOpen(openFile)) return false;
+  return platform::dos::Close(openFile);
+}
 
 }  // namespace language
