@@ -1,9 +1,134 @@
+// The program shell: takes over the screen (keeping the DOS screen in slot 4),
+// loads the configuration, runs the main menu and its save prompt, and gives
+// DOS its screen, cursor shape and cursor row back.
 #include "shell/shell.h"
 
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "language/language.h"
+#include "platform/pc.h"
+#include "screen/screen.h"
+
 namespace shell {
+namespace {
+
+constexpr std::string_view kBanner =
+    " RERARIZE V4.40 -  Set-up of THE TOLVER message door    ";
+static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
+
+constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+
+// The main-menu window and its items.
+struct MenuItem {
+  uint8_t row;
+  std::string_view text;
+};
+constexpr MenuItem kMenuItems[] = {
+    {6, "[1] General Config"}, {7, "[2] Language Files"}, {8, "[3] Ext. Protocols"},
+    {9, "[4] Colors"},         {11, "ESC Exit"},
+};
+constexpr uint8_t kMenuColumn = 22;
+
+// What each menu key calls; Esc is handled by the loop itself.
+struct MenuAction {
+  uint8_t key;
+  void (*run)();
+};
+constexpr MenuAction kMenuActions[] = {
+    {'1', config::EditGeneralConfig},
+    {'2', language::LanguageMenu},
+    {'3', config::EditProtocols},
+    {'4', config::EditColours},
+};
+
+void DrawDesktop() {
+  screen::ShadeArea(1, 1, 80, 23, 6);
+  screen::WriteAt(1, 24, 7, std::string(80, '\xC4'));
+  screen::WriteAt(13, 15, 7, kBanner);
+}
+
+void DrawMainMenu() {
+  screen::DrawWindow(20, 5, 60, 12, 7, "", true);
+  for (const MenuItem& item : kMenuItems) screen::WriteAt(kMenuColumn, item.row, 7, item.text);
+}
+
+// Reads codes until one is a menu key (1 to 4 or Esc); everything else,
+// the 0 of an extended key and its scan code included, is read over.
+uint8_t ReadMenuChoice() {
+  for (;;) {
+    uint8_t code = platform::ReadKey();
+    if (code == kEsc) return code;
+    for (const MenuAction& a : kMenuActions) {
+      if (a.key == code) return code;
+    }
+  }
+}
+
+// The save prompt over the desktop pattern; the menu comes back after it.
+// Returns the answer: Enter, 'Y', 'N' or Esc.
+uint8_t AskSave() {
+  uint8_t answer = kEsc;
+  screen::SaveScreen(3);
+  screen::ShadeArea(20, 5, 61, 13, 6);
+  screen::ConfirmSave(answer, true);
+  screen::RestoreScreen(3);
+  return answer;
+}
+
+// The main menu until the sysop leaves it; the configuration is written on
+// Y or Enter. A save that fails keeps the menu open, so that no change is
+// lost while the program ends as if it had been saved.
+void RunMainMenu() {
+  DrawMainMenu();
+  for (;;) {
+    platform::TextColor(7);
+    platform::TextBackground(0);
+    uint8_t key = ReadMenuChoice();
+    if (key != kEsc) {
+      for (const MenuAction& a : kMenuActions) {
+        if (a.key == key) a.run();
+      }
+      continue;
+    }
+    uint8_t answer = AskSave();
+    if (answer == 'N') break;
+    if (answer != kEnter && answer != 'Y') continue;
+    if (config::SaveConfig()) break;
+    platform::Bell();
+    screen::BlankCells(1, 25, 80, 0);
+    screen::WriteAt(1, 25, 7, kSaveFailedMessage);
+  }
+  config::CloseConfig();
+}
+
+}  // namespace
 
 int RunProgram(std::string* problem) {
   if (problem != nullptr) problem->clear();
+
+  platform::InitConsole();
+  screen::InitScreen();
+  int startRow = platform::WhereY();
+  screen::SaveScreen(4);
+  screen::InitCharSets();
+  screen::HideCursor();
+  platform::ClrScr();
+  DrawDesktop();
+
+  if (config::LoadConfig()) {
+    RunMainMenu();
+  } else if (problem != nullptr && !config::LastFileError().empty()) {
+    *problem = "rerarize: cannot write TOLVER.CFG: " + std::string(config::LastFileError());
+  }
+
+  screen::RestoreCursor();
+  screen::RestoreScreen(4);
+  platform::GotoXY(1, startRow);
   return 0;
 }
 
