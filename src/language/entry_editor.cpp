@@ -1,11 +1,245 @@
+// The entry editor: the 167 entries of the edit table as a scrolling list of
+// their working texts, with the built-in text of the entry under the bar as
+// an example, its help line, and editing of texts, colours and the language
+// description; on leaving, the file is saved after confirmation.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "config/config.h"
 #include "language/language.h"
+#include "platform/pc.h"
+#include "screen/screen.h"
 
 namespace language {
 
-void DrawEntryEditorFrame() {}
+namespace {
 
-void EditEntries() {}
+constexpr int kPageRows = 19;
+constexpr uint8_t kListTop = 5;  // screen row of list row 1
+constexpr uint8_t kListBottom = 23;
+constexpr uint8_t kBarAttr = 112;
+constexpr uint8_t kListAttr = 7;
 
-void EditLanguageFile(std::string_view) {}
+// The list position: the entry under the bar and the bar's row (1..19).
+int current = 1;
+int row = 1;
+
+// The key of this pass: its character code, and the extended scan code
+// when the character code is 0.
+uint8_t keyChar = 0;
+uint8_t keyExt = 0;
+
+LanguageEntry& Current() { return EditTable[current]; }
+
+uint8_t ScreenRow(int listRow) { return static_cast<uint8_t>(kListTop + listRow - 1); }
+
+void ShowEntry(int entry, int listRow, uint8_t attr) {
+  screen::WriteAt(1, ScreenRow(listRow), attr, EditTable[entry].text);
+}
+
+void Unhighlight() { ShowEntry(current, row, kListAttr); }
+
+void RedrawPage(int first) {
+  for (uint8_t r = kListTop; r <= kListBottom; ++r) screen::BlankCells(1, r, 80, kListAttr);
+  for (int i = 0; i < kPageRows; ++i) ShowEntry(first + i, i + 1, kListAttr);
+}
+
+// The configuration's TEXT colour, the meaning of a colour byte of 0. The
+// masks keep a damaged configuration inside the pickers' grid.
+uint8_t DefaultBackground() {
+  return config::GetByte(config::fields::textColour.offset) & 0x07;
+}
+uint8_t DefaultForeground() {
+  return config::GetByte(config::fields::textColour.offset + 1) & 0x0F;
+}
+
+void EditText() {
+  LanguageEntry& e = Current();
+  std::string kept = e.text;
+  std::string init = e.text.substr(0, e.maxLength);
+  screen::EditField(1, ScreenRow(row), e.maxLength, screen::TextChars, false, init, e.text);
+  if (e.text.empty()) e.text = kept;  // an entry is never made empty
+  if (e.maxLength == 1) e.text = screen::UpCaseStr(e.text);
+}
+
+void ChooseColour() {
+  LanguageEntry& e = Current();
+  screen::SaveScreen(3);
+  // A damaged file may hold bytes beyond the palette: keep them on the grid.
+  uint8_t bg = static_cast<uint8_t>(e.colour & 0x07);
+  uint8_t fg = static_cast<uint8_t>((e.colour >> 8) & 0x0F);
+  if (bg == 0) bg = DefaultBackground();
+  if (fg == 0) fg = DefaultForeground();
+  if (e.colourMode == kForeAndBack) {
+    screen::DrawWindow(31, 8, 48, 17, 7, "SELECT", false);
+    screen::PickColour(32, 9, bg, fg);
+  } else {
+    screen::DrawWindow(31, 8, 48, 10, 7, "SELECT", false);
+    screen::PickForeground(32, 9, bg, fg);
+    bg = 0;
+  }
+  if (fg == DefaultForeground() && (bg == 0 || bg == DefaultBackground())) {
+    e.colour = 0;
+  } else {
+    e.colour = static_cast<uint16_t>(fg * 256 + bg);
+  }
+  screen::RestoreScreen(3);
+}
+
+void EditDescription() {
+  screen::SaveScreen(3);
+  std::string description = GetDescription();
+  screen::EditField(64, 25, kDescriptionMax, screen::TextChars, false, description, description);
+  SetDescription(description);
+  screen::RestoreScreen(3);
+  screen::BlankCells(64, 25, kDescriptionMax, 7);
+  screen::WriteAt(64, 25, 2, GetDescription());
+}
+
+// One row per key, tried in this order; the first whose key and condition
+// hold acts, so a key acts at most once. A handler with character 0 answers
+// the extended key `ext`.
+struct KeyHandler {
+  uint8_t character;
+  uint8_t ext;
+  bool (*when)();
+  void (*act)();
+};
+
+constexpr KeyHandler kKeyHandlers[] = {
+    // Down
+    {0, 80, [] { return row < kPageRows && current < kEntryCount; },
+     [] { Unhighlight(); ++current; ++row; }},
+    {0, 80, [] { return row == kPageRows && current < kEntryCount; },
+     [] {
+       Unhighlight();
+       ++current;
+       screen::ScrollUp(1, kListTop, 80, kListBottom, 1, kListAttr);
+     }},
+    // Up
+    {0, 72, [] { return row > 1 && current > 1; },
+     [] { Unhighlight(); --current; --row; }},
+    {0, 72, [] { return row == 1 && current > 1; },
+     [] {
+       Unhighlight();
+       --current;
+       screen::ScrollDown(1, kListTop, 80, kListBottom, 1, kListAttr);
+     }},
+    // PgDn
+    {0, 81, [] { return row < kPageRows && current < kEntryCount; },
+     [] {
+       Unhighlight();
+       current += kPageRows - row;
+       row = kPageRows;
+     }},
+    {0, 81, [] { return row == kPageRows && current < kEntryCount; },
+     [] {
+       current = std::min(current + kPageRows, kEntryCount);
+       RedrawPage(current - kPageRows + 1);
+     }},
+    // PgUp
+    {0, 73, [] { return row > 1 && current > 1; },
+     [] {
+       Unhighlight();
+       current -= row - 1;
+       row = 1;
+     }},
+    {0, 73, [] { return row == 1 && current > 1; },
+     [] {
+       current = current > kPageRows ? current - kPageRows : 1;
+       RedrawPage(current);
+     }},
+    // Home, End
+    {0, 71, [] { return current != 1; },
+     [] {
+       row = 1;
+       current = 1;
+       RedrawPage(1);
+     }},
+    {0, 79, [] { return current != kEntryCount; },
+     [] {
+       row = kPageRows;
+       current = kEntryCount;
+       RedrawPage(kEntryCount - kPageRows + 1);
+     }},
+    // Enter, Alt-C, Alt-X; Esc is handled by the loop itself
+    {13, 0, [] { return true; }, EditText},
+    {0, 46, [] { return Current().colourMode != kNoColour; }, ChooseColour},
+    {0, 45, [] { return true; }, EditDescription},
+};
+
+bool Matches(const KeyHandler& h) {
+  if (h.character != 0) return keyChar == h.character;
+  return keyChar == 0 && keyExt == h.ext;
+}
+
+void DrawPassLines() {
+  const LanguageEntry& e = Current();
+  screen::BlankCells(1, 1, 80, 0);
+  screen::WriteAt(1, 1, 4, "eg: " + e.defaultText.substr(0, 75));
+  screen::BlankCells(1, 3, 80, 0);
+  screen::WriteAt(1, 3, 12, e.description);
+  screen::WriteAt(76, 3, 12, "#" + screen::IntToStr(current));
+  if (e.colourMode != kNoColour) {
+    screen::WriteAt(33, 25, 14, "ALT-C Change Color");
+  } else {
+    screen::BlankCells(33, 25, 18, 0);
+  }
+  ShowEntry(current, row, kBarAttr);
+}
+
+}  // namespace
+
+void DrawEntryEditorFrame() {
+  platform::ClrScr();
+  screen::WriteAt(1, 2, 15, std::string(79, '\xC4'));
+  screen::WriteAt(1, 4, 15, std::string(79, '\xCD'));
+  screen::WriteAt(1, 24, 15, std::string(79, '\xC4'));
+  screen::WriteAt(1, 25, 3, "Editing LNG-File:");
+  screen::WriteAt(19, 25, 2, LanguageFileName);
+  screen::WriteAt(54, 25, 3, "Language:");
+  screen::WriteAt(64, 25, 2, GetDescription());
+}
+
+void EditEntries() {
+  DrawEntryEditorFrame();
+  row = 1;
+  current = 1;
+  for (int i = 1; i <= kPageRows; ++i) ShowEntry(i, i, kListAttr);
+  for (;;) {
+    DrawPassLines();
+    keyChar = platform::ReadKey();
+    keyExt = keyChar == 0 ? platform::ReadKey() : 0;
+    for (const KeyHandler& h : kKeyHandlers) {
+      if (Matches(h) && h.when()) {
+        h.act();
+        keyExt = 0;
+        break;
+      }
+    }
+    if (keyChar == 27) return;
+  }
+}
+
+void EditLanguageFile(std::string_view name) {
+  if (!LoadLanguageFile(name)) return;
+  RecordToEditTable();
+  uint8_t key = 0;
+  do {
+    EditEntries();
+    if (screen::ConfirmSave(key, false) && !SaveLanguageFile()) {
+      // The translation is still only in memory: say so, and go back to
+      // the list so that the sysop can try again or leave without saving.
+      platform::Bell();
+      screen::BlankCells(1, 25, 80, 0);
+      screen::WriteAt(1, 25, 7, "Error writing " + std::string(name) + " !");
+      screen::ReadMenuKey();
+      key = 27;
+    }
+  } while (key != 13 && key != 'Y' && key != 'N');
+  CloseLanguageFile();
+}
 
 }  // namespace language

@@ -1,11 +1,205 @@
+// The language file menu: lists the TOLVER<nn>.LNG files of the current
+// directory beside the three ways into the entry editor (open the file under
+// the bar, create a new file, open a file by its number).
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "language/language.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "screen/screen.h"
 
 namespace language {
 
 std::string LanguageFileName;
 
-void ListLanguageFiles() {}
+namespace {
 
-void LanguageMenu() {}
+constexpr int kMaxFiles = 20;
+constexpr uint8_t kNameColumn = 8;
+constexpr uint8_t kListTop = 3;  // row of entry 1
+
+struct ListedFile {
+  std::string fileName;     // max 12, as the directory search gives it
+  std::string signature;    // max 5
+  std::string description;  // max 15
+};
+
+std::array<ListedFile, kMaxFiles> fileList;
+int fileCount = 0;
+int cursor = 1;
+
+struct Label {
+  uint8_t column;
+  uint8_t row;
+  uint8_t attr;
+  const char* text;
+};
+
+// The right pane, drawn in table order (a hot letter over its brackets).
+constexpr Label kMenuLabels[] = {
+    {52, 4, 7, "[ ] New LNG-File"},
+    {53, 4, 14, "N"},
+    {52, 6, 7, "[ ] Read LNG-File"},
+    {53, 6, 14, "R"},
+    {52, 8, 14, "Cursor Up/Down"},
+    {52, 10, 7, "[     ] to read"},
+    {53, 10, 14, "ENTER"},
+    {52, 21, 7, "LNG-Code:"},
+    {62, 21, 3, "TOLV8"},
+};
+
+// Menu codes; a letter and an extended key with the same code act alike.
+constexpr uint8_t kCodeEnter = 13;
+constexpr uint8_t kCodeEsc = 27;
+constexpr uint8_t kCodeUp = 72;    // Up, H
+constexpr uint8_t kCodeNew = 78;   // N
+constexpr uint8_t kCodeDown = 80;  // Down, P
+constexpr uint8_t kCodeRead = 82;  // R, Ins
+
+std::string NumberedFileName(const std::string& numberText) {
+  return "TOLVER" + numberText + ".LNG";
+}
+
+void DrawCursorName(uint8_t attr) {
+  screen::WriteAt(kNameColumn, static_cast<uint8_t>(kListTop + cursor - 1), attr,
+                  fileList[cursor - 1].fileName);
+}
+
+// Bell, a message on row 25, and a key to acknowledge it.
+void ShowProblem(const std::string& message) {
+  platform::Bell();
+  screen::BlankCells(1, 25, 80, 0);
+  screen::WriteAt(1, 25, 7, message);
+  screen::ReadMenuKey();
+}
+
+void DrawMenuScreen() {
+  screen::DrawWindow(5, 2, 75, 23, 7, "", false);
+  screen::DrawWindow(50, 2, 75, 23, 7, "", false);
+  for (const Label& l : kMenuLabels) screen::WriteAt(l.column, l.row, l.attr, l.text);
+  ListLanguageFiles();
+  for (int n = 1; n <= fileCount; ++n) {
+    const ListedFile& f = fileList[n - 1];
+    uint8_t row = static_cast<uint8_t>(kListTop + n - 1);
+    screen::WriteAt(kNameColumn, row, 7, f.fileName);
+    screen::WriteAt(25, row, 5, f.description);
+    screen::WriteAt(41, row, 3, f.signature);
+  }
+  cursor = 1;
+}
+
+void CreateDialog() {
+  screen::SaveScreen(2);
+  screen::ShadeArea(1, 1, 80, 23, 6);
+  screen::DrawWindow(25, 7, 55, 13, 7, "CREATE NEW FILE", false);
+  screen::WriteAt(27, 9, 7, "LNG-No   : ");
+  screen::WriteAt(27, 11, 7, "LNG-Desc : ");
+  std::string number;
+  screen::EditField(39, 9, 2, screen::DigitChars, false, "", number);
+  if (screen::StrToInt(number) != 0) {
+    LanguageFileName = NumberedFileName(number);
+    // Never replace an existing translation with the English texts.
+    if (screen::FileExists(LanguageFileName)) {
+      ShowProblem("File " + LanguageFileName + " already exists !");
+    } else {
+      std::string description;
+      screen::EditField(39, 11, 15, screen::TextChars, false, "", description);
+      // A new file gets the built-in colour words, not those of a file
+      // edited earlier in this visit of the menu.
+      BuildDefaultTexts();
+      if (CreateLanguageFile(LanguageFileName, description)) EditLanguageFile(LanguageFileName);
+    }
+  }
+  screen::RestoreScreen(2);
+}
+
+void ReadDialog() {
+  screen::SaveScreen(2);
+  screen::ShadeArea(1, 1, 80, 23, 6);
+  screen::DrawWindow(25, 8, 55, 12, 7, "READ LNG FILE", true);
+  screen::WriteAt(27, 10, 7, "Enter Language-No :");
+  std::string number;
+  screen::EditField(47, 10, 2, screen::DigitChars, false, "", number);
+  if (screen::StrToInt(number) != 0) {
+    LanguageFileName = NumberedFileName(number);
+    if (screen::FileExists(LanguageFileName)) {
+      EditLanguageFile(LanguageFileName);
+    } else {
+      platform::Bell();
+    }
+  } else {
+    platform::Bell();
+  }
+  screen::RestoreScreen(2);
+}
+
+}  // namespace
+
+void ListLanguageFiles() {
+  fileCount = 0;
+  platform::dos::SearchRec rec;
+  bool found = platform::dos::FindFirst("TOLVER*.LNG", platform::dos::kArchive, rec);
+  while (fileCount < kMaxFiles && found) {
+    // The directory entry gives the size, so a short file is read as one
+    // record of what it holds and the rest of the buffer stays zero.
+    std::size_t size = std::min<std::size_t>(rec.size, kLanguageSize);
+    platform::dos::File f;
+    platform::dos::Assign(f, rec.name);
+    if (platform::dos::Reset(f, std::max<std::size_t>(size, 1))) {
+      LanguageRecord.fill(0);
+      if (size > 0) platform::dos::ReadRecord(f, LanguageRecord.data());
+      platform::dos::Close(f);
+      ListedFile& entry = fileList[fileCount++];
+      entry.fileName = rec.name.substr(0, 12);
+      entry.signature = screen::GetShortString(LanguageRecord.data() + kSignatureOffset, 5);
+      entry.description =
+          screen::GetShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax);
+    }
+    found = platform::dos::FindNext(rec);
+  }
+  platform::dos::FindClose(rec);
+}
+
+void LanguageMenu() {
+  BuildDefaultTexts();
+  screen::SaveScreen(1);
+  for (;;) {
+    DrawMenuScreen();
+    uint8_t code = 0;
+    for (;;) {
+      if (fileCount > 0) DrawCursorName(112);
+      code = screen::ReadMenuKey();
+      if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+      if (code == kCodeDown && fileCount > 0) {
+        DrawCursorName(7);
+        cursor = cursor == fileCount ? 1 : cursor + 1;
+      } else if (code == kCodeUp && fileCount > 0) {
+        DrawCursorName(7);
+        cursor = cursor == 1 ? fileCount : cursor - 1;
+      } else if (code == kCodeNew) {
+        CreateDialog();
+        break;
+      } else if (code == kCodeRead) {
+        ReadDialog();
+      } else if (code == kCodeEnter) {
+        if (fileCount > 0) {
+          screen::SaveScreen(2);
+          LanguageFileName = fileList[cursor - 1].fileName;
+          EditLanguageFile(LanguageFileName);
+          screen::RestoreScreen(2);
+        }
+        break;
+      } else if (code == kCodeEsc) {
+        break;
+      }
+    }
+    if (code == kCodeEsc) break;
+  }
+  screen::RestoreScreen(1);
+}
 
 }  // namespace language
