@@ -1,23 +1,631 @@
-// DOS file services on a Linux file system (first cut: every call fails).
+// DOS file services on a Linux file system.
+//
+// A DOS name is taken apart into an optional drive, a chain of directories
+// and a last component. Each component is looked up case-insensitively in
+// its host directory (the exact spelling wins when it exists), so the rest
+// of the program can use the upper-case names the door uses while the files
+// keep the spelling they have on disk. DOS names are code page 437; host
+// names are UTF-8, and a host name that has no code page 437 spelling can
+// only be reached under its exact bytes.
+//
+// Drive letters: "X:" names the host directory in the environment variable
+// RERARIZE_DRIVE_X. The variable is read again at every resolution (no
+// cache), so a change of the environment takes effect at once. The current
+// drive is the mapped directory that contains the current directory (the
+// deepest one when several do); when none does, the host root "/" is the
+// root of the current drive.
 #include "platform/dos.h"
 
-namespace platform::dos {
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
-bool ResolveName(std::string_view, std::string&) { return false; }
-bool FindFirst(std::string_view, uint8_t, SearchRec& rec) {
-  rec = SearchRec{};
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace platform::dos {
+namespace {
+
+FaultHook faultHook = nullptr;
+std::size_t writeLimit = kNoWriteLimit;
+std::string lastError;
+
+bool Fail(int err) {
+  lastError = std::strerror(err);
+  errno = err;
   return false;
 }
-bool FindNext(SearchRec&) { return false; }
+
+// True when the injected fault for this step fires.
+bool Faulty(FaultPoint point, const std::string& hostPath) {
+  return faultHook != nullptr && faultHook(point, hostPath);
+}
+
+// --- Names ----------------------------------------------------------------
+
+// Upper case of a code page 437 character: ASCII letters and the accented
+// letters that the code page holds in both cases.
+uint8_t FoldChar(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 132: return 142;  // a umlaut
+    case 148: return 153;  // o umlaut
+    case 129: return 154;  // u umlaut
+    case 130: return 144;  // e acute
+    case 134: return 143;  // a ring
+    case 145: return 146;  // ae
+    case 135: return 128;  // c cedilla
+    case 164: return 165;  // n tilde
+    default: return c;
+  }
+}
+
+std::string Fold(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// The code page 437 spelling of a host name; false when it has none that
+// leads back to the same bytes.
+bool HostNameToDos(const std::string& host, std::string& dos) {
+  dos = Utf8ToCp437(host);
+  return Cp437ToUtf8(dos) == host;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A component of a DOS name given for lookup or creation.
+bool ValidComponent(std::string_view c) {
+  for (char ch : c) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b < 32 || ch == '*' || ch == '?' || ch == ':') return false;
+  }
+  return true;
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  if (dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+std::string ParentHost(const std::string& dir) {
+  const auto slash = dir.rfind('/');
+  if (slash == 0 || slash == std::string::npos) return "/";
+  return dir.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0;
+}
+
+// The host directory of drive letter d, real path; false when unmapped.
+bool DriveRoot(char d, std::string& root) {
+  const char name[] = {'R', 'E', 'R', 'A', 'R', 'I', 'Z', 'E', '_', 'D', 'R', 'I',
+                       'V', 'E', '_', static_cast<char>(FoldChar(static_cast<uint8_t>(d))), 0};
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == 0) return false;
+  char real[PATH_MAX];
+  if (::realpath(value, real) == nullptr) return false;
+  root = real;
+  return IsDirectory(root);
+}
+
+bool CurrentDirectory(std::string& cwd) {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf) == nullptr) return false;
+  cwd = buf;
+  return true;
+}
+
+bool Contains(const std::string& root, const std::string& path) {
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
+// The root of the drive that holds the current directory.
+std::string CurrentDriveRoot(const std::string& cwd) {
+  std::string best = "/";
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    std::string root;
+    if (DriveRoot(d, root) && Contains(root, cwd) && root.size() > best.size()) best = root;
+  }
+  return best;
+}
+
+// Finds the entry of dir that the DOS component names: the exact spelling
+// when it exists, else the first case-insensitive match in name order.
+bool LookUp(const std::string& dir, const std::string& component, std::string& hostName) {
+  const std::string exact = Cp437ToUtf8(component);
+  if (Exists(JoinHost(dir, exact))) {
+    hostName = exact;
+    return true;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  const std::string want = Fold(component);
+  std::vector<std::string> matches;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string host = e->d_name;
+    if (host == "." || host == "..") continue;
+    std::string dos;
+    if (HostNameToDos(host, dos) && Fold(dos) == want) matches.push_back(host);
+  }
+  ::closedir(d);
+  if (matches.empty()) return false;
+  std::sort(matches.begin(), matches.end());
+  hostName = matches.front();
+  return true;
+}
+
+struct Resolved {
+  std::string hostPath;   // the host path the name resolves to
+  std::string driveRoot;  // the root of the drive it lies on
+  bool exists = false;
+};
+
+// Resolves a DOS name. The last component may be missing (it keeps the
+// spelling given); every directory before it must exist. A trailing
+// separator is accepted; an empty component elsewhere, a ".." above the
+// drive's root and a wildcard name nothing.
+bool Resolve(std::string_view name, Resolved& out) {
+  if (name.empty()) return Fail(ENOENT);
+  std::string cwd;
+  if (!CurrentDirectory(cwd)) return Fail(errno ? errno : ENOENT);
+
+  std::string root;
+  std::string dir;
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    const char letter = rest[0];
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+      return Fail(ENOENT);
+    }
+    if (!DriveRoot(letter, root)) return Fail(ENOENT);
+    rest.remove_prefix(2);
+    // "X:NAME" is relative to the current directory when it lies on X.
+    dir = Contains(root, cwd) ? cwd : root;
+  } else {
+    root = CurrentDriveRoot(cwd);
+    dir = cwd;
+  }
+  if (!rest.empty() && IsSeparator(rest.front())) {
+    dir = root;
+    rest.remove_prefix(1);
+  }
+
+  std::vector<std::string_view> parts;
+  while (!rest.empty()) {
+    std::size_t i = 0;
+    while (i < rest.size() && !IsSeparator(rest[i])) ++i;
+    parts.push_back(rest.substr(0, i));
+    rest.remove_prefix(i == rest.size() ? i : i + 1);
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].empty()) return Fail(ENOENT);  // two separators in a row
+  }
+
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (part == ".") {
+      if (!IsDirectory(dir)) return Fail(ENOTDIR);
+      continue;
+    }
+    if (part == "..") {
+      if (dir == root) return Fail(ENOENT);
+      dir = ParentHost(dir);
+      continue;
+    }
+    if (!ValidComponent(part)) return Fail(ENOENT);
+    std::string hostName;
+    if (!IsDirectory(dir)) return Fail(ENOTDIR);
+    if (!LookUp(dir, std::string(part), hostName)) {
+      if (!last) return Fail(ENOENT);
+      out.hostPath = JoinHost(dir, Cp437ToUtf8(part));
+      out.driveRoot = root;
+      out.exists = false;
+      return true;
+    }
+    dir = JoinHost(dir, hostName);
+  }
+  out.hostPath = dir;
+  out.driveRoot = root;
+  out.exists = Exists(dir);
+  return true;
+}
+
+// --- Find first / next -------------------------------------------------------
+
+// A name or pattern in the 11 characters of a directory entry: the name
+// padded to 8, the extension padded to 3. In a pattern "*" fills the rest of
+// its part with "?"; characters beyond 8 and 3 are dropped, as DOS drops them.
+std::string ToEntryForm(std::string_view s) {
+  std::string out(11, ' ');
+  std::string_view name = s;
+  std::string_view ext;
+  if (s != "." && s != "..") {
+    const auto dot = s.find('.');
+    if (dot != std::string_view::npos) {
+      name = s.substr(0, dot);
+      ext = s.substr(dot + 1);
+    }
+  }
+  auto fill = [&out](std::string_view part, std::size_t at, std::size_t width) {
+    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        for (std::size_t j = i; j < width; ++j) out[at + j] = '?';
+        return;
+      }
+      out[at + i] = part[i];
+    }
+  };
+  fill(name, 0, 8);
+  fill(ext, 8, 3);
+  return out;
+}
+
+bool Matches(const std::string& pattern11, const std::string& name11) {
+  for (std::size_t i = 0; i < 11; ++i) {
+    if (pattern11[i] == '?') continue;
+    if (FoldChar(static_cast<uint8_t>(pattern11[i])) != FoldChar(static_cast<uint8_t>(name11[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True for a name a DOS directory can hold: 1 to 8 characters, optionally a
+// dot and 1 to 3 more; no blanks, no control characters, none of the
+// characters DOS reserves.
+bool FitsEightThree(const std::string& dos) {
+  const auto dot = dos.find('.');
+  const std::size_t nameLen = dot == std::string::npos ? dos.size() : dot;
+  if (nameLen < 1 || nameLen > 8) return false;
+  if (dot != std::string::npos) {
+    const std::size_t extLen = dos.size() - dot - 1;
+    if (extLen < 1 || extLen > 3 || dos.find('.', dot + 1) != std::string::npos) return false;
+  }
+  for (std::size_t i = 0; i < dos.size(); ++i) {
+    const auto b = static_cast<uint8_t>(dos[i]);
+    if (i == dot) continue;
+    if (b <= 32 || b == 127 || std::strchr("\"*+,./:;<=>?[\\]|", b) != nullptr) return false;
+  }
+  return true;
+}
+
+bool InGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  gid_t groups[256];
+  const int n = ::getgroups(256, groups);
+  for (int i = 0; i < n; ++i) {
+    if (groups[i] == gid) return true;
+  }
+  return false;
+}
+
+// Read-only means the mode gives the user no write permission. The bits
+// decide, not the user's privileges: a file the owner made read-only stays
+// read-only for root, too.
+bool ModeReadOnly(const struct stat& st) {
+  mode_t bit = S_IWOTH;
+  if (st.st_uid == ::geteuid()) {
+    bit = S_IWUSR;
+  } else if (InGroup(st.st_gid)) {
+    bit = S_IWGRP;
+  }
+  return (st.st_mode & bit) == 0;
+}
+
+uint8_t Attributes(const std::string& hostName, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kDirectory;
+  uint8_t attr = ModeReadOnly(st) ? kReadOnly : kArchive;
+  if (!hostName.empty() && hostName[0] == '.') attr |= kHidden;
+  return attr;
+}
+
+uint32_t DosSize(const struct stat& st) {
+  if (S_ISDIR(st.st_mode) || st.st_size < 0) return 0;
+  if (static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(st.st_size);
+}
+
+// Entries with hidden, system or directory bits need that bit in the mask;
+// a mask of the volume-label bit alone asks for the label only.
+bool Wanted(uint8_t attr, uint8_t mask) {
+  if (mask == kVolumeLabel) return false;
+  return (attr & (kHidden | kSystem | kDirectory) & ~mask) == 0;
+}
+
+// --- Writing ---------------------------------------------------------------
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t size, const std::string& target) {
+  std::size_t done = 0;
+  while (done < size) {
+    if (Faulty(FaultPoint::Write, target)) return Fail(EIO);
+    std::size_t chunk = size - done;
+    if (writeLimit != kNoWriteLimit) {
+      if (done >= writeLimit) return Fail(ENOSPC);
+      chunk = std::min(chunk, writeLimit - done);
+    }
+    const ssize_t n = ::write(fd, data + done, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    if (n == 0) return Fail(EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool SyncFd(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Makes a rename in dir durable; file systems that cannot sync a directory
+// are left as they are.
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncFd(fd);
+  ::close(fd);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void CloseFd(int fd) {
+  // Linux releases the descriptor even when close reports EINTR, so it is
+  // never retried.
+  ::close(fd);
+}
+
+}  // namespace
+
+bool ResolveName(std::string_view dosName, std::string& hostPath) {
+  Resolved r;
+  if (!Resolve(dosName, r)) return false;
+  hostPath = r.hostPath;
+  return true;
+}
+
+bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) {
+  rec = SearchRec{};
+  // The directory part ends at the last separator, or after "X:".
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (IsSeparator(pattern[i])) cut = i + 1;
+  }
+  if (cut == 0 && pattern.size() >= 2 && pattern[1] == ':') cut = 2;
+  const std::string_view dirPart = pattern.substr(0, cut);
+  const std::string_view namePart = pattern.substr(cut);
+  if (namePart.empty()) return Fail(ENOENT);
+
+  Resolved where;
+  if (!Resolve(dirPart.empty() ? std::string_view(".") : dirPart, where)) return false;
+  if (!where.exists || !IsDirectory(where.hostPath)) return Fail(ENOENT);
+
+  const std::string want = ToEntryForm(namePart);
+  std::vector<SearchRec::Entry> found;
+  auto consider = [&](const std::string& dos, uint8_t attr, uint32_t size) {
+    if (Wanted(attr, attrMask) && Matches(want, ToEntryForm(dos))) {
+      found.push_back({dos, attr, size});
+    }
+  };
+  // Every subdirectory holds "." and ".."; a drive's root holds neither.
+  if (where.hostPath != where.driveRoot) {
+    consider(".", kDirectory, 0);
+    consider("..", kDirectory, 0);
+  }
+  const std::size_t firstListed = found.size();
+
+  DIR* d = ::opendir(where.hostPath.c_str());
+  if (d == nullptr) return Fail(errno);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string host = e->d_name;
+    std::string dos;
+    if (!HostNameToDos(host, dos) || !FitsEightThree(dos)) continue;
+    struct stat st;
+    if (::stat(JoinHost(where.hostPath, host).c_str(), &st) != 0) continue;
+    // Devices, pipes and sockets are not files a DOS program could use.
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    consider(dos, Attributes(host, st), DosSize(st));
+  }
+  ::closedir(d);
+
+  std::sort(found.begin() + static_cast<std::ptrdiff_t>(firstListed), found.end(),
+            [](const SearchRec::Entry& a, const SearchRec::Entry& b) {
+              const std::string fa = Fold(a.name);
+              const std::string fb = Fold(b.name);
+              return fa != fb ? fa < fb : a.name < b.name;
+            });
+  rec.found = std::move(found);
+  if (rec.found.empty()) return Fail(ENOENT);
+  return FindNext(rec);
+}
+
+bool FindNext(SearchRec& rec) {
+  if (rec.next >= rec.found.size()) return Fail(ENOENT);
+  const SearchRec::Entry& e = rec.found[rec.next++];
+  rec.name = e.name;
+  rec.attr = e.attr;
+  rec.size = e.size;
+  return true;
+}
+
 void FindClose(SearchRec& rec) { rec = SearchRec{}; }
+
 void Assign(File& f, std::string_view dosName) {
+  if (IsOpen(f)) CloseFd(f.fd);
   f = File{};
   f.name = std::string(dosName);
 }
-bool Reset(File&, std::size_t) { return false; }
-bool ReadRecord(File&, uint8_t*) { return false; }
-bool SaveWhole(File&, const uint8_t*, std::size_t) { return false; }
-bool Close(File&) { return false; }
+
+bool Reset(File& f, std::size_t recordSize) {
+  if (IsOpen(f)) {
+    CloseFd(f.fd);
+    f.fd = -1;
+  }
+  Resolved r;
+  if (!Resolve(f.name, r)) return false;
+  if (!r.exists) return Fail(ENOENT);
+  if (Faulty(FaultPoint::Open, r.hostPath)) return Fail(EIO);
+
+  // Non-blocking only while opening, so that a pipe under a file's name
+  // cannot hang the program; it is refused below.
+  const int flags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  bool writable = true;
+  int fd;
+  do {
+    fd = ::open(r.hostPath.c_str(), O_RDWR | flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
+    writable = false;
+    do {
+      fd = ::open(r.hostPath.c_str(), O_RDONLY | flags);
+    } while (fd < 0 && errno == EINTR);
+  }
+  if (fd < 0) return Fail(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    CloseFd(fd);
+    return Fail(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    CloseFd(fd);
+    return Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  f.fd = fd;
+  f.hostPath = r.hostPath;
+  f.recordSize = recordSize;
+  f.writable = writable;
+  return true;
+}
+
+bool ReadBlock(File& f, uint8_t* buffer, std::size_t count, std::size_t& got) {
+  got = 0;
+  if (!IsOpen(f)) return Fail(EBADF);
+  if (Faulty(FaultPoint::Read, f.hostPath)) return Fail(EIO);
+  while (got < count) {
+    const ssize_t n = ::read(f.fd, buffer + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadRecord(File& f, uint8_t* buffer) {
+  std::size_t got = 0;
+  if (!ReadBlock(f, buffer, f.recordSize, got)) return false;
+  if (got < f.recordSize) return Fail(EIO);  // a short record is a read error
+  return true;
+}
+
+bool SaveWhole(File& f, const uint8_t* data, std::size_t size) {
+  Resolved r;
+  if (!Resolve(f.name, r)) return false;
+  std::string target = r.hostPath;
+  mode_t mode = NewFileMode();
+  struct stat st;
+  bool keepOwner = false;
+  if (r.exists) {
+    // Saving through a symbolic link replaces the file it points to and
+    // keeps the link.
+    char real[PATH_MAX];
+    if (::realpath(target.c_str(), real) == nullptr) return Fail(errno);
+    target = real;
+    if (::stat(target.c_str(), &st) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Fail(EACCES);
+    if (ModeReadOnly(st)) return Fail(EACCES);
+    mode = st.st_mode & 07777;
+    keepOwner = true;
+  }
+  const std::string dir = ParentHost(target);
+  // The temporary name starts with the target's name (cut, so that it
+  // stays within the longest name a directory takes).
+  const std::string base = target.substr(target.rfind('/') + 1).substr(0, 64);
+
+  if (Faulty(FaultPoint::Create, target)) return Fail(EIO);
+  // A dot name: the temporary file never shows in a DOS directory search.
+  std::string temp = JoinHost(dir, "." + base + ".XXXXXX");
+  int fd;
+  do {
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(errno);
+
+  auto abandon = [&](int err) {
+    CloseFd(fd);
+    ::unlink(temp.c_str());
+    return Fail(err);
+  };
+  if (!WriteAll(fd, data, size, target)) return abandon(errno);
+  if (keepOwner && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+    // Only privileged users may give the file back to its owner; the group
+    // may still be kept.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  if (::fchmod(fd, mode) != 0) return abandon(errno);
+  if (Faulty(FaultPoint::Flush, target)) return abandon(EIO);
+  if (!SyncFd(fd)) return abandon(errno);
+  if (Faulty(FaultPoint::Rename, target)) return abandon(EIO);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+  SyncDirectory(dir);
+
+  if (IsOpen(f)) CloseFd(f.fd);
+  f.fd = fd;
+  f.hostPath = r.hostPath;
+  f.writable = true;
+  return true;
+}
+
+bool Close(File& f) {
+  if (!IsOpen(f)) return Fail(EBADF);
+  const int fd = f.fd;
+  f.fd = -1;
+  f.writable = false;
+  if (Faulty(FaultPoint::Close, f.hostPath)) {
+    CloseFd(fd);
+    return Fail(EIO);
+  }
+  if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
+  return true;
+}
+
 bool IsOpen(const File& f) { return f.fd >= 0; }
+
+std::string LastErrorText() { return lastError; }
+
+void SetFaultHook(FaultHook hook) { faultHook = hook; }
+
+void SetWriteLimit(std::size_t bytes) { writeLimit = bytes; }
 
 }  // namespace platform::dos

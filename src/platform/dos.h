@@ -61,8 +61,10 @@ struct File {
   bool writable = false;
 };
 
+// Binds the handle to a name (closing it first when it is open).
 void Assign(File& f, std::string_view dosName);
-// Opens an existing file (read/write when allowed, else read only).
+// Opens the existing file at its start (read/write when allowed, else read
+// only). A directory or anything else that is not a plain file fails.
 bool Reset(File& f, std::size_t recordSize);
 // Reads one whole record; false on a short read or an error.
 bool ReadRecord(File& f, uint8_t* buffer);
@@ -70,9 +72,37 @@ bool ReadRecord(File& f, uint8_t* buffer);
 // the old content: a temporary file in the same directory is written and
 // flushed, then renamed over the target, keeping its permission bits. A
 // target that is read-only is refused. Creates the file when it does not
-// exist. On success the handle is open on the new file.
+// exist (under the name as given). In every failure the old file is left
+// byte for byte as it was, no temporary file stays behind and the handle is
+// as it was; on success the handle is open on the new file, positioned
+// behind the data.
 bool SaveWhole(File& f, const uint8_t* data, std::size_t size);
+// Closes the file; false when it was not open or the close failed.
 bool Close(File& f);
 bool IsOpen(const File& f);
+
+// Reads up to count bytes at the current position; got receives how many
+// were read (fewer at the end of the file). False only on an error.
+bool ReadBlock(File& f, uint8_t* buffer, std::size_t count, std::size_t& got);
+
+// The reason for the last failure of an operation here, as one short line
+// (for instance "Permission denied"); empty when nothing has failed yet.
+std::string LastErrorText();
+
+// --- Failing disks, for tests ------------------------------------------------
+// The steps of the file operations where a fault can be injected. SaveWhole
+// goes through Create, Write, Flush and Rename; Reset through Open;
+// ReadRecord and ReadBlock through Read; Close through Close.
+enum class FaultPoint { Create, Write, Flush, Rename, Open, Read, Close };
+// Called before each step with the host path of the file concerned (for
+// SaveWhole, the target's path); when it returns true the step fails as if
+// the disk had reported an I/O error. nullptr removes the hook.
+using FaultHook = bool (*)(FaultPoint point, const std::string& hostPath);
+void SetFaultHook(FaultHook hook);
+// Makes the disk "full" after the given number of bytes written by one
+// SaveWhole: the writes beyond it come up short and then fail with "No space
+// left on device". kNoWriteLimit (the default) turns it off.
+constexpr std::size_t kNoWriteLimit = static_cast<std::size_t>(-1);
+void SetWriteLimit(std::size_t bytes);
 
 }  // namespace platform::dos
