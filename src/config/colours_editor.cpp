@@ -1,8 +1,87 @@
-#include "config/config.h"
-#include "screen/screen.h"
+// The colours editor: fifteen colour items of the door's screens, each
+// chosen in a colour picker.
+#include "config/editor_page.h"
 
 namespace config {
+namespace {
 
-void EditColours() {}
+constexpr uint8_t kDown = 80;
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kItemColumn = 12;
+
+// A ColourPair (background byte, then foreground byte) is picked on the full
+// grid; a foreground byte on the row of the TEXT background.
+struct ColourItem {
+  std::string_view text;
+  Field field;
+  std::string_view help;
+};
+
+const ColourItem kColourItems[] = {
+    {"TEXT", fields::textColour, "Default text color"},
+    {"STATUSLINE", fields::statusLineColour, ""},
+    {"HEADLINE", fields::headLineColour,
+     "eg: THE TOLVER V4.35  <1>  EchoMail  Public                  AREA: INTERUSER"},
+    {"INFOLINE", fields::infoLineColour,
+     "eg: Msg #            From            To            Subject"},
+    {"COMMANDLINE", fields::commandLineColour,
+     "eg: [W]rite [A]reas [S]earch [Curser Left/Right/Up/Down] [E]xit"},
+    {"MSG-HEADER", fields::msgHeaderColour, ""},
+    {"MORE PROMPT", fields::morePromptColour, "eg: -MORE(Y/N/=)-"},
+    {"LIGHTBAR", fields::lightBarColour, "Color of Light-Bar"},
+    {"AREA NAMES", fields::areaNamesColour, "Color of Area Names while Area Change"},
+    {"AREA NOs", fields::areaNosColour, "Color of Area Numbers while Area Change"},
+    {"AREA NAME", fields::areaNameColour, "Color of Area Name in Head-Line"},
+    {"QUOTED TEXT", fields::quotedTextColour, ""},
+    {"MARKS", fields::marksColour,
+     "Color of Marks for current, unreaded, unreceived and tagged messages"},
+    {"HIGHLIGHT", fields::highlightColour, "Text color between ^ characters"},
+    {"ACTIVE MSGS", fields::activeMsgsColour, "Color of Active Messages while Area Change"},
+};
+
+constexpr std::size_t kItems = std::size(kColourItems);
+
+uint8_t ItemRow(std::size_t index) { return static_cast<uint8_t>(index + 4); }
+
+void PickItemColour(const ColourItem& item) {
+  screen::SaveScreen(2);
+  if (item.field.width == 2) {
+    screen::DrawWindow(40, 2, 57, 11, 7, "SELECT", false);
+    screen::PickColour(41, 3, *FieldPtr(item.field.offset), *FieldPtr(item.field.offset + 1));
+  } else {
+    screen::DrawWindow(40, 2, 57, 4, 7, "SELECT", false);
+    screen::PickForeground(41, 3, GetByte(fields::textColour.offset), *FieldPtr(item.field.offset));
+  }
+  screen::RestoreScreen(2);
+}
+
+}  // namespace
+
+void EditColours() {
+  screen::SaveScreen(1);
+  screen::DrawWindow(10, 2, 24, 20, 7, "COLORS", false);
+  for (std::size_t i = 0; i < kItems; ++i)
+    screen::WriteAt(kItemColumn, ItemRow(i), 7, kColourItems[i].text);
+
+  std::size_t current = 0;
+  uint8_t key;
+  do {
+    const ColourItem& item = kColourItems[current];
+    const uint8_t row = ItemRow(current);
+    screen::WriteAt(kItemColumn, row, 0x70, item.text);
+    screen::BlankCells(1, 25, 80, 0);
+    if (!item.help.empty()) screen::WriteAt(1, 25, 7, item.help);
+    key = screen::ReadMenuKey();
+    if (key == kDown || key == kUp) {
+      screen::WriteAt(kItemColumn, row, 7, item.text);
+      current = key == kDown ? (current + 1) % kItems : (current + kItems - 1) % kItems;
+    } else if (key == kEnter) {
+      PickItemColour(item);
+    }
+  } while (key != kEsc);
+  screen::RestoreScreen(1);
+}
 
 }  // namespace config

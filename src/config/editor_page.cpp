@@ -1,0 +1,288 @@
+// The shared page loop of the configuration editors and the actions of its
+// items.
+#include "config/editor_page.h"
+
+#include "platform/pc.h"
+
+namespace config {
+namespace {
+
+constexpr uint8_t kLabelAttr = 7;
+constexpr uint8_t kValueAttr = 15;
+constexpr uint8_t kBarAttr = 0x70;
+constexpr uint8_t kDown = 80;
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kArrow = 26;  // the right arrow of code page 437
+constexpr uint8_t kNumberWidth = 5;
+constexpr uint8_t kAddressWidth = 23;
+constexpr uint16_t kNumberMax = 65000;
+
+Field At(const PageItem& item, std::size_t base) {
+  return Field{base + item.field.offset, item.field.width};
+}
+
+uint8_t RowOf(const Page& page, std::size_t index) {
+  return static_cast<uint8_t>(page.firstRow + index);
+}
+
+// Stores a string only when it differs from what the field shows, so that a
+// field whose length byte is damaged keeps its bytes unless it is changed.
+void StoreString(Field f, const std::string& s) {
+  if (s != GetString(f)) SetString(f, s);
+}
+
+uint32_t GetNumber(Field f) { return f.width == 4 ? GetLong(f.offset) : GetWord(f.offset); }
+
+void SetNumber(Field f, uint32_t n) {
+  if (f.width == 4) {
+    SetLong(f.offset, n);
+  } else {
+    SetWord(f.offset, static_cast<uint16_t>(n));
+  }
+}
+
+std::string AddressText(std::size_t offset) {
+  return DecimalText(GetWord(offset)) + ":" + DecimalText(GetWord(offset + 2)) + "/" +
+         DecimalText(GetWord(offset + 4)) + "." + DecimalText(GetWord(offset + 6));
+}
+
+std::string ValueText(const PageItem& item, std::size_t base) {
+  const Field f = At(item, base);
+  switch (item.action) {
+    case Action::kText:
+    case Action::kDirectory:
+    case Action::kNodelistPath:
+    case Action::kEditorCommand:
+    case Action::kCommand:
+      return GetString(f);
+    case Action::kBbsType:
+      return BbsTypeText(GetByte(f.offset));
+    case Action::kToggle:
+      // Any byte other than 0 counts as yes, as the door reads it.
+      return std::string(YesNoTexts[GetByte(f.offset) != 0 ? 1 : 0]);
+    case Action::kOption:
+      return std::string(YesNoTexts[GetByte(f.offset) != 0 ? 3 : 2]);
+    case Action::kNumber:
+      return DecimalText(GetNumber(f));
+    case Action::kAddress:
+      return AddressText(f.offset);
+    case Action::kSubPage:
+      return std::string(1, static_cast<char>(kArrow));
+    case Action::kHotKey: {
+      const uint8_t key = GetByte(f.offset);
+      return std::string(1, static_cast<char>(key == 0 ? ' ' : key));
+    }
+  }
+  return {};
+}
+
+// A program named by a command is looked up; a missing one only rings.
+void CheckProgram(std::string_view program) {
+  screen::ShortString dir, name, ext;
+  screen::SplitPath(program, dir, name, ext);
+  if (!screen::FileExists(dir + name + ext)) SoundBell();
+}
+
+void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
+  std::string path = GetString(f);
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase, path,
+                    path);
+  if (!(item.action == Action::kNodelistPath && path.empty())) {
+    path = screen::StripBackslash(path);
+    if (!screen::DirExists(path)) SoundBell();
+    path = screen::AddBackslash(path).substr(0, f.max());
+  }
+  StoreString(f, path);
+  screen::WriteAt(column, row, kValueAttr, path);
+}
+
+void EditEditorCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
+  screen::SaveScreen(2);
+  ShowEditorCodes();
+  std::string command = GetString(f);
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase,
+                    command, command);
+  StoreString(f, command);
+  CheckProgram(command.substr(0, command.find(' ')));
+  screen::RestoreScreen(2);
+  screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
+  screen::WriteAt(column, row, kValueAttr, command);
+}
+
+void EditCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
+  screen::SaveScreen(3);
+  ShowControlCodes();
+  std::string command = GetString(f);
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase,
+                    command, command);
+  StoreString(f, command);
+  CheckProgram(command);
+  screen::RestoreScreen(3);
+  screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
+  screen::WriteAt(column, row, kValueAttr, command);
+}
+
+void EditNumber(Field f, uint8_t column, uint8_t row) {
+  const uint32_t old = GetNumber(f);
+  std::string text = DecimalText(old);
+  // A stored number too long for the field (only a 32-bit one can be) is
+  // typed afresh.
+  if (text.size() > kNumberWidth) text.clear();
+  const uint8_t key =
+      screen::EditField(column, row, kNumberWidth, screen::DigitChars, false, text, text);
+  // Esc keeps the stored number, even one above the limit.
+  const uint32_t n = key == kEsc ? old : static_cast<uint32_t>(screen::StrToIntMax(text, kNumberMax));
+  SetNumber(f, n);
+  screen::WriteAt(column, row, kLabelAttr, "     ");
+  screen::WriteAt(column, row, kValueAttr, DecimalText(n));
+}
+
+void EditAddress(Field f, uint8_t column, uint8_t row) {
+  std::string text = AddressText(f.offset);
+  const uint8_t key =
+      screen::EditField(column, row, kAddressWidth, screen::AddressChars, false, text, text);
+  if (key != kEsc) {
+    uint16_t zone, net, node, point;
+    text = ParseNetAddress(text, zone, net, node, point);
+    SetWord(f.offset, zone);
+    SetWord(f.offset + 2, net);
+    SetWord(f.offset + 4, node);
+    SetWord(f.offset + 6, point);
+  }
+  screen::BlankCells(column, row, kAddressWidth, 0);
+  screen::WriteAt(column, row, kValueAttr, text);
+}
+
+constexpr uint8_t kChooserTypes = 8;
+
+void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
+  screen::SaveScreen(2);
+  screen::DrawWindow(60, 1, 80, 12, 7, "BBS-PROGRAM", false);
+  for (uint8_t n = 1; n <= kChooserTypes; ++n) screen::WriteAt(62, n + 2, kLabelAttr, BbsTypeNames[n]);
+  const uint8_t stored = GetByte(f.offset);
+  uint8_t chosen = stored >= 1 && stored <= kChooserTypes ? stored : 1;
+  uint8_t key;
+  do {
+    screen::WriteAt(62, chosen + 2, kBarAttr, BbsTypeNames[chosen]);
+    key = screen::ReadMenuKey();
+    if (key == kDown || key == kUp) {
+      screen::WriteAt(62, chosen + 2, kLabelAttr, BbsTypeNames[chosen]);
+      if (key == kDown) chosen = chosen == kChooserTypes ? 1 : chosen + 1;
+      else chosen = chosen == 1 ? kChooserTypes : chosen - 1;
+    }
+  } while (key != kEnter && key != kEsc);
+  screen::RestoreScreen(2);
+  SetByte(f.offset, chosen);
+  screen::WriteAt(column, row, kValueAttr, BbsTypeText(chosen));
+}
+
+void Toggle(std::size_t offset) { SetByte(offset, GetByte(offset) == 0 ? 1 : 0); }
+
+void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row) {
+  const Field f = At(item, base);
+  const uint8_t column = page.valueColumn;
+  switch (item.action) {
+    case Action::kText: {
+      std::string text = GetString(f);
+      screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase,
+                        text, text);
+      StoreString(f, text);
+      break;
+    }
+    case Action::kDirectory:
+    case Action::kNodelistPath:
+      EditDirectory(item, f, column, row);
+      break;
+    case Action::kEditorCommand:
+      EditEditorCommand(item, f, column, row);
+      break;
+    case Action::kCommand:
+      EditCommand(item, f, column, row);
+      break;
+    case Action::kBbsType:
+      ChooseBbsType(f, column, row);
+      break;
+    case Action::kToggle:
+    case Action::kOption:
+      Toggle(f.offset);
+      screen::WriteAt(column, row, kValueAttr, ValueText(item, base));
+      break;
+    case Action::kNumber:
+      EditNumber(f, column, row);
+      break;
+    case Action::kAddress:
+      EditAddress(f, column, row);
+      break;
+    case Action::kSubPage:
+      RunPage(*item.subPage, base);
+      break;
+    case Action::kHotKey: {
+      const uint8_t old = GetByte(f.offset);
+      std::string text = old == 0 ? std::string() : std::string(1, static_cast<char>(old));
+      screen::EditField(column, row, 1, *item.chars, item.upCase, text, text);
+      SetByte(f.offset, text.empty() ? 0 : static_cast<uint8_t>(text[0]));
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string BbsTypeText(uint8_t type) {
+  if (type < std::size(BbsTypeNames)) return std::string(BbsTypeNames[type]);
+  std::string text = "?" + DecimalText(type);
+  text.resize(10, ' ');
+  return text;
+}
+
+std::string DecimalText(uint32_t n) { return std::to_string(n); }
+
+void SoundBell() { platform::Bell(); }
+
+void WriteLines(uint8_t column, uint8_t firstRow, std::span<const std::string_view> lines) {
+  uint8_t row = firstRow;
+  for (std::string_view line : lines) {
+    if (!line.empty()) screen::WriteAt(column, row, kLabelAttr, line);
+    ++row;
+  }
+}
+
+void RunPage(const Page& page, std::size_t base) {
+  screen::SaveScreen(page.slot);
+  screen::DrawWindow(page.left, page.top, page.right, page.bottom, 7, page.title, false);
+  const std::size_t count = page.items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const PageItem& item = page.items[i];
+    screen::WriteAt(page.labelColumn, RowOf(page, i), kLabelAttr, std::string(item.label) + ": ");
+  }
+  WriteLines(page.labelColumn, page.noteRow, page.note);
+  // An OptionFlag holding anything but 0 or 1 is put back to 0 (YES).
+  for (const PageItem& item : page.items) {
+    const Field f = At(item, base);
+    if (item.action == Action::kOption && GetByte(f.offset) > 1) SetByte(f.offset, 0);
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    screen::WriteAt(page.valueColumn, RowOf(page, i), kValueAttr, ValueText(page.items[i], base));
+
+  std::size_t current = 0;
+  uint8_t key;
+  do {
+    const PageItem& item = page.items[current];
+    const uint8_t row = RowOf(page, current);
+    screen::WriteAt(page.labelColumn, row, kBarAttr, item.label);
+    screen::BlankCells(1, 25, 80, 0);
+    if (!item.help.empty()) screen::WriteAt(1, 25, kLabelAttr, item.help);
+    key = screen::ReadMenuKey();
+    if (key == kDown || key == kUp) {
+      screen::WriteAt(page.labelColumn, row, kLabelAttr, item.label);
+      current = key == kDown ? (current + 1) % count : (current + count - 1) % count;
+    } else if (key == kEnter) {
+      ActOn(page, item, base, row);
+    }
+  } while (key != kEsc);
+  screen::RestoreScreen(page.slot);
+}
+
+}  // namespace config
