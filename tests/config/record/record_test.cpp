@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/record/expected_record.h"
+
+namespace {
+
+std::vector<uint8_t> Record() {
+  return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
+}
+
+// Lists the offsets where two records differ, so a failure names the field.
+std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  std::string out;
+  int shown = 0;
+  for (std::size_t i = 0; i < want.size() && shown < 20; ++i) {
+    if (got[i] != want[i]) {
+      out += " @" + std::to_string(i) + ": got " + std::to_string(got[i]) + " want " +
+             std::to_string(want[i]) + "\n";
+      ++shown;
+    }
+  }
+  return out;
+}
+
+TEST(NewRecord, EveryByteAsDocumented) {
+  config::ConfigRecord.fill(0xA5);  // nothing of an earlier content may survive
+  config::FillNewRecord();
+  std::vector<uint8_t> want = expected::NewRecord();
+  ASSERT_EQ(Record().size(), 4000u);
+  EXPECT_TRUE(Record() == want) << Differences(Record(), want);
+}
+
+TEST(NewRecord, FreeProtocolSlotsAndOptionsAreZero) {
+  config::FillNewRecord();
+  for (std::size_t at = 3100; at < 4000; ++at) ASSERT_EQ(config::ConfigRecord[at], 0) << at;
+  for (std::size_t at = 495; at <= 521; ++at) ASSERT_EQ(config::ConfigRecord[at], 0) << at;
+  EXPECT_EQ(config::GetWord(894), 10000);
+  EXPECT_EQ(config::ConfigRecord[894], 0x10);
+  EXPECT_EQ(config::ConfigRecord[895], 0x27);
+}
+
+TEST(RecordAccess, GateAddressIsFourLittleEndianWords) {
+  config::FillNewRecord();
+  const uint16_t address[4] = {2, 240, 100, 0};  // zone, net, node, point
+  for (int i = 0; i < 4; ++i) config::SetWord(420 + 2 * i, address[i]);
+  const uint8_t want[8] = {0x02, 0x00, 0xF0, 0x00, 0x64, 0x00, 0x00, 0x00};
+  EXPECT_EQ(std::memcmp(config::ConfigRecord.data() + 420, want, 8), 0);
+  EXPECT_EQ(config::GetWord(422), 240);
+  // The neighbours are untouched: emailArea before, emailCosts after.
+  EXPECT_EQ(config::GetWord(418), 0);
+  EXPECT_EQ(config::GetLong(428), 0u);
+}
+
+TEST(RecordAccess, LongIsLowWordFirst) {
+  config::FillNewRecord();
+  config::SetLong(428, 0x0001FDE8);
+  const uint8_t want[4] = {0xE8, 0xFD, 0x01, 0x00};
+  EXPECT_EQ(std::memcmp(config::ConfigRecord.data() + 428, want, 4), 0);
+  EXPECT_EQ(config::GetLong(428), 0x0001FDE8u);
+}
+
+TEST(RecordAccess, StringKeepsTheBytesBehindItsLength) {
+  config::FillNewRecord();
+  uint8_t* f = config::ConfigRecord.data() + 846;  // sysOpName, max 40
+  for (int i = 0; i <= 40; ++i) f[i] = static_cast<uint8_t>(0x40 + i);
+  config::SetString(config::fields::sysOpName, "Bo");
+  EXPECT_EQ(f[0], 2);
+  EXPECT_EQ(f[1], 'B');
+  EXPECT_EQ(f[2], 'o');
+  EXPECT_EQ(f[3], 0x43);
+  EXPECT_EQ(f[40], 0x40 + 40);
+  EXPECT_EQ(config::ConfigRecord[887], 0) << "toSysOpArea must stay as it was";
+  // A damaged length byte is read as the field's maximum, never past it.
+  f[0] = 200;
+  EXPECT_EQ(config::GetString(config::fields::sysOpName).size(), 40u);
+  // A text longer than the field is cut to it.
+  config::SetString(config::fields::quoteString, "ABCDEFGH");
+  EXPECT_EQ(config::ConfigRecord[957], 5);
+  EXPECT_EQ(config::ConfigRecord[963], 4) << "emailToLine's length byte must stay";
+}
+
+TEST(ConstantTables, BbsTypeNamesAndYesNoTexts) {
+  const char* names[9] = {"          ", "RA 1.xx   ", "RA 2.0x   ", "RA 2.5x   ", "SBBS 1.17 ",
+                          "QBBS 2.76 ", "PB 2.0x   ", "PB 2.10   ", "OTHER     "};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(config::BbsTypeNames[i], names[i]) << i;
+  const char* yesNo[4] = {"NO ", "YES", "YES", "NO "};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(config::YesNoTexts[i], yesNo[i]) << i;
+}
+
+}  // namespace
