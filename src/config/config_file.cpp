@@ -1,6 +1,5 @@
 // Loading, creating and saving TOLVER.CFG in the current directory. The file
 // is bound once by LoadConfig and stays open until CloseConfig.
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -51,9 +50,6 @@ bool HasSignature() {
 
 bool LoadConfig() {
   lastError.clear();
-  // A handle left open by an earlier load in the same process is closed
-  // before it is bound again.
-  if (platform::dos::IsOpen(configFile)) platform::dos::Close(configFile);
   platform::dos::Assign(configFile, kFileName);
   if (!platform::dos::Reset(configFile, kConfigSize)) {
     screen::WriteAt(1, 25, 7, kNoFileMessage);
@@ -82,13 +78,12 @@ bool CreateDefaultConfig() {
 
 bool SaveConfig() {
   if (configFile.name.empty()) platform::dos::Assign(configFile, kFileName);
-  errno = 0;
   if (platform::dos::SaveWhole(configFile, ConfigRecord.data(), kConfigSize)) {
     lastError.clear();
     return true;
   }
-  int reason = errno;
-  lastError = reason != 0 ? std::strerror(reason) : "the new content could not be written";
+  lastError = platform::dos::LastErrorText();
+  if (lastError.empty()) lastError = "the new content could not be written";
   return false;
 }
 
