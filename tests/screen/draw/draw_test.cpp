@@ -264,6 +264,7 @@ TEST_F(Draw, ConfirmSaveAnswers) {
   for (const Case& c : cases) {
     support::ScriptedBackend s;
     c.keys(s);
+    support::Install(s);
     bool result = false;
     uint8_t key = 0;
     ASSERT_TRUE(support::Run(s, [&] { result = screen::ConfirmSave(key, true); })) << c.name;
@@ -276,6 +277,7 @@ TEST_F(Draw, ConfirmSaveDrawsItsBox) {
   for (bool shadow : {true, false}) {
     support::ScriptedBackend s;
     s.Key(27);
+    support::Install(s);
     ASSERT_TRUE(support::Run(s, [&] {
       screen::ShadeArea(1, 1, 80, 23, 6);
       uint8_t key = 0;
@@ -294,6 +296,7 @@ TEST_F(Draw, ConfirmSaveDrawsItsBox) {
 TEST_F(Draw, ReadMenuKeyGivesScanCodeInPlaceOfTheZero) {
   support::ScriptedBackend s;
   s.Type("x").Ext(support::kDown).Key(13).Ext(support::kAltX);
+  support::Install(s);
   std::vector<uint8_t> got;
   support::Run(s, [&] {
     for (;;) got.push_back(screen::ReadMenuKey());
