@@ -1,3 +1,23 @@
+// The program entry: takes over the terminal, runs the program on it and
+// gives the terminal back.
+#include <cstdio>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/terminal_backend.h"
 #include "shell/shell.h"
 
-int main() { return shell::RunProgram(nullptr); }
+int main() {
+  std::string error;
+  if (!platform::StartTerminal(&error)) {
+    std::fprintf(stderr, "rerarize: %s\n", error.c_str());
+    return 1;
+  }
+  platform::SetBackend(platform::TerminalBackend());
+  std::string problem;
+  int code = shell::RunProgram(&problem);
+  platform::StopTerminal();
+  platform::SetBackend(nullptr);
+  if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+  return code;
+}
