@@ -2,7 +2,6 @@
 // slots, the cursor record and the save prompt.
 #include <array>
 #include <cstring>
-#include <memory>
 
 #include "platform/pc.h"
 #include "screen/screen.h"
@@ -26,9 +25,12 @@ constexpr uint8_t kTitleAttr = 112;
 
 using ScreenCopy = std::array<uint8_t, platform::kDisplayBytes>;
 
+// The four copies are kept in fixed storage, so saving a screen never has to
+// ask for memory and cannot fail.
 struct ToolkitState {
   uint8_t* display = nullptr;  // chosen by InitScreen
-  std::array<std::unique_ptr<ScreenCopy>, kSlots> slots;
+  std::array<ScreenCopy, kSlots> slots{};
+  std::array<bool, kSlots> slotFull{};
   bool cursorRecorded = false;
   platform::CursorShape recordedCursor{};
 };
@@ -137,22 +139,20 @@ void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
 void SaveScreen(uint8_t slot) {
   if (!ValidSlot(slot)) return;
   // A slot that is still full is simply replaced by the new copy.
-  auto copy = std::make_unique<ScreenCopy>();
-  uint8_t* from = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
-  std::memcpy(copy->data(), from, platform::kDisplayBytes);
-  state.slots[slot - 1] = std::move(copy);
+  const uint8_t* from = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
+  std::memcpy(state.slots[slot - 1].data(), from, platform::kDisplayBytes);
+  state.slotFull[slot - 1] = true;
 }
 
 void RestoreScreen(uint8_t slot) {
   if (!ValidSlot(slot)) return;
-  std::unique_ptr<ScreenCopy>& held = state.slots[slot - 1];
-  if (!held) return;  // nothing saved there: leave the screen as it is
+  if (!state.slotFull[slot - 1]) return;  // nothing saved there: leave the screen as it is
   uint8_t* to = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
-  std::memcpy(to, held->data(), platform::kDisplayBytes);
-  held.reset();
+  std::memcpy(to, state.slots[slot - 1].data(), platform::kDisplayBytes);
+  state.slotFull[slot - 1] = false;
 }
 
-bool SlotInUse(uint8_t slot) { return ValidSlot(slot) && state.slots[slot - 1] != nullptr; }
+bool SlotInUse(uint8_t slot) { return ValidSlot(slot) && state.slotFull[slot - 1]; }
 
 void HideCursor() {
   // The first call keeps the cursor that was there before the program began,
@@ -186,7 +186,7 @@ uint8_t ReadMenuKey() {
 
 void ResetScreenState() {
   state.display = nullptr;
-  for (auto& slot : state.slots) slot.reset();
+  state.slotFull.fill(false);
   state.cursorRecorded = false;
   state.recordedCursor = platform::CursorShape{};
 }
