@@ -46,13 +46,14 @@ ScriptedBackend& ScriptedBackend::Repeat(uint8_t scan, int times) {
 void Install(ScriptedBackend& backend) {
   platform::ResetMachine();
   platform::SetBackend(&backend);
+  backend.installed = true;
   screen::ResetScreenState();
   screen::InitScreen();
   screen::InitCharSets();
 }
 
 bool Run(ScriptedBackend& backend, const std::function<void()>& fn) {
-  if (platform::CurrentBackend() != &backend) Install(backend);
+  if (!backend.installed || platform::CurrentBackend() != &backend) Install(backend);
   try {
     fn();
     return true;

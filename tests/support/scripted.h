@@ -48,11 +48,14 @@ class ScriptedBackend : public platform::Backend {
   // Called at each Present (before the key is delivered); tests may check
   // invariants here.
   std::function<void()> onPresent;
+  // Set by Install; Run installs a backend that is not installed yet.
+  bool installed = false;
 };
 
-// Installs a fresh scripted backend and puts the machine and the toolkit
-// back to their start state. Runs fn until it returns or the script ends;
-// true when fn returned by itself.
+// Install makes the backend current and puts the machine and the toolkit
+// back to their start state. Run installs the backend unless Install was
+// already called for it (so a test may prepare the screen first), then runs
+// fn until it returns or the script ends; true when fn returned by itself.
 bool Run(ScriptedBackend& backend, const std::function<void()>& fn);
 void Install(ScriptedBackend& backend);
 
