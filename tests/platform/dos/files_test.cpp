@@ -84,7 +84,9 @@ TEST_F(DosTest, ReadOnlyFileOpensForReading) {
   File f;
   Assign(f, "RO.CFG");
   ASSERT_TRUE(Reset(f, 3));
-  if (::geteuid() != 0) EXPECT_FALSE(f.writable);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(f.writable);
+  }
   uint8_t buf[3];
   ASSERT_TRUE(ReadRecord(f, buf));
   EXPECT_EQ(buf[2], 7);
