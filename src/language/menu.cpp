@@ -2,7 +2,6 @@
 // directory beside the three ways into the entry editor (open the file under
 // the bar, create a new file, open a file by its number).
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -108,9 +107,6 @@ void CreateDialog() {
     } else {
       std::string description;
       screen::EditField(39, 11, 15, screen::TextChars, false, "", description);
-      // A new file gets the built-in colour words, not those of a file
-      // edited earlier in this visit of the menu.
-      BuildDefaultTexts();
       if (CreateLanguageFile(LanguageFileName, description)) EditLanguageFile(LanguageFileName);
     }
   }
@@ -144,14 +140,13 @@ void ListLanguageFiles() {
   platform::dos::SearchRec rec;
   bool found = platform::dos::FindFirst("TOLVER*.LNG", platform::dos::kArchive, rec);
   while (fileCount < kMaxFiles && found) {
-    // The directory entry gives the size, so a short file is read as one
-    // record of what it holds and the rest of the buffer stays zero.
-    std::size_t size = std::min<std::size_t>(rec.size, kLanguageSize);
     platform::dos::File f;
     platform::dos::Assign(f, rec.name);
-    if (platform::dos::Reset(f, std::max<std::size_t>(size, 1))) {
+    if (platform::dos::Reset(f, kLanguageSize)) {
+      // A short file leaves the rest of the buffer zero.
       LanguageRecord.fill(0);
-      if (size > 0) platform::dos::ReadRecord(f, LanguageRecord.data());
+      std::size_t got = 0;
+      platform::dos::ReadBlock(f, LanguageRecord.data(), kLanguageSize, got);
       platform::dos::Close(f);
       ListedFile& entry = fileList[fileCount++];
       entry.fileName = rec.name.substr(0, 12);

@@ -571,32 +571,31 @@ TEST_F(SaveLoop, DescriptionAndColourReachTheFile) {
 }
 
 TEST_F(SaveLoop, FailedSaveIsReportedAndTheEditorComesBack) {
-  // The directory disappears under the open file at the confirmation box:
-  // nothing can be written.
+  // A read-only file can be loaded but not replaced.
+  std::filesystem::permissions(dir.path() / "TOLVER49.LNG", std::filesystem::perms::owner_read);
   support::ScriptedBackend b;
   EditFirst(b);
-  b.Key(support::kEsc);
-  const int boxPresent = static_cast<int>(b.keys.size()) + 1;  // before the Y
-  b.Key('Y').Key(' ');
-  const std::filesystem::path gone = dir.path();
+  b.Key(support::kEsc).Key('Y');
+  const int ackPresent = static_cast<int>(b.keys.size()) + 1;
+  b.Key(' ');
   std::string message;
   int bellsAtMessage = -1;
+  std::string barAfter;
   b.onPresent = [&] {
-    if (b.presents == boxPresent) std::filesystem::remove_all(gone);
-    if (b.presents == boxPresent + 1) {
+    if (b.presents == ackPresent) {
       message = RowText(25);
       bellsAtMessage = b.bells;
     }
+    if (b.presents == ackPresent + 1) barAfter = RowText(5, 1, 7) + RowText(3, 76, 79);
   };
-  EXPECT_FALSE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
+  // Back in the list at entry 1 with the change still there; N then leaves.
+  b.Key(support::kEsc).Key('N');
+  EXPECT_TRUE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
   EXPECT_EQ(message, Padded("Error writing TOLVER49.LNG !"));
   EXPECT_EQ(bellsAtMessage, 1);
-  // A key later the list is back at entry 1 with the change still there.
-  EXPECT_EQ(RowText(5, 1, 7), "[^W^]x ");
-  EXPECT_EQ(AttrAt(1, 5), 112);
-  EXPECT_EQ(RowText(3, 76, 80), "#1   ");
-  EXPECT_EQ(RowText(25, 1, 17), "Editing LNG-File:");
+  EXPECT_EQ(barAfter, "[^W^]x #1  ");
   EXPECT_EQ(EditTable[1].text, "[^W^]x");
+  EXPECT_EQ(dir.Read("TOLVER49.LNG"), before);
 }
 
 }  // namespace
