@@ -2,6 +2,8 @@
 // items.
 #include "config/editor_page.h"
 
+#include <algorithm>
+
 #include "platform/pc.h"
 
 namespace config {
@@ -128,14 +130,15 @@ void EditNumber(Field f, uint8_t column, uint8_t row) {
   const uint32_t old = GetNumber(f);
   std::string text = DecimalText(old);
   // A stored number too long for the field (only a 32-bit one can be) is
-  // typed afresh.
+  // typed afresh, and its whole old text is blanked afterwards.
+  const std::size_t shown = std::max<std::size_t>(text.size(), kNumberWidth);
   if (text.size() > kNumberWidth) text.clear();
   const uint8_t key =
       screen::EditField(column, row, kNumberWidth, screen::DigitChars, false, text, text);
   // Esc keeps the stored number, even one above the limit.
   const uint32_t n = key == kEsc ? old : static_cast<uint32_t>(screen::StrToIntMax(text, kNumberMax));
   SetNumber(f, n);
-  screen::WriteAt(column, row, kLabelAttr, "     ");
+  screen::WriteAt(column, row, kLabelAttr, std::string(shown, ' '));
   screen::WriteAt(column, row, kValueAttr, DecimalText(n));
 }
 
