@@ -160,8 +160,9 @@ TEST_F(LanguageMenu, ListsWhatTheFilesHold) {
   for (std::size_t i = 0; i < sig.size(); ++i) longSignature[i] = static_cast<uint8_t>(sig[i]);
   dir.Write("TOLVER04.LNG", longSignature);
   dir.Write("TOLVER05.LNG", LanguageBytes("Deutsch", 5990));  // "Deuts" and zeros
-  std::vector<uint8_t> damaged = LanguageBytes("Nederlands-Vlaams-Fries");
+  std::vector<uint8_t> damaged = LanguageBytes("Nederlands-Vlaa");
   damaged[0] = 'X';
+  damaged[5984] = 23;
   dir.Write("tolver06.lng", damaged);  // length byte 23: cut to 15
   dir.Write("TOLVER.LNG", LanguageBytes("Plain"));
   dir.Write("TOLVER07.TXT", LanguageBytes("Other"));
