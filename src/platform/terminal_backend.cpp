@@ -1,14 +1,573 @@
+// The ncursesw terminal backend. Curses keeps the screen and sends only the
+// cells that changed; the keyboard is read straight from the terminal and
+// decoded here, so that a lone Esc, Alt keys and unknown sequences are
+// handled the same on every terminal. Signals only set flags and wake the
+// key wait through a pipe; everything else happens in the key wait.
 #include "platform/terminal_backend.h"
 
-namespace platform {
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
-bool StartTerminal(std::string* error) {
-  if (error != nullptr) *error = "the terminal backend is not ready yet";
-  return false;
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_look.h"
+
+namespace platform {
+namespace {
+
+// How one PC attribute is drawn: curses attributes and colour pair.
+struct CellStyle {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  bool blank = false;
+};
+
+// The cursor as last sent to the terminal; kUnknown after the terminal was
+// set up anew.
+enum class SentCursor { kUnknown, kHidden, kUnderline, kBlock };
+
+struct Terminal {
+  bool started = false;
+  bool suspended = false;
+  SCREEN* screen = nullptr;
+  ColourDepth depth = ColourDepth::kMono;
+  bool linuxConsole = false;
+  bool altScreen = false;
+  bool shapeChanged = false;  // a cursor shape was sent: give it back at exit
+  std::array<CellStyle, 256> styles{};
+  std::array<wchar_t, 256> glyphs{};
+  // What the program presented last, and what is on the terminal.
+  std::array<uint8_t, kDisplayBytes> cells{};
+  std::array<uint8_t, kDisplayBytes> shown{};
+  bool shownValid = false;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  CursorLook cursor = CursorLook::kHidden;
+  SentCursor sentCursor = SentCursor::kUnknown;
+  bool tooSmall = false;
+  KeyDecoder decoder;
+  std::vector<KeyEvent> keys;
+  timespec lastByte{};
+  int wakeRead = -1;
+};
+
+// Constant-initialised, so that it is ready even for code that runs
+// during static initialisation.
+constinit Terminal term;
+
+// Set by the signal handlers, read in the key wait.
+volatile sig_atomic_t endSignal = 0;
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t wakeWrite = -1;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction previousActions[sizeof kCaughtSignals / sizeof kCaughtSignals[0]];
+
+extern "C" void OnSignal(int sig) {
+  int savedErrno = errno;
+  if (sig == SIGWINCH) {
+    resized = 1;
+  } else if (sig == SIGTSTP) {
+    stopRequested = 1;
+  } else if (sig == SIGCONT) {
+    continued = 1;
+  } else {
+    endSignal = sig;
+  }
+  int fd = wakeWrite;
+  if (fd >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(fd, &byte, 1);
+    (void)ignored;
+  }
+  errno = savedErrno;
 }
 
-Backend* TerminalBackend() { return nullptr; }
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+    sigaction(kCaughtSignals[i], &action, &previousActions[i]);
+  }
+}
 
-void StopTerminal() {}
+void RemoveSignalHandlers() {
+  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+    sigaction(kCaughtSignals[i], &previousActions[i], nullptr);
+  }
+}
+
+bool OpenWakePipe() {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  for (int fd : fds) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  term.wakeRead = fds[0];
+  wakeWrite = fds[1];
+  return true;
+}
+
+void CloseWakePipe() {
+  int fd = wakeWrite;
+  wakeWrite = -1;
+  if (fd >= 0) close(fd);
+  if (term.wakeRead >= 0) close(term.wakeRead);
+  term.wakeRead = -1;
+}
+
+void DrainWakePipe() {
+  char buffer[64];
+  while (term.wakeRead >= 0 && read(term.wakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
+
+// Writes bytes straight to the terminal (after curses flushed its own).
+void WriteRaw(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// A terminfo string without its padding ($<...>), or empty when absent.
+std::string TerminfoString(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  std::string out;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+// Curses draws wide characters only in a UTF-8 locale; the character type
+// is all that is taken from the environment (numbers and collation stay
+// as the C library starts them).
+void UseUtf8Locale() {
+  if (setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+    return;
+  }
+  if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "C.utf8");
+}
+
+// Raw keyboard: no line editing, no signals from Ctrl-C/Ctrl-Z/Ctrl-\, no
+// flow control (Ctrl-Q and Ctrl-S are keys), Enter as 13, all 8 bits.
+void SetRawInput() {
+  raw();
+  noecho();
+  nonl();
+  termios modes {};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | BRKINT | PARMRK);
+    modes.c_lflag &= ~(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    modes.c_cflag |= CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  // Curses restores these modes whenever it takes the terminal back.
+  def_prog_mode();
+}
+
+ColourDepth DetectDepth() {
+  if (!has_colors() || start_color() == ERR) return ColourDepth::kMono;
+  if (COLORS >= 16 && COLOR_PAIRS >= 1 + 8 * 16) return ColourDepth::kSixteen;
+  if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::kEight;
+  return ColourDepth::kMono;
+}
+
+void BuildStyles() {
+  for (int attr = 0; attr < 256; ++attr) {
+    TerminalLook look = LookOfAttribute(static_cast<uint8_t>(attr), term.depth);
+    CellStyle& style = term.styles[attr];
+    style.attrs = A_NORMAL;
+    if (look.bold) style.attrs |= A_BOLD;
+    if (look.dim) style.attrs |= A_DIM;
+    if (look.blink) style.attrs |= A_BLINK;
+    if (look.reverse) style.attrs |= A_REVERSE;
+    if (look.underline) style.attrs |= A_UNDERLINE;
+    style.blank = look.blank;
+    int fg = look.foreground;
+    int bg = look.background;
+    switch (term.depth) {
+      case ColourDepth::kSixteen:
+        style.pair = static_cast<short>(1 + bg * 16 + fg);
+        break;
+      case ColourDepth::kEight:
+        // A blank needs only its background; never black on black, so
+        // that pair 0 (the terminal's own colours) is never used.
+        if (look.blank) fg = bg == 7 ? 0 : 7;
+        style.pair = static_cast<short>(bg * 8 + fg);
+        break;
+      case ColourDepth::kMono:
+        style.pair = 0;
+        break;
+    }
+    if (style.pair != 0) init_pair(style.pair, static_cast<short>(fg), static_cast<short>(bg));
+  }
+}
+
+// The CP437 glyphs; one that the locale would not draw in exactly one
+// cell becomes '?', so that no row shifts.
+void BuildGlyphs() {
+  for (int code = 0; code < 256; ++code) {
+    wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(code)));
+    if (wcwidth(glyph) != 1) glyph = L'?';
+    term.glyphs[code] = glyph;
+  }
+}
+
+void PutCell(int column, int row, uint8_t character, uint8_t attr) {
+  const CellStyle& style = term.styles[attr];
+  wchar_t text[2] = {style.blank ? L' ' : term.glyphs[character], L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, style.attrs, style.pair, nullptr);
+  mvadd_wchnstr(row, column, &cell, 1);
+}
+
+void SendCursorShape(CursorLook look) {
+  WriteRaw(CursorLookSequence(look, term.linuxConsole));
+  term.shapeChanged = true;
+}
+
+// Makes the terminal's cursor what the program asked for. Hiding happens
+// before the screen update, showing after it, so the cursor never flashes
+// at a stale place.
+void HideCursorBeforeUpdate(CursorLook want) {
+  if (want == CursorLook::kHidden && term.sentCursor != SentCursor::kHidden) {
+    curs_set(0);
+    term.sentCursor = SentCursor::kHidden;
+  }
+}
+
+void ShowCursorAfterUpdate(CursorLook want) {
+  if (want == CursorLook::kHidden) return;
+  SentCursor sent = want == CursorLook::kBlock ? SentCursor::kBlock : SentCursor::kUnderline;
+  if (term.sentCursor == sent) return;
+  // Showing the cursor resets its shape on some terminals: shape after.
+  if (term.sentCursor == SentCursor::kHidden || term.sentCursor == SentCursor::kUnknown) curs_set(1);
+  SendCursorShape(want);
+  term.sentCursor = sent;
+}
+
+void DrawNotice() {
+  erase();
+  std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
+  int top = (LINES - static_cast<int>(lines.size())) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int left = (COLS - static_cast<int>(lines[i].size())) / 2;
+    mvaddnstr(top + static_cast<int>(i), left < 0 ? 0 : left, lines[i].c_str(), COLS);
+  }
+  HideCursorBeforeUpdate(CursorLook::kHidden);
+  refresh();
+  term.shownValid = false;
+}
+
+// Brings the terminal up to date with the presented display: only cells
+// that differ from what the terminal shows are handed to curses, and one
+// refresh sends the lot.
+void Draw() {
+  if (!term.started || term.suspended) return;
+  if (term.tooSmall) {
+    DrawNotice();
+    return;
+  }
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      std::size_t at = static_cast<std::size_t>(row * kColumns + column) * 2;
+      if (term.shownValid && term.shown[at] == term.cells[at] &&
+          term.shown[at + 1] == term.cells[at + 1]) {
+        continue;
+      }
+      PutCell(column, row, term.cells[at], term.cells[at + 1]);
+    }
+  }
+  term.shown = term.cells;
+  term.shownValid = true;
+  move(term.cursorRow - 1, term.cursorColumn - 1);
+  HideCursorBeforeUpdate(term.cursor);
+  refresh();
+  ShowCursorAfterUpdate(term.cursor);
+}
+
+// Takes the terminal's size anew and draws everything again.
+void ApplySize() {
+  winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  term.tooSmall = LINES < kRows || COLS < kColumns;
+  erase();
+  clearok(curscr, TRUE);
+  term.shownValid = false;
+  term.sentCursor = SentCursor::kUnknown;
+  Draw();
+}
+
+// Gives the terminal its own state back but keeps curses ready to resume.
+void LeaveScreen() {
+  curs_set(1);
+  if (!term.altScreen) {
+    // Without an alternate screen the program's screen would stay behind
+    // the shell prompt: clear it.
+    erase();
+    refresh();
+  }
+  endwin();
+  if (!term.altScreen) WriteRaw(TerminfoString("clear"));
+  if (term.shapeChanged) WriteRaw(CursorResetSequence(term.linuxConsole));
+  term.sentCursor = SentCursor::kUnknown;
+}
+
+void Suspend() {
+  LeaveScreen();
+  term.suspended = true;
+  // Stop as the default action would, then carry on here when continued.
+  struct sigaction ours {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void Resume() {
+  term.suspended = false;
+  reset_prog_mode();
+  ApplySize();
+}
+
+[[noreturn]] void EndOnSignal(int sig) {
+  StopTerminal();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void ServiceSignals() {
+  if (endSignal != 0) EndOnSignal(endSignal);
+  if (stopRequested != 0) {
+    stopRequested = 0;
+    Suspend();
+  }
+  if (continued != 0) {
+    continued = 0;
+    if (endSignal != 0) EndOnSignal(endSignal);
+    Resume();
+  }
+  if (resized != 0) {
+    resized = 0;
+    ApplySize();
+  }
+}
+
+int MillisecondsSince(const timespec& then) {
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000);
+}
+
+// Reads what the terminal sent; false on end of input or a dead terminal.
+bool ReadTerminal() {
+  char buffer[256];
+  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) return false;
+  std::vector<KeyEvent> decoded;
+  FeedKeyBytes(term.decoder, std::string_view(buffer, static_cast<std::size_t>(n)), decoded);
+  term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());
+  clock_gettime(CLOCK_MONOTONIC, &term.lastByte);
+  return true;
+}
+
+KeyEvent WaitForKey() {
+  for (;;) {
+    ServiceSignals();
+    if (term.tooSmall) {
+      // Keys typed while the program cannot be seen would act blind.
+      term.keys.clear();
+    } else if (!term.keys.empty()) {
+      KeyEvent key = term.keys.front();
+      term.keys.erase(term.keys.begin());
+      return key;
+    }
+    int timeout = -1;
+    int wait = KeyWaitMs(term.decoder);
+    if (wait > 0) {
+      timeout = wait - MillisecondsSince(term.lastByte);
+      if (timeout <= 0) {
+        std::vector<KeyEvent> decoded;
+        FlushKeyBytes(term.decoder, decoded);
+        term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());
+        continue;
+      }
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.wakeRead, POLLIN, 0}};
+    int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      EndOnSignal(SIGHUP);
+    }
+    if (ready == 0) continue;
+    if (fds[1].revents != 0) DrainWakePipe();
+    if (fds[0].revents != 0 && !ReadTerminal()) {
+      // The terminal went away: end as on a hang-up.
+      EndOnSignal(SIGHUP);
+    }
+  }
+}
+
+class TerminalDevice final : public Backend {
+ public:
+  void Present(const uint8_t* cells, int cursorColumn, int cursorRow, CursorShape shape) override {
+    std::memcpy(term.cells.data(), cells, kDisplayBytes);
+    term.cursorColumn = cursorColumn >= 1 && cursorColumn <= kColumns ? cursorColumn : 1;
+    term.cursorRow = cursorRow >= 1 && cursorRow <= kRows ? cursorRow : 1;
+    term.cursor = LookOfCursor(shape);
+    Draw();
+  }
+
+  void Bell() override {
+    if (term.started && !term.suspended) beep();
+  }
+
+  KeyEvent NextKey() override {
+    if (!term.started) return {false, 27};
+    return WaitForKey();
+  }
+
+  bool IsColour() override { return term.depth != ColourDepth::kMono; }
+};
+
+constinit TerminalDevice device;
+
+void StopAtExit() { StopTerminal(); }
+
+}  // namespace
+
+bool StartTerminal(std::string* error) {
+  auto fail = [error](const std::string& reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  if (term.started) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return fail("standard input and output must be a terminal (RERARIZE is a full-screen program)");
+  }
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    return fail("TERM is not set, so the terminal type is unknown (try TERM=xterm-256color)");
+  }
+  UseUtf8Locale();
+  if (!OpenWakePipe()) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
+  // Our handlers go in first: curses then leaves these signals to us.
+  InstallSignalHandlers();
+  term.screen = newterm(nullptr, stdout, stdin);
+  if (term.screen == nullptr) {
+    RemoveSignalHandlers();
+    CloseWakePipe();
+    return fail(std::string("the terminal type \"") + type + "\" is not known here (try TERM=xterm-256color)");
+  }
+  set_term(term.screen);
+  if (TerminfoString("cup").empty()) {
+    endwin();
+    delscreen(term.screen);
+    term.screen = nullptr;
+    RemoveSignalHandlers();
+    CloseWakePipe();
+    return fail(std::string("the terminal type \"") + type + "\" cannot place the cursor");
+  }
+  SetRawInput();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  // Lets curses move unchanged rows with the terminal's scroll region
+  // instead of sending them again.
+  idlok(stdscr, TRUE);
+  term.depth = DetectDepth();
+  BuildStyles();
+  BuildGlyphs();
+  term.linuxConsole = std::strncmp(type, "linux", 5) == 0;
+  term.altScreen = !TerminfoString("smcup").empty();
+  term.shapeChanged = false;
+  for (std::size_t i = 0; i < kDisplayBytes; i += 2) {
+    term.cells[i] = ' ';
+    term.cells[i + 1] = 7;
+  }
+  term.cursor = CursorLook::kHidden;
+  term.sentCursor = SentCursor::kUnknown;
+  term.decoder = KeyDecoder{};
+  term.keys.clear();
+  term.suspended = false;
+  endSignal = 0;
+  stopRequested = 0;
+  continued = 0;
+  resized = 0;
+  term.started = true;
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(StopAtExit);
+    registered = true;
+  }
+  ApplySize();
+  return true;
+}
+
+Backend* TerminalBackend() { return &device; }
+
+void StopTerminal() {
+  if (!term.started) return;
+  if (!term.suspended) LeaveScreen();
+  // Keys typed but not read must not land on the shell prompt.
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  delscreen(term.screen);
+  term.screen = nullptr;
+  term.started = false;
+  term.suspended = false;
+  RemoveSignalHandlers();
+  CloseWakePipe();
+}
 
 }  // namespace platform

@@ -1,0 +1,296 @@
+#include "platform/terminal_keys.h"
+
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+// PC scan codes of the extended keys a terminal can send.
+constexpr uint8_t kScanAltX = 45;
+constexpr uint8_t kScanAltC = 46;
+constexpr uint8_t kScanHome = 71;
+constexpr uint8_t kScanUp = 72;
+constexpr uint8_t kScanPgUp = 73;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanEnd = 79;
+constexpr uint8_t kScanDown = 80;
+constexpr uint8_t kScanPgDn = 81;
+constexpr uint8_t kScanIns = 82;
+constexpr uint8_t kScanDel = 83;
+
+// Longest escape sequence taken as one key; anything longer is garbage.
+constexpr std::size_t kMaxSequence = 32;
+
+enum class StepKind { kIncomplete, kKey, kSkip };
+
+struct Step {
+  StepKind kind = StepKind::kSkip;
+  std::size_t length = 0;
+  KeyEvent key{};
+};
+
+Step Incomplete() { return {StepKind::kIncomplete, 0, {}}; }
+Step Skip(std::size_t length) { return {StepKind::kSkip, length, {}}; }
+Step Plain(std::size_t length, uint8_t code) { return {StepKind::kKey, length, {false, code}}; }
+Step Extended(std::size_t length, uint8_t scan) { return {StepKind::kKey, length, {true, scan}}; }
+
+uint8_t Byte(std::string_view s, std::size_t i) { return static_cast<uint8_t>(s[i]); }
+
+// Final letters of cursor keys, as CSI or SS3 sequences send them
+// (lower case a-d are the shifted arrows of rxvt).
+struct LetterKey {
+  char final;
+  uint8_t scan;
+};
+constexpr LetterKey kLetterKeys[] = {
+    {'A', kScanUp},   {'B', kScanDown}, {'C', kScanRight}, {'D', kScanLeft},
+    {'H', kScanHome}, {'F', kScanEnd},  {'a', kScanUp},    {'b', kScanDown},
+    {'c', kScanRight}, {'d', kScanLeft},
+};
+
+// CSI n ~ (and rxvt's shifted CSI n $): 1 and 7 Home, 4 and 8 End.
+constexpr uint8_t kTildeKeys[] = {0, kScanHome, kScanIns, kScanDel, kScanEnd,
+                                  kScanPgUp, kScanPgDn, kScanHome, kScanEnd};
+
+// Application-keypad keys (SS3 j..y) and their characters.
+constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxyX";
+constexpr std::string_view kKeypadChars = "*+,-./0123456789=";
+
+// An Alt key as the meta bit sends it: only Alt-X and Alt-C mean anything.
+bool MetaKey(uint8_t byte, KeyEvent& key) {
+  char c = static_cast<char>(byte & 0x7F);
+  if (c == 'x' || c == 'X') {
+    key = {true, kScanAltX};
+    return true;
+  }
+  if (c == 'c' || c == 'C') {
+    key = {true, kScanAltC};
+    return true;
+  }
+  return false;
+}
+
+Step MetaByte(uint8_t byte) {
+  KeyEvent key;
+  if (MetaKey(byte, key)) return {StepKind::kKey, 1, key};
+  return Skip(1);
+}
+
+// Parameters of a CSI sequence: "1;2" gives 1 and 2; empty fields are 1.
+// False for private parameters (?, <, =, >) that no key uses.
+bool ParseParameters(std::string_view text, int& first, int& modifier) {
+  first = 1;
+  modifier = 1;
+  int index = 0;
+  int value = -1;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ';') {
+      if (value >= 0) {
+        if (index == 0) first = value;
+        if (index == 1) modifier = value;
+      }
+      ++index;
+      value = -1;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (text[i] - '0');
+      if (value > 9999) value = 9999;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// s starts with ESC [ ; the whole sequence is one key or nothing.
+Step DecodeCsi(std::string_view s) {
+  std::size_t i = 2;
+  // Linux console function keys: ESC [ [ A .. ESC [ [ E.
+  if (i < s.size() && s[i] == '[') {
+    if (i + 1 >= s.size()) return Incomplete();
+    return Skip(i + 2);
+  }
+  std::size_t paramStart = i;
+  while (i < s.size() && Byte(s, i) >= 0x30 && Byte(s, i) <= 0x3F) ++i;
+  std::size_t paramEnd = i;
+  // rxvt ends shifted editing keys with '$', which is otherwise an
+  // intermediate byte; take it as the end here.
+  bool dollar = false;
+  if (i < s.size() && s[i] == '$') {
+    dollar = true;
+  } else {
+    while (i < s.size() && Byte(s, i) >= 0x20 && Byte(s, i) <= 0x2F) ++i;
+  }
+  if (i >= s.size()) return i >= kMaxSequence ? Skip(i) : Incomplete();
+  uint8_t final = Byte(s, i);
+  if (!dollar && (final < 0x40 || final > 0x7E)) {
+    // Broken sequence: drop what came so far, decode the stray byte anew.
+    return Skip(i);
+  }
+  std::size_t length = i + 1;
+  bool intermediates = !dollar && i != paramEnd;
+  int first = 1;
+  int modifier = 1;
+  if (intermediates || !ParseParameters(s.substr(paramStart, paramEnd - paramStart), first, modifier)) {
+    return Skip(length);
+  }
+  // Plain keys and shifted ones (modifier 2) act alike; Ctrl and Alt forms
+  // have no meaning here.
+  if (modifier != 1 && modifier != 2) return Skip(length);
+  if (final == '~' || dollar) {
+    if (first >= 1 && first < static_cast<int>(sizeof kTildeKeys)) {
+      return Extended(length, kTildeKeys[first]);
+    }
+    return Skip(length);
+  }
+  for (const LetterKey& k : kLetterKeys) {
+    if (k.final == static_cast<char>(final)) return Extended(length, k.scan);
+  }
+  return Skip(length);
+}
+
+// s starts with ESC O.
+Step DecodeSs3(std::string_view s) {
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i >= s.size()) return Incomplete();
+  uint8_t final = Byte(s, i);
+  if (final < 0x40 || final > 0x7E) return Skip(i);
+  std::size_t length = i + 1;
+  bool modified = i > 2;
+  if (final == 'M') return Plain(length, 13);
+  if (!modified) {
+    std::size_t k = kKeypadFinals.find(static_cast<char>(final));
+    if (k != std::string_view::npos) return Plain(length, static_cast<uint8_t>(kKeypadChars[k]));
+  }
+  for (const LetterKey& k : kLetterKeys) {
+    if (k.final == static_cast<char>(final) && final < 'a') return Extended(length, k.scan);
+  }
+  return Skip(length);
+}
+
+// Length of the UTF-8 character that starts with lead, 0 for a byte that
+// cannot start one.
+std::size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The UTF-8 character at s[at] (a byte of 0x80 or above): kKey with its
+// length and the code point in cp, kSkip(1) for a byte that starts no valid
+// character.
+Step DecodeUtf8(std::string_view s, std::size_t at, char32_t& cp) {
+  uint8_t lead = Byte(s, at);
+  std::size_t n = Utf8Length(lead);
+  if (n == 0) return Skip(1);
+  for (std::size_t k = 1; k < n; ++k) {
+    if (at + k >= s.size()) return Incomplete();
+    if ((Byte(s, at + k) & 0xC0) != 0x80) return Skip(1);
+  }
+  cp = lead & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (Byte(s, at + k) & 0x3F);
+  bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Skip(1);
+  return {StepKind::kKey, n, {}};
+}
+
+// A typed character beyond ASCII: its CP437 code, or nothing when code
+// page 437 has none. CP437 also has pictures for the control codes (a
+// typed arrow "←" would be 27, "♪" 13): those never become keys.
+Step TypedCharacter(std::size_t length, char32_t cp) {
+  int code = UnicodeToCp437(cp);
+  if (code < 0x20 || code > 0xFF) return Skip(length);
+  return Plain(length, static_cast<uint8_t>(code));
+}
+
+Step DecodeOne(std::string_view s) {
+  uint8_t b = Byte(s, 0);
+  if (b == kEsc) {
+    if (s.size() < 2) return Incomplete();
+    uint8_t c = Byte(s, 1);
+    if (c == '[') return DecodeCsi(s);
+    if (c == 'O') return DecodeSs3(s);
+    if (c == kEsc) {
+      // ESC ESC [ ... is an Alt-modified key on some terminals; two Esc
+      // presses otherwise.
+      if (s.size() < 3) return Incomplete();
+      if (s[2] == '[' || s[2] == 'O') {
+        Step inner = s[2] == '[' ? DecodeCsi(s.substr(1)) : DecodeSs3(s.substr(1));
+        if (inner.kind == StepKind::kIncomplete) return inner;
+        return Skip(inner.length + 1);
+      }
+      return Plain(1, 27);
+    }
+    if (c < 0x80) {
+      KeyEvent key;
+      if (MetaKey(c, key)) return {StepKind::kKey, 2, key};
+      // Other Alt keys mean nothing to the program.
+      return Skip(2);
+    }
+    char32_t cp = 0;
+    Step inner = DecodeUtf8(s, 1, cp);
+    if (inner.kind == StepKind::kIncomplete) return inner;
+    return Skip(inner.length + 1);
+  }
+  if (b == 0x7F || b == 0x08) return Plain(1, 8);
+  // NUL (Ctrl-Space) is not a key: a 0 code would announce an extended key.
+  if (b == 0x00) return Skip(1);
+  if (b < 0x80) return Plain(1, b);
+  char32_t cp = 0;
+  Step step = DecodeUtf8(s, 0, cp);
+  if (step.kind == StepKind::kIncomplete) return step;
+  if (step.kind == StepKind::kSkip) return MetaByte(b);
+  return TypedCharacter(step.length, cp);
+}
+
+// Decodes pending keys; with flush, an incomplete key is settled as well.
+void Decode(KeyDecoder& decoder, std::vector<KeyEvent>& keys, bool flush) {
+  std::string& p = decoder.pending;
+  std::size_t at = 0;
+  while (at < p.size()) {
+    std::string_view rest(p.data() + at, p.size() - at);
+    Step step = DecodeOne(rest);
+    if (step.kind == StepKind::kIncomplete) {
+      if (!flush) break;
+      if (Byte(rest, 0) == kEsc) {
+        // A lone Esc (or the first of two) is the Esc key; the rest of an
+        // unfinished sequence is dropped.
+        if (rest.size() == 1 || Byte(rest, 1) == kEsc) {
+          step = Plain(1, 27);
+        } else {
+          step = Skip(rest.size());
+        }
+      } else {
+        step = MetaByte(Byte(rest, 0));
+      }
+    }
+    if (step.kind == StepKind::kKey) keys.push_back(step.key);
+    at += step.length;
+  }
+  p.erase(0, at);
+}
+
+}  // namespace
+
+void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyEvent>& keys) {
+  decoder.pending.append(bytes);
+  Decode(decoder, keys, false);
+}
+
+int KeyWaitMs(const KeyDecoder& decoder) {
+  if (decoder.pending.empty()) return 0;
+  if (decoder.pending.find_first_not_of('\x1b') == std::string::npos) return kLoneEscMs;
+  return kSequenceMs;
+}
+
+void FlushKeyBytes(KeyDecoder& decoder, std::vector<KeyEvent>& keys) {
+  Decode(decoder, keys, true);
+}
+
+}  // namespace platform

@@ -1,0 +1,358 @@
+#include "e2e/pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+namespace {
+
+long long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+int ColourIndex(const VTermColor& c, bool isFg) {
+  if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  // An RGB colour: 1000 + 24-bit value, so it never equals an index.
+  return 1000 + (c.rgb.red << 16) + (c.rgb.green << 8) + c.rgb.blue;
+}
+
+std::filesystem::path SelfDirectory() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::filesystem::current_path();
+  buffer[n] = '\0';
+  return std::filesystem::path(buffer).parent_path();
+}
+
+}  // namespace
+
+struct VtermCallbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<PtyProgram*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        self->cursorVisible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORBLINK:
+        self->cursorBlink_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        self->cursorShape_ = value->number;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        self->altScreen_ = value->boolean != 0;
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtyProgram*>(user)->bells_;
+    return 1;
+  }
+  static void Output(const char* bytes, size_t len, void* user) {
+    auto* self = static_cast<PtyProgram*>(user);
+    // Answers of the terminal (cursor reports and such) go back as input.
+    if (self->master_ >= 0) self->Send(std::string_view(bytes, len));
+  }
+};
+
+std::string ProgramPath() {
+  const char* bin = std::getenv("RERARIZE_BIN");
+  if (bin != nullptr && *bin != '\0') return bin;
+  return (SelfDirectory() / "rerarize").string();
+}
+
+std::string BuiltProgram(const std::string& name) {
+  return (std::filesystem::path(ProgramPath()).parent_path() / name).string();
+}
+
+PtyProgram::PtyProgram() = default;
+
+PtyProgram::~PtyProgram() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_ != nullptr) vterm_free(vt_);
+  if (ownDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+bool PtyProgram::Start(const Options& options) {
+  columns_ = options.columns;
+  rows_ = options.rows;
+  std::string program = options.program.empty() ? ProgramPath() : options.program;
+  if (access(program.c_str(), X_OK) != 0) {
+    error_ = "program not found: " + program;
+    return false;
+  }
+  if (options.dir.empty()) {
+    char pattern[] = "/tmp/rerarize-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      error_ = std::string("mkdtemp: ") + std::strerror(errno);
+      return false;
+    }
+    dir_ = pattern;
+    ownDir_ = true;
+  } else {
+    dir_ = options.dir;
+  }
+
+  vt_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = VtermCallbacks::SetTermProp;
+    c.bell = VtermCallbacks::Bell;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_output_set_callback(vt_, VtermCallbacks::Output, this);
+  vterm_screen_reset(screen_, 1);
+
+  // Everything the child needs is built before the fork.
+  std::vector<std::string> envStrings = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                         "HOME=" + dir_.string(), "LANG=C.UTF-8",
+                                         "TERM=" + options.term};
+  for (const auto& [name, value] : options.env) envStrings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::string dir = dir_.string();
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) {
+    error_ = std::string("forkpty: ") + std::strerror(errno);
+    return false;
+  }
+  if (pid_ == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+void PtyProgram::Send(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size() && master_ >= 0) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      pollfd fd{master_, POLLOUT, 0};
+      poll(&fd, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void PtyProgram::Reap() {
+  if (exited_ || pid_ <= 0) return;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    exited_ = true;
+    if (WIFEXITED(status)) {
+      exitCode_ = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      termSignal_ = WTERMSIG(status);
+    }
+  }
+}
+
+bool PtyProgram::Pump(int timeoutMs) {
+  if (master_ < 0 || eof_) {
+    Reap();
+    return false;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  int ready = poll(&fd, 1, timeoutMs < 0 ? 0 : timeoutMs);
+  bool got = false;
+  if (ready > 0) {
+    char buffer[8192];
+    for (;;) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        output_.append(buffer, static_cast<std::size_t>(n));
+        vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+        got = true;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // EIO: the program and everything it started closed the terminal.
+      if (n == 0 || (n < 0 && errno != EAGAIN)) eof_ = true;
+      break;
+    }
+  }
+  Reap();
+  return got;
+}
+
+bool PtyProgram::WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
+  long long end = NowMs() + timeoutMs;
+  for (;;) {
+    Pump(0);
+    if (cond()) return true;
+    long long left = end - NowMs();
+    if (left <= 0) return false;
+    if (eof_) {
+      // Nothing more can arrive; give the exit status a moment to show.
+      Reap();
+      if (exited_) return cond();
+      poll(nullptr, 0, 5);
+      continue;
+    }
+    Pump(static_cast<int>(left < 20 ? left : 20));
+  }
+}
+
+bool PtyProgram::WaitForText(std::string_view text, int timeoutMs) {
+  return WaitUntil([&] { return HasText(text); }, timeoutMs);
+}
+
+bool PtyProgram::WaitStable(int quietMs, int timeoutMs) {
+  long long end = NowMs() + timeoutMs;
+  long long quietSince = NowMs();
+  for (;;) {
+    long long now = NowMs();
+    if (now - quietSince >= quietMs) return true;
+    if (now >= end) return false;
+    if (eof_) return true;
+    long long wait = quietMs - (now - quietSince);
+    if (Pump(static_cast<int>(wait))) quietSince = NowMs();
+  }
+}
+
+bool PtyProgram::WaitExit(int timeoutMs) {
+  return WaitUntil([&] { return exited_ && eof_; }, timeoutMs);
+}
+
+CellInfo PtyProgram::Cell(int column, int row) const {
+  CellInfo info;
+  VTermScreenCell cell{};
+  VTermPos pos{row - 1, column - 1};
+  if (column < 1 || column > columns_ || row < 1 || row > rows_ ||
+      !vterm_screen_get_cell(screen_, pos, &cell)) {
+    return info;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    AppendUtf8(info.glyph, cell.chars[i]);
+  }
+  if (info.glyph.empty()) info.glyph = " ";
+  info.fg = ColourIndex(cell.fg, true);
+  info.bg = ColourIndex(cell.bg, false);
+  info.bold = cell.attrs.bold != 0;
+  info.underline = cell.attrs.underline != 0;
+  info.blink = cell.attrs.blink != 0;
+  info.reverse = cell.attrs.reverse != 0;
+  return info;
+}
+
+std::string PtyProgram::RowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) text += Cell(column, row).glyph;
+  return text;
+}
+
+std::string PtyProgram::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
+bool PtyProgram::HasText(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int PtyProgram::CursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int PtyProgram::CursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+void PtyProgram::Kill(int sig) {
+  if (pid_ > 0 && !exited_) kill(pid_, sig);
+}
+
+void PtyProgram::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vt_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  // The kernel sends SIGWINCH to the terminal's foreground process group.
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtyProgram::FileExists(const std::string& name) const {
+  return std::filesystem::exists(dir_ / name);
+}
+
+std::vector<unsigned char> PtyProgram::ReadFile(const std::string& name) const {
+  std::ifstream in(dir_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace e2e

@@ -1,0 +1,206 @@
+// Key decoding: terminal bytes to PC key codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal_keys.h"
+
+namespace {
+
+using platform::FeedKeyBytes;
+using platform::FlushKeyBytes;
+using platform::KeyDecoder;
+using platform::KeyEvent;
+
+// Keys as text: "c13" for an ordinary code, "x72" for an extended key.
+std::string Show(const std::vector<KeyEvent>& keys) {
+  std::string out;
+  for (const KeyEvent& k : keys) {
+    if (!out.empty()) out += ' ';
+    out += (k.extended ? "x" : "c") + std::to_string(k.code);
+  }
+  return out;
+}
+
+// Feeds bytes; with flush the wait for more bytes is taken as over.
+std::string Decode(const std::string& bytes, bool flush = false) {
+  KeyDecoder d;
+  std::vector<KeyEvent> keys;
+  FeedKeyBytes(d, bytes, keys);
+  if (flush) FlushKeyBytes(d, keys);
+  return Show(keys);
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  const char* keys;
+};
+
+TEST(TerminalKeys, SequencesOfXtermTmuxAndTheConsole) {
+  const Case cases[] = {
+      {"up", "\x1b[A", "x72"},
+      {"down", "\x1b[B", "x80"},
+      {"right", "\x1b[C", "x77"},
+      {"left", "\x1b[D", "x75"},
+      {"up, application mode", "\x1bOA", "x72"},
+      {"left, application mode", "\x1bOD", "x75"},
+      {"home, xterm", "\x1b[H", "x71"},
+      {"end, xterm", "\x1b[F", "x79"},
+      {"home, application mode", "\x1bOH", "x71"},
+      {"end, application mode", "\x1bOF", "x79"},
+      {"home, console and tmux", "\x1b[1~", "x71"},
+      {"end, console and tmux", "\x1b[4~", "x79"},
+      {"home, rxvt", "\x1b[7~", "x71"},
+      {"end, rxvt", "\x1b[8~", "x79"},
+      {"ins", "\x1b[2~", "x82"},
+      {"del", "\x1b[3~", "x83"},
+      {"pgup", "\x1b[5~", "x73"},
+      {"pgdn", "\x1b[6~", "x81"},
+      {"shift-up", "\x1b[1;2A", "x72"},
+      {"shift-del", "\x1b[3;2~", "x83"},
+      {"shift-up, rxvt", "\x1b[a", "x72"},
+      {"shift-del, rxvt", "\x1b[3$", "x83"},
+      {"keypad enter", "\x1bOM", "c13"},
+      {"keypad 7, application mode", "\x1bOw", "c55"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, SequencesWithoutMeaningAreSwallowedWhole) {
+  const Case cases[] = {
+      {"F1, xterm", "\x1bOP", ""},
+      {"F5", "\x1b[15~", ""},
+      {"F12", "\x1b[24~", ""},
+      {"F1, console", "\x1b[[A", ""},
+      {"ctrl-up", "\x1b[1;5A", ""},
+      {"alt-del", "\x1b[3;3~", ""},
+      {"ctrl-left, rxvt", "\x1bOd", ""},
+      {"paste start", "\x1b[200~", ""},
+      {"terminal answer", "\x1b[?1;2c", ""},
+      {"cursor report", "\x1b[12;40R", ""},
+      {"focus in", "\x1b[I", ""},
+      {"alt-up, rxvt", "\x1b\x1b[A", ""},
+      {"modifyOtherKeys", "\x1b[27;5;13~", ""},
+      {"between letters", "a\x1b[17~b", "c97 c98"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, ControlKeysInRawMode) {
+  const Case cases[] = {
+      {"backspace as DEL", "\x7f", "c8"},
+      {"backspace as BS", "\x08", "c8"},
+      {"enter", "\r", "c13"},
+      {"ctrl-q", "\x11", "c17"},
+      {"ctrl-s", "\x13", "c19"},
+      {"ctrl-c", "\x03", "c3"},
+      {"ctrl-z", "\x1a", "c26"},
+      {"tab", "\t", "c9"},
+      // A 0 code would announce an extended key and eat the next one.
+      {"ctrl-space", std::string("\0a", 2), "c97"},
+      {"letters and an arrow", "ab\x1b[Acd", "c97 c98 x72 c99 c100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, AltXAndAltC) {
+  const Case cases[] = {
+      {"alt-x, escape prefix", "\x1bx", "x45"},
+      {"alt-shift-x", "\x1bX", "x45"},
+      {"alt-c", "\x1b" "c", "x46"},
+      {"alt-shift-c", "\x1b" "C", "x46"},
+      {"alt-x, meta bit", "\xf8", "x45"},
+      {"alt-shift-x, meta bit, then a", "\xd8" "a", "x45 c97"},
+      // Other Alt keys mean nothing; they must not turn into Esc and a
+      // letter (Esc then N would leave without saving).
+      {"alt-n", "\x1bn", ""},
+      {"alt-1", "\x1b" "1", ""},
+      {"alt-enter", "\x1b\r", ""},
+      {"alt-backspace", "\x1b\x7f", ""},
+      {"alt-a-umlaut", "\x1b\xc3\xa4", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, MetaByteOfAltCIsSettledWhenNothingFollows) {
+  // 0xE3 and 0xC3 could begin a UTF-8 character: decided by the wait.
+  EXPECT_EQ(Decode("\xe3"), "");
+  EXPECT_EQ(Decode("\xe3", true), "x46");
+  EXPECT_EQ(Decode("\xc3", true), "x46");
+}
+
+TEST(TerminalKeys, TypedCharactersBecomeCp437) {
+  const Case cases[] = {
+      {"a-umlaut", "\xc3\xa4", "c132"},
+      {"o-umlaut", "\xc3\xb6", "c148"},
+      {"u-umlaut", "\xc3\xbc", "c129"},
+      {"A-umlaut", "\xc3\x84", "c142"},
+      {"sharp s", "\xc3\x9f", "c225"},
+      {"e-acute", "\xc3\xa9", "c130"},
+      {"n-tilde", "\xc3\xb1", "c164"},
+      {"house", "\xe2\x8c\x82", "c127"},
+      {"euro, not in CP437", "\xe2\x82\xac", ""},
+      {"o-slash, typed, not the meta Alt-X", "\xc3\xb8", ""},
+      {"a-tilde, typed, not the meta Alt-C", "\xc3\xa3", ""},
+      {"emoji", "\xf0\x9f\x98\x80", ""},
+      // CP437 pictures of control codes never become those codes.
+      {"left arrow glyph (27)", "\xe2\x86\x90", ""},
+      {"note glyph (13)", "\xe2\x99\xaa", ""},
+      {"smiley glyph (1)", "\xe2\x98\xba", ""},
+      {"overlong slash", "\xc0\xaf", ""},
+      {"surrogate", "\xed\xa0\x80", ""},
+      {"stray continuation byte", "\x80" "a", "c97"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes, true), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, LoneEscWaitsShortlyThenIsEsc) {
+  KeyDecoder d;
+  std::vector<KeyEvent> keys;
+  FeedKeyBytes(d, "\x1b", keys);
+  EXPECT_EQ(Show(keys), "");
+  EXPECT_EQ(platform::KeyWaitMs(d), platform::kLoneEscMs);
+  FlushKeyBytes(d, keys);
+  EXPECT_EQ(Show(keys), "c27");
+  EXPECT_EQ(platform::KeyWaitMs(d), 0);
+
+  EXPECT_EQ(Decode("\x1b\x1b", true), "c27 c27");
+  EXPECT_EQ(Decode("\x1b\x1b\x1b", true), "c27 c27 c27");
+}
+
+TEST(TerminalKeys, SequenceSplitAcrossReads) {
+  KeyDecoder d;
+  std::vector<KeyEvent> keys;
+  FeedKeyBytes(d, "\x1b[", keys);
+  EXPECT_EQ(platform::KeyWaitMs(d), platform::kSequenceMs);
+  FeedKeyBytes(d, "3", keys);
+  EXPECT_EQ(Show(keys), "");
+  FeedKeyBytes(d, "~x", keys);
+  EXPECT_EQ(Show(keys), "x83 c120");
+
+  keys.clear();
+  FeedKeyBytes(d, "\xc3", keys);
+  FeedKeyBytes(d, "\xbc", keys);
+  EXPECT_EQ(Show(keys), "c129");
+}
+
+TEST(TerminalKeys, UnfinishedSequenceIsDroppedNotTyped) {
+  KeyDecoder d;
+  std::vector<KeyEvent> keys;
+  FeedKeyBytes(d, "\x1b[1;", keys);
+  FlushKeyBytes(d, keys);
+  EXPECT_EQ(Show(keys), "");
+  // What comes after is decoded afresh.
+  FeedKeyBytes(d, "A", keys);
+  EXPECT_EQ(Show(keys), "c65");
+
+  EXPECT_EQ(Decode("\x1bO", true), "");
+  // A control byte breaks a sequence off; it still counts as itself.
+  EXPECT_EQ(Decode("\x1b[1\r"), "c13");
+  // An Esc inside a sequence starts a new key.
+  EXPECT_EQ(Decode("\x1b[\x1b[B"), "x80");
+}
+
+}  // namespace
