@@ -1,0 +1,211 @@
+// A TOLVER.CFG from the input is loaded, then every page of the three
+// configuration editors is opened, used and left by a fixed walk of keys,
+// and the bytes behind the file are played as keys to the editors.
+//
+// Input: bytes 0..3999 are the file (a shorter input is a short file, which
+// must be refused). Byte 4000, when present, selects: bit 0 a monochrome
+// display, bit 1 Space (create a new file) as the answer to a refused file
+// instead of Esc. Bytes from 4001 on are extra keys (0 then a code is an
+// extended key).
+//
+// Checked: a valid file (4000 bytes that begin with length 5 and "TOLV4")
+// loads without a key; anything else is refused and, unless Space answered,
+// left as it was; no editor writes a file; every editor returns on its walk,
+// having used exactly its keys, to the screen it found; nothing is drawn
+// outside the display; no file descriptor stays open.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "harness.h"
+#include "platform/pc.h"
+#include "screen/screen.h"
+#include "support/scripted.h"
+
+namespace {
+
+using support::ScriptedBackend;
+
+constexpr std::size_t kFileSize = 4000;
+constexpr uint8_t kSignature[6] = {5, 'T', 'O', 'L', 'V', '4'};
+
+// Keys that move about inside a line edit and change its text a little,
+// then Enter; used on every text, path, number and address field.
+void EditKeys(ScriptedBackend& b) {
+  b.Ext(support::kEnd).Ext(support::kLeft).Key(support::kBackspace).Ext(support::kHome)
+      .Ext(support::kDel).Ext(support::kIns).Type("1.").Ext(support::kRight).Key(support::kEnter);
+}
+
+// A page of items: Enter on each one, the keys that finish its action, then
+// Down; at the end one more Down (wraps to item 1), Up (wraps to the last)
+// and Esc. finish(i) adds the keys for item i (0-based).
+void WalkPage(ScriptedBackend& b, int items, const std::function<void(int)>& finish) {
+  for (int i = 0; i < items; ++i) {
+    b.Key(support::kEnter);
+    finish(i);
+    b.Ext(support::kDown);
+  }
+  b.Ext(support::kDown).Ext(support::kUp).Key(support::kEsc);
+}
+
+void NoKeys(int) {}
+
+void GeneralWalk(ScriptedBackend& b) {
+  WalkPage(b, 15, [&](int i) {
+    switch (i + 1) {
+      case 7:  // BBS program chooser: move, take it
+        b.Ext(support::kDown).Ext(support::kUp).Ext(support::kUp).Key(support::kEnter);
+        break;
+      case 8:  // MultiLine: a toggle
+        break;
+      case 9:  // INTERNET: three number/address edits and a text
+        WalkPage(b, 4, [&](int) { EditKeys(b); });
+        break;
+      case 10:  // NETMAILS: two toggles and the nodelist path
+        WalkPage(b, 3, [&](int j) {
+          if (j == 2) EditKeys(b);
+        });
+        break;
+      case 11:  // USER OPTIONS: toggles
+        WalkPage(b, 12, NoKeys);
+        break;
+      case 12:  // SYSTEM OPTIONS: toggles
+        WalkPage(b, 15, NoKeys);
+        break;
+      default:  // text, path, editor command, number
+        EditKeys(b);
+        break;
+    }
+  });
+}
+
+void ProtocolsWalk(ScriptedBackend& b) {
+  for (int slot = 1; slot <= 10; ++slot) {
+    b.Key(support::kEnter);
+    WalkPage(b, 7, [&](int field) {
+      // Name, hot-key and both command lines are edited; 3 to 5 toggle.
+      if (field == 1) {
+        b.Type("q").Key(support::kEnter);
+      } else if (field < 2 || field > 4) {
+        EditKeys(b);
+      }
+    });
+    b.Ext(support::kDown);
+  }
+  b.Ext(support::kUp).Key(support::kEsc);
+}
+
+void ColoursWalk(ScriptedBackend& b) {
+  for (int item = 1; item <= 15; ++item) {
+    b.Key(support::kEnter)
+        .Ext(support::kRight).Ext(support::kDown).Ext(support::kLeft).Ext(support::kUp)
+        .Ext(support::kLeft).Key(support::kEnter);
+    b.Ext(support::kDown);
+  }
+  b.Ext(support::kUp).Key(support::kEsc);
+}
+
+// Runs one editor on its own script; it must return by itself, use every
+// key, and leave the screen as it found it.
+void RunEditor(ScriptedBackend& b, const char* name, void (*walk)(ScriptedBackend&),
+               void (*editor)(), const fuzz::DisplayGuard& guard) {
+  b.keys.clear();
+  b.nextKey = 0;
+  walk(b);
+  const std::vector<uint8_t> before = fuzz::Screen();
+  if (!support::Run(b, editor)) {
+    fuzz::Fail(std::string(name) + " did not return at the end of its walk");
+  }
+  if (b.nextKey != b.keys.size()) {
+    fuzz::Fail(std::string(name) + " returned with " + std::to_string(b.keys.size() - b.nextKey) +
+               " keys of its walk unread");
+  }
+  fuzz::ExpectScreen(before, std::string("after ") + name);
+  guard.Check(std::string("after ") + name);
+}
+
+// The bytes behind the file, as keys: 1, 3 and 4 open the editors as the
+// main menu does; every editor that returns must leave the screen it found.
+void PlayExtraKeys(ScriptedBackend& b, const uint8_t* data, std::size_t size) {
+  b.keys.clear();
+  b.nextKey = 0;
+  fuzz::AddKeyStream(b, data, size, false);
+  support::Run(b, [] {
+    for (;;) {
+      const uint8_t key = screen::ReadMenuKey();
+      void (*editor)() = key == '1'   ? config::EditGeneralConfig
+                         : key == '3' ? config::EditProtocols
+                         : key == '4' ? config::EditColours
+                                      : nullptr;
+      if (editor == nullptr) continue;
+      const std::vector<uint8_t> before = fuzz::Screen();
+      editor();
+      fuzz::ExpectScreen(before, "after an editor driven by the input's keys");
+    }
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::ClearDriveMap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzz::Iteration run;
+  const std::size_t fileSize = std::min(size, kFileSize);
+  const std::vector<uint8_t> file(data, data + fileSize);
+  const uint8_t mode = size > kFileSize ? data[kFileSize] : 0;
+  const bool mono = (mode & 1) != 0;
+  const bool createOnRefusal = (mode & 2) != 0;
+  const uint8_t* extra = size > kFileSize + 1 ? data + kFileSize + 1 : nullptr;
+  const std::size_t extraSize = extra != nullptr ? size - kFileSize - 1 : 0;
+
+  run.dir().Write("TOLVER.CFG", file);
+  const fuzz::Snapshot start = fuzz::TakeSnapshot(run.dir().path());
+
+  ScriptedBackend b;
+  b.colour = !mono;
+  b.Key(createOnRefusal ? ' ' : support::kEsc);
+  support::Install(b);
+  const fuzz::DisplayGuard guard;
+
+  const bool valid = fileSize == kFileSize && std::memcmp(data, kSignature, 6) == 0;
+  bool loaded = false;
+  if (!support::Run(b, [&] { loaded = config::LoadConfig(); })) {
+    fuzz::Fail("LoadConfig asked for a second key");
+  }
+  guard.Check("after LoadConfig");
+  if (valid) {
+    if (!loaded) fuzz::Fail("a valid file was refused");
+    if (b.nextKey != 0) fuzz::Fail("a valid file was loaded only after a key");
+    fuzz::ExpectSameDirectory(start, fuzz::TakeSnapshot(run.dir().path()), "after loading");
+  } else if (createOnRefusal) {
+    if (!loaded) fuzz::Fail("Space on a refused file did not create a new one");
+    const std::vector<uint8_t> now = run.dir().Read("TOLVER.CFG");
+    if (now.size() != kFileSize || std::memcmp(now.data(), kSignature, 6) != 0) {
+      fuzz::Fail("the new TOLVER.CFG is not a 4000-byte record with its signature");
+    }
+  } else {
+    if (loaded) fuzz::Fail("an invalid file was accepted");
+    fuzz::ExpectSameDirectory(start, fuzz::TakeSnapshot(run.dir().path()),
+                              "after refusing a file with Esc");
+  }
+
+  if (loaded) {
+    const fuzz::Snapshot loadedState = fuzz::TakeSnapshot(run.dir().path());
+    RunEditor(b, "EditGeneralConfig", GeneralWalk, config::EditGeneralConfig, guard);
+    RunEditor(b, "EditProtocols", ProtocolsWalk, config::EditProtocols, guard);
+    RunEditor(b, "EditColours", ColoursWalk, config::EditColours, guard);
+    if (extraSize > 0) PlayExtraKeys(b, extra, extraSize);
+    guard.Check("after the input's keys");
+    fuzz::ExpectSameDirectory(loadedState, fuzz::TakeSnapshot(run.dir().path()),
+                              "after the editors");
+  }
+  config::CloseConfig();
+  return 0;
+}

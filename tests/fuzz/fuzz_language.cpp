@@ -1,0 +1,133 @@
+// A language file from the input is opened in the entry editor, which is
+// walked over all 167 entries: each text edited, each colour picked where
+// the entry has one, then End, Home, PgDn and PgUp over the whole list and
+// the description edited; the bytes behind the file are played as keys, and
+// the editor is left with Esc and N (or Y).
+//
+// Input: bytes 0..5999 are the file (a shorter input is a short file, which
+// must be refused). Byte 6000, when present, selects: bit 0 Y (save) instead
+// of N at the save prompt, bit 1 a monochrome display. Bytes 6001 and 6002
+// are the background and foreground bytes of the configuration's TEXT
+// colour, unchecked. Bytes from 6003 on are extra keys, Esc left out.
+//
+// Checked: a valid file (6000 bytes that begin with length 5 and "TOLV8") is
+// edited and anything else refused; after N, or after a refusal, the
+// directory is byte for byte as it was; after Y the file is 6000 bytes again
+// with its signature and its reserved blocks as read, it loads again, and no
+// other file was made; nothing is drawn outside the display; the file is
+// closed whatever happens.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "harness.h"
+#include "language/language.h"
+#include "platform/pc.h"
+#include "screen/screen.h"
+#include "support/scripted.h"
+
+namespace {
+
+using support::ScriptedBackend;
+
+constexpr std::size_t kFileSize = 6000;
+constexpr uint8_t kSignature[6] = {5, 'T', 'O', 'L', 'V', '8'};
+constexpr const char* kName = "TOLVER01.LNG";
+
+// The ranges of the file that no editing may change: the signature and the
+// two reserved blocks.
+struct Range {
+  std::size_t from, to;  // inclusive
+};
+constexpr Range kKeptRanges[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
+
+void Walk(ScriptedBackend& b) {
+  for (int entry = 1; entry <= language::kEntryCount; ++entry) {
+    // Edit the text: to its end, remove one character, type one.
+    b.Key(support::kEnter).Ext(support::kEnd).Key(support::kBackspace).Type("a")
+        .Ext(support::kHome).Key(support::kEnter);
+    if (language::EntryInfo(entry).colourMode != language::kNoColour) {
+      b.Ext(support::kAltC).Ext(support::kRight).Ext(support::kDown).Ext(support::kRight)
+          .Key(support::kEnter);
+    }
+    b.Ext(support::kDown);
+  }
+  b.Ext(support::kDown);  // at the last entry: nothing
+  b.Ext(support::kHome).Ext(support::kEnd).Ext(support::kHome);
+  b.Repeat(support::kPgDn, 10).Repeat(support::kPgUp, 10);
+  b.Ext(support::kAltX).Ext(support::kEnd).Key(support::kBackspace).Type("z")
+      .Key(support::kEnter);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::ClearDriveMap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzz::Iteration run;
+  const std::size_t fileSize = std::min(size, kFileSize);
+  const std::vector<uint8_t> file(data, data + fileSize);
+  const uint8_t mode = size > kFileSize ? data[kFileSize] : 0;
+  const bool save = (mode & 1) != 0;
+  const bool mono = (mode & 2) != 0;
+  const std::size_t extraAt = kFileSize + 3;
+
+  run.dir().Write(kName, file);
+  const fuzz::Snapshot start = fuzz::TakeSnapshot(run.dir().path());
+
+  ScriptedBackend b;
+  b.colour = !mono;
+  Walk(b);
+  if (size > extraAt) fuzz::AddKeyStream(b, data + extraAt, size - extraAt, true);
+  // Leaves a line edit or a picker that the input's keys left open, then
+  // answers the save prompt; keys that are not needed stay unread.
+  const uint8_t answer = save ? 'Y' : 'N';
+  b.Key(support::kEsc).Key(answer).Key(support::kEsc).Key(answer);
+  support::Install(b);
+  const fuzz::DisplayGuard guard;
+
+  config::FillNewRecord();
+  if (size > kFileSize + 2) {
+    config::SetByte(config::fields::textColour.offset, data[kFileSize + 1]);
+    config::SetByte(config::fields::textColour.offset + 1, data[kFileSize + 2]);
+  }
+  language::BuildDefaultTexts();
+  language::LanguageFileName = kName;
+
+  const bool valid = fileSize == kFileSize && std::memcmp(data, kSignature, 6) == 0;
+  if (!support::Run(b, [] { language::EditLanguageFile(kName); })) {
+    language::CloseLanguageFile();
+    fuzz::Fail("the entry editor was not left by Esc and the save prompt");
+  }
+  guard.Check("after the entry editor");
+  if (!valid && b.nextKey != 0) fuzz::Fail("a file that is not valid reached the editor");
+  if (valid && b.nextKey == 0) fuzz::Fail("a valid file was refused");
+
+  const fuzz::Snapshot end = fuzz::TakeSnapshot(run.dir().path());
+  if (!valid || !save) {
+    fuzz::ExpectSameDirectory(start, end, valid ? "after N" : "after a refused file");
+    return 0;
+  }
+  if (end.size() != 1) fuzz::Fail("saving left another entry in the directory");
+  const std::vector<uint8_t> now = run.dir().Read(kName);
+  if (now.size() != kFileSize) {
+    fuzz::Fail("the saved file holds " + std::to_string(now.size()) + " bytes");
+  }
+  for (const Range& r : kKeptRanges) {
+    for (std::size_t i = r.from; i <= r.to; ++i) {
+      if (now[i] != file[i]) fuzz::Fail("saving changed byte " + std::to_string(i));
+    }
+  }
+  support::ScriptedBackend again;
+  support::Install(again);
+  bool reloaded = false;
+  support::Run(again, [&] { reloaded = language::LoadLanguageFile(kName); });
+  language::CloseLanguageFile();
+  if (!reloaded) fuzz::Fail("the saved file does not load again");
+  return 0;
+}

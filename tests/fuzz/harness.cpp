@@ -1,0 +1,157 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/pc.h"
+
+namespace fuzz {
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "\n*** fuzz check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void ClearDriveMap() {
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    const std::string name = std::string("RERARIZE_DRIVE_") + d;
+    unsetenv(name.c_str());
+  }
+}
+
+int OpenDescriptors() {
+  DIR* d = opendir("/proc/self/fd");
+  if (d == nullptr) return -1;
+  int n = 0;
+  while (readdir(d) != nullptr) ++n;
+  closedir(d);
+  return n;
+}
+
+Iteration::Iteration() : descriptors_(OpenDescriptors()) {
+  dir_.emplace();
+  path_ = dir_->path();
+}
+
+Iteration::~Iteration() {
+  dir_.reset();
+  std::error_code ec;
+  if (std::filesystem::exists(path_, ec)) Fail("the directory of the run was not removed");
+  const int now = OpenDescriptors();
+  if (now != descriptors_) {
+    Fail("file descriptors open before the run: " + std::to_string(descriptors_) +
+         ", after it: " + std::to_string(now));
+  }
+}
+
+void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t size,
+                  bool dropEsc) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      if (i + 1 == size) break;
+      const uint8_t scan = data[++i];
+      if (!(dropEsc && scan == 27)) b.Ext(scan);
+    } else if (!(dropEsc && data[i] == 27)) {
+      b.Key(data[i]);
+    }
+  }
+}
+
+Snapshot TakeSnapshot(const std::filesystem::path& dir) {
+  Snapshot s;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    Entry entry;
+    const auto status = e.symlink_status(ec);
+    if (std::filesystem::is_symlink(status)) {
+      entry.kind = 'l';
+      entry.target = std::filesystem::read_symlink(e.path(), ec).string();
+    } else if (std::filesystem::is_regular_file(status)) {
+      entry.kind = 'f';
+      std::ifstream in(e.path(), std::ios::binary);
+      entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    } else if (std::filesystem::is_directory(status)) {
+      entry.kind = 'd';
+    } else if (std::filesystem::is_fifo(status)) {
+      entry.kind = 'p';
+    }
+    s[e.path().filename().string()] = entry;
+  }
+  return s;
+}
+
+namespace {
+
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 32 && c < 127) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void ExpectSameDirectory(const Snapshot& before, const Snapshot& after, const std::string& when) {
+  for (const auto& [name, entry] : after) {
+    auto it = before.find(name);
+    if (it == before.end()) Fail(when + ": a new entry " + Printable(name) + " appeared");
+    if (it->second.kind != entry.kind) Fail(when + ": " + Printable(name) + " changed its kind");
+    if (it->second.bytes != entry.bytes) {
+      std::string detail = " (" + std::to_string(it->second.bytes.size()) + " bytes before, " +
+                           std::to_string(entry.bytes.size()) + " after)";
+      Fail(when + ": " + Printable(name) + " was changed" + detail);
+    }
+    if (it->second.target != entry.target) Fail(when + ": link " + Printable(name) + " changed");
+  }
+  for (const auto& [name, entry] : before) {
+    if (after.find(name) == after.end()) Fail(when + ": " + Printable(name) + " disappeared");
+  }
+}
+
+DisplayGuard::DisplayGuard() : colour_(platform::ActiveDisplay() == platform::ColourDisplay()) {
+  const uint8_t* d = colour_ ? platform::MonoDisplay() : platform::ColourDisplay();
+  inactive_.assign(d, d + platform::kDisplayBytes);
+}
+
+void DisplayGuard::Check(const std::string& when) const {
+  const uint8_t* d = colour_ ? platform::MonoDisplay() : platform::ColourDisplay();
+  if (std::memcmp(d, inactive_.data(), platform::kDisplayBytes) != 0) {
+    std::size_t at = 0;
+    while (d[at] == inactive_[at]) ++at;
+    Fail(when + ": the " + (colour_ ? "monochrome" : "colour") +
+         " display, not in use, was written at byte " + std::to_string(at));
+  }
+  if ((platform::ActiveDisplay() == platform::ColourDisplay()) != colour_) {
+    Fail(when + ": the active display changed");
+  }
+}
+
+std::vector<uint8_t> Screen() {
+  const uint8_t* d = platform::ActiveDisplay();
+  return std::vector<uint8_t>(d, d + platform::kDisplayBytes);
+}
+
+void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when) {
+  const std::vector<uint8_t> now = Screen();
+  if (now == before) return;
+  std::size_t at = 0;
+  while (now[at] == before[at]) ++at;
+  Fail(when + ": the screen was not restored (first difference at column " +
+       std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(at / 160 + 1) + ")");
+}
+
+}  // namespace fuzz

@@ -1,0 +1,84 @@
+// What the fuzz targets share: a fresh directory per input that must be left
+// clean, key scripts made from input bytes, snapshots of the directory and of
+// the display, and Fail, which stops the run so that libFuzzer keeps the
+// input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/scripted.h"
+
+namespace fuzz {
+
+// Reports a broken property and aborts: libFuzzer saves the input as a crash.
+[[noreturn]] void Fail(const std::string& what);
+
+// Removes the drive map from the environment, so that a path in an input can
+// name nothing outside the host's own directories. Call once at start.
+void ClearDriveMap();
+
+// Open file descriptors of the process.
+int OpenDescriptors();
+
+// One input's run: a fresh current directory that is removed at the end, and
+// a check that the run left no file descriptor open.
+class Iteration {
+ public:
+  Iteration();
+  ~Iteration();
+  Iteration(const Iteration&) = delete;
+  Iteration& operator=(const Iteration&) = delete;
+  support::TempDir& dir() { return *dir_; }
+
+ private:
+  int descriptors_;
+  std::filesystem::path path_;
+  std::optional<support::TempDir> dir_;
+};
+
+// Appends the bytes to the script as a PC key stream: a 0 byte followed by a
+// code is that extended key, any other byte an ordinary key. With dropEsc,
+// Esc (ordinary or extended 27) is left out, so the keys cannot leave the
+// screen that they are given to.
+void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t size,
+                  bool dropEsc);
+
+// What a directory holds: for each name its kind and, for a regular file,
+// its bytes; a symbolic link by its target.
+struct Entry {
+  char kind = '?';  // f file, d directory, l link, p fifo, ? other
+  std::vector<uint8_t> bytes;
+  std::string target;
+  bool operator==(const Entry&) const = default;
+};
+using Snapshot = std::map<std::string, Entry>;
+Snapshot TakeSnapshot(const std::filesystem::path& dir);
+// Fails with the first difference, naming the moment (for instance "after
+// the editors").
+void ExpectSameDirectory(const Snapshot& before, const Snapshot& after, const std::string& when);
+
+// The display that is not in use must stay as it was: a write past the end
+// of one display or before the start of the other shows there.
+class DisplayGuard {
+ public:
+  DisplayGuard();
+  void Check(const std::string& when) const;
+
+ private:
+  bool colour_;
+  std::vector<uint8_t> inactive_;
+};
+
+// The active display, to compare a screen before and after a procedure.
+std::vector<uint8_t> Screen();
+// Fails unless the screen is what it was: every editor, page and dialog
+// restores what it found.
+void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when);
+
+}  // namespace fuzz
