@@ -1,0 +1,300 @@
+// TOLVER.CFG on a failing disk, through the whole program: the save at exit
+// and the creation at start-up. Whatever fails, the file on disk keeps every
+// byte it had, no temporary file is left, the sysop is told as the program
+// tells it, and a save after the cause is gone writes the changes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hardening/disk/disk_support.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace disk;
+using support::AttrAt;
+using support::RowBytes;
+
+const std::string kCfg = "TOLVER.CFG";
+
+// A valid configuration in which no byte is 0 (so the load repairs no
+// colour) and the SysOp's name is "Old".
+Bytes OldConfig() {
+  Bytes r(4000);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(1 + (i * 7) % 200);
+  PutText(r, 0, "TOLV4");
+  PutText(r, 846, "Old");
+  return r;
+}
+
+// What the sysop saves: the name edited to "Oldx".
+Bytes EditedConfig() {
+  Bytes r = OldConfig();
+  r[846] = 4;
+  r[850] = 'x';
+  return r;
+}
+
+// What another tool might have written meanwhile: a valid record of its own.
+Bytes OtherToolsConfig() {
+  Bytes r(4000, 0x33);
+  PutText(r, 0, "TOLV4");
+  PutText(r, 846, "Other");
+  return r;
+}
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+struct SaveCase {
+  const char* what;
+  bool onSmallDisk;
+  bool needsPermissionBits;              // permission bits do not stop root
+  std::function<void(SmallDisk&)> setUp;  // after the old file is in place
+  std::function<void()> betweenLoadAndSave;
+  bool firstSaveFails;
+  std::function<void(SmallDisk&)> fix;   // after the first save attempt
+  mode_t finalMode;                      // 0: not checked (a new file)
+};
+
+void Nothing() {}
+void NothingOnDisk(SmallDisk&) {}
+const std::function<void(SmallDisk&)> kNoSetUp = NothingOnDisk;
+
+std::vector<SaveCase> SaveCases() {
+  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
+  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
+  return {
+      {"fault at create", false, false, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
+       0640},
+      {"fault at write", false, false, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
+       0640},
+      {"short write, then disk full", false, false, [](SmallDisk&) { platform::dos::SetWriteLimit(1000); },
+       Nothing, true, noLimit, 0640},
+      {"disk full before the first byte", false, false, [](SmallDisk&) { platform::dos::SetWriteLimit(0); },
+       Nothing, true, noLimit, 0640},
+      {"fault at flush", false, false, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
+       0640},
+      {"fault at rename", false, false, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
+       0640},
+      {"read-only TOLVER.CFG", false, false, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0444)); },
+       Nothing, true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0640)); }, 0640},
+      {"directory without write permission", false, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, Nothing, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
+      {"small disk full", true, false,
+       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); }, Nothing, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
+      {"small disk mounted read-only", true, false,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, Nothing, true,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
+      {"removed between load and save", false, false, kNoSetUp, [] { fs::remove(kCfg); }, false,
+       NothingOnDisk, 0},
+      {"replaced by another tool between load and save", false, false, kNoSetUp,
+       [] {
+         ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
+         fs::rename("TOLVER.NEW", kCfg);
+       },
+       false, NothingOnDisk, 0},
+      {"replaced by a read-only file between load and save", false, false, kNoSetUp,
+       [] {
+         ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
+         fs::permissions("TOLVER.NEW", fs::perms(0444));
+         fs::rename("TOLVER.NEW", kCfg);
+       },
+       true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0600)); }, 0600},
+      {"replaced by a directory between load and save", false, false, kNoSetUp,
+       [] {
+         fs::remove(kCfg);
+         fs::create_directory(kCfg);
+       },
+       true, [](SmallDisk&) { fs::remove(kCfg); }, 0},
+  };
+}
+
+// What the disk holds at one moment.
+struct DiskState {
+  std::set<std::string> names;
+  Bytes cfg;
+};
+
+DiskState Snapshot() {
+  DiskState s;
+  s.names = Names();
+  if (fs::is_regular_file(kCfg)) s.cfg = ReadFile(kCfg);
+  return s;
+}
+
+TEST(ConfigOnFailingDisk, SaveAtExitKeepsTheOldFileUntilACleanSave) {
+  int failedSaves = 0;
+  for (const SaveCase& c : SaveCases()) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissionBits && IsRoot()) continue;  // covered by the read-only small disk
+    support::TempDir dir;
+    SmallDisk disk;
+    std::string why;
+    if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
+      std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
+      continue;
+    }
+    ASSERT_TRUE(WriteFile(kCfg, OldConfig()));
+    fs::permissions(kCfg, fs::perms(0640));
+    Observe(kCfg);
+    c.setUp(disk);
+
+    support::ScriptedBackend b;
+    b.Key('1').Key(13).Type("x").Key(13).Key(27);  // SysOp's name "Old" -> "Oldx"
+    const std::size_t firstSave = b.keys.size() + 1;
+    b.Key(27).Key('Y');
+    std::size_t secondSave = 0;
+    if (c.firstSaveFails) {
+      secondSave = b.keys.size() + 1;
+      b.Key(27).Key('Y');
+    }
+
+    DiskState before;
+    bool betweenDone = false;
+    bool failureSeen = false;
+    int bellsAtFailure = -1;
+    std::string row25;
+    uint8_t row25Attr = 0;
+    std::string menuRow;
+    DiskState atFailure;
+    b.onPresent = [&] {
+      if (!betweenDone) {  // the first wait is the main menu, after the load
+        betweenDone = true;
+        c.betweenLoadAndSave();
+        before = Snapshot();
+      }
+      if (!failureSeen && b.nextKey > firstSave) {
+        failureSeen = true;
+        bellsAtFailure = b.bells;
+        row25 = RowBytes(25);
+        row25Attr = AttrAt(1, 25);
+        menuRow = RowBytes(6, 22, 39);
+        atFailure = Snapshot();
+        c.fix(disk);
+      }
+    };
+    int code = -1;
+    std::string problem = "unset";
+    const bool ended = support::Run(b, [&] { code = shell::RunProgram(&problem); });
+    ClearFaults();
+
+    EXPECT_TRUE(ended) << "the program ends by itself after the clean save";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(b.nextKey, b.keys.size()) << "every key was used";
+    if (c.firstSaveFails) {
+      ASSERT_TRUE(failureSeen);
+      EXPECT_EQ(bellsAtFailure, 1);
+      EXPECT_EQ(row25, "Error writing TOLVER.CFG !" + std::string(54, ' '));
+      EXPECT_EQ(row25Attr, 7);
+      EXPECT_EQ(menuRow, "[1] General Config") << "back at the main menu";
+      EXPECT_EQ(atFailure.names, before.names) << "no temporary file, nothing new";
+      EXPECT_TRUE(atFailure.cfg == before.cfg) << "the file on disk keeps every byte";
+      EXPECT_GT(secondSave, firstSave);
+    } else {
+      EXPECT_EQ(b.bells, 0);
+    }
+    EXPECT_TRUE(fs::is_regular_file(kCfg));
+    EXPECT_TRUE(ReadFile(kCfg) == EditedConfig()) << "the clean save writes the changes";
+    std::set<std::string> want = {kCfg};
+    EXPECT_EQ(Names(), want);
+    if (c.finalMode != 0) {
+      EXPECT_EQ(ModeOf(kCfg), c.finalMode) << "permission bits kept";
+    }
+    if (failureSeen && c.firstSaveFails) ++failedSaves;
+  }
+  std::cout << "[  FIGURES ] " << failedSaves << " failed saves of TOLVER.CFG at exit\n";
+}
+
+// Creation at start-up (Space at the offer): a failure ends the program with
+// one line for standard error, and leaves the directory as it was; once the
+// cause is gone, the next start creates the file.
+struct CreateCase {
+  const char* what;
+  bool onSmallDisk;
+  bool needsPermissionBits;
+  std::function<void(SmallDisk&)> setUp;
+  std::function<void(SmallDisk&)> fix;
+};
+
+std::vector<CreateCase> CreateCases() {
+  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
+  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
+  return {
+      {"fault at create", false, false, armOnce(FaultPoint::Create), NothingOnDisk},
+      {"fault at write", false, false, armOnce(FaultPoint::Write), NothingOnDisk},
+      {"short write, then disk full", false, false,
+       [](SmallDisk&) { platform::dos::SetWriteLimit(2000); }, noLimit},
+      {"fault at flush", false, false, armOnce(FaultPoint::Flush), NothingOnDisk},
+      {"fault at rename", false, false, armOnce(FaultPoint::Rename), NothingOnDisk},
+      {"directory without write permission", false, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
+      {"small disk full", true, false,
+       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
+       [](SmallDisk&) { fs::remove("FILLER"); }},
+      {"small disk mounted read-only", true, false,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
+  };
+}
+
+TEST(ConfigOnFailingDisk, CreationAtStartUpLeavesTheDirectoryAsItWas) {
+  // A file the load refuses: the fifth signature character is wrong.
+  Bytes refused = OldConfig();
+  refused[5] = '5';
+  int failedCreations = 0;
+  for (bool withRefusedFile : {false, true}) {
+    for (const CreateCase& c : CreateCases()) {
+      SCOPED_TRACE(std::string(c.what) + (withRefusedFile ? ", over a refused file" : ", no file"));
+      if (c.needsPermissionBits && IsRoot()) continue;
+      support::TempDir dir;
+      SmallDisk disk;
+      std::string why;
+      if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
+        std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
+        continue;
+      }
+      if (withRefusedFile) {
+        ASSERT_TRUE(WriteFile(kCfg, refused));
+      }
+      Observe(kCfg);
+      c.setUp(disk);
+      const DiskState before = Snapshot();
+
+      support::ScriptedBackend first;
+      first.Key(' ');
+      std::string problem;
+      EXPECT_TRUE(support::Run(first, [&] { shell::RunProgram(&problem); }));
+      EXPECT_NE(problem.find("TOLVER.CFG"), std::string::npos) << problem;
+      const DiskState after = Snapshot();
+      EXPECT_EQ(after.names, before.names) << "no temporary file, nothing new";
+      EXPECT_TRUE(after.cfg == before.cfg) << "a refused file keeps every byte";
+      ++failedCreations;
+
+      c.fix(disk);
+      support::ScriptedBackend second;
+      second.Key(' ').Key(27).Key('N');
+      EXPECT_TRUE(support::Run(second, [&] { shell::RunProgram(&problem); }));
+      EXPECT_EQ(problem, "");
+      ClearFaults();
+      const Bytes made = ReadFile(kCfg);
+      ASSERT_EQ(made.size(), 4000u);
+      EXPECT_EQ(std::string(made.begin(), made.begin() + 6), "\x05TOLV4");
+      EXPECT_EQ(made[286], 2) << "bbsType of a new record";
+      EXPECT_EQ(made[299], 0xF8);
+      EXPECT_EQ(made[300], 0x03);
+      std::set<std::string> want = {kCfg};
+      EXPECT_EQ(Names(), want);
+    }
+  }
+  std::cout << "[  FIGURES ] " << failedCreations << " failed creations of TOLVER.CFG\n";
+}
+
+}  // namespace
