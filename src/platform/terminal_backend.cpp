@@ -352,10 +352,18 @@ void LeaveScreen() {
   term.sentCursor = SentCursor::kUnknown;
 }
 
+void Resume() {
+  term.suspended = false;
+  reset_prog_mode();
+  ApplySize();
+}
+
+// SIGTSTP: give the terminal back, stop as the default action would, and
+// set the terminal up again when continued. (In an orphaned process group
+// the kernel discards the stop; then the program simply carries on.)
 void Suspend() {
   LeaveScreen();
   term.suspended = true;
-  // Stop as the default action would, then carry on here when continued.
   struct sigaction ours {};
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -367,12 +375,8 @@ void Suspend() {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
-}
-
-void Resume() {
-  term.suspended = false;
-  reset_prog_mode();
-  ApplySize();
+  continued = 0;
+  Resume();
 }
 
 [[noreturn]] void EndOnSignal(int sig) {
@@ -393,8 +397,9 @@ void ServiceSignals() {
     Suspend();
   }
   if (continued != 0) {
+    // Continued after a stop that was not ours (SIGSTOP): the shell may
+    // have changed the terminal meanwhile.
     continued = 0;
-    if (endSignal != 0) EndOnSignal(endSignal);
     Resume();
   }
   if (resized != 0) {

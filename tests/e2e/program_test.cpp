@@ -1,0 +1,234 @@
+// The built rerarize on a real terminal: start without a configuration,
+// create it, the desktop and main menu as drawn on the terminal, the save
+// prompt and its answers, exit code and the terminal given back.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_harness.h"
+
+namespace {
+
+using e2e::Options;
+using e2e::PtyProgram;
+namespace k = e2e::keys;
+
+const char kNoConfig[] = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
+
+// len cells from (column, row), as UTF-8.
+std::string TextAt(const PtyProgram& p, int column, int row, int len) {
+  std::string out;
+  for (int c = column; c < column + len; ++c) out += p.Cell(c, row).glyph;
+  return out;
+}
+
+void StartAndCreate(PtyProgram& p) {
+  ASSERT_TRUE(p.Start()) << p.Error();
+  ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+}
+
+void WriteBytes(const PtyProgram& p, const std::string& name, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(p.Dir() / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The terminal is as the shell left it: main screen, visible cursor, and
+// nothing of the program's screens on it.
+void ExpectTerminalRestored(const PtyProgram& p) {
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_TRUE(p.CursorVisible());
+  EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
+}
+
+TEST(ProgramE2E, StartWithoutConfigurationAndCreateIt) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start()) << p.Error();
+  ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+  EXPECT_EQ(p.RowText(25).substr(0, sizeof kNoConfig - 1), kNoConfig);
+  EXPECT_TRUE(p.AltScreen());
+  EXPECT_FALSE(p.CursorVisible());
+  EXPECT_FALSE(p.FileExists("TOLVER.CFG"));
+
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  std::vector<unsigned char> file = p.ReadFile("TOLVER.CFG");
+  ASSERT_EQ(file.size(), 4000u);
+  const unsigned char signature[6] = {0x05, 'T', 'O', 'L', 'V', '4'};
+  EXPECT_TRUE(std::equal(signature, signature + 6, file.begin()));
+
+  // Desktop: shade in brown on black over rows 1-23; the rule on row 24.
+  for (auto [column, row] : {std::pair{1, 1}, {80, 1}, {10, 14}, {80, 23}, {61, 6}}) {
+    e2e::CellInfo shade = p.Cell(column, row);
+    EXPECT_EQ(shade.glyph, "▒") << column << "," << row;
+    EXPECT_EQ(shade.fg, 3) << column << "," << row;
+    EXPECT_EQ(shade.bg, 0) << column << "," << row;
+  }
+  std::string rule;
+  for (int i = 0; i < 80; ++i) rule += "─";
+  EXPECT_EQ(TextAt(p, 1, 24, 80), rule);
+  EXPECT_EQ(p.Cell(40, 24).fg, 7);
+  // The banner.
+  EXPECT_EQ(TextAt(p, 13, 15, 16), " RERARIZE V4.40 ");
+  // The menu window: frame, items in light grey on black, shadow.
+  EXPECT_EQ(TextAt(p, 20, 5, 3), "╒══");
+  EXPECT_EQ(p.Cell(60, 5).glyph, "╕");
+  EXPECT_EQ(p.Cell(20, 12).glyph, "╘");
+  EXPECT_EQ(p.Cell(60, 12).glyph, "╛");
+  EXPECT_EQ(p.Cell(20, 8).glyph, "│");
+  EXPECT_EQ(TextAt(p, 22, 6, 18), "[1] General Config");
+  EXPECT_EQ(TextAt(p, 22, 7, 18), "[2] Language Files");
+  EXPECT_EQ(TextAt(p, 22, 8, 18), "[3] Ext. Protocols");
+  EXPECT_EQ(TextAt(p, 22, 9, 10), "[4] Colors");
+  EXPECT_EQ(TextAt(p, 22, 11, 8), "ESC Exit");
+  EXPECT_EQ(p.Cell(22, 6).fg, 7);
+  EXPECT_EQ(p.Cell(22, 6).bg, 0);
+  for (auto [column, row] : {std::pair{23, 13}, {61, 13}, {61, 7}}) {
+    e2e::CellInfo shadow = p.Cell(column, row);
+    EXPECT_EQ(shadow.glyph, "░") << column << "," << row;
+    EXPECT_EQ(shadow.fg, 3) << column << "," << row;
+  }
+  EXPECT_EQ(p.Cell(22, 13).glyph, "▒");
+  EXPECT_FALSE(p.CursorVisible());
+}
+
+TEST(ProgramE2E, EscShowsSavePromptAndEscReturnsToTheMenu) {
+  PtyProgram p;
+  StartAndCreate(p);
+  const std::string menu = p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+  EXPECT_EQ(TextAt(p, 32, 10, 18), "SAVE CHANGES (Y/n)");
+  EXPECT_EQ(p.Cell(25, 8).glyph, "╒");
+  EXPECT_EQ(p.Cell(55, 12).glyph, "╛");
+  // The menu window gave way to the desktop pattern.
+  EXPECT_EQ(p.Cell(20, 5).glyph, "▒");
+  EXPECT_FALSE(p.HasText("[1] General Config"));
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("SAVE CHANGES"); })) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  EXPECT_EQ(p.ScreenText(), menu);
+  EXPECT_FALSE(p.Exited());
+}
+
+// The file on disk is replaced behind the program's back: an answer that
+// saves writes the configuration over it, one that does not leaves it.
+TEST(ProgramE2E, SavePromptAnswers) {
+  struct {
+    const char* answer;
+    bool saves;
+  } const cases[] = {{"N", false}, {"n", false}, {"Y", true}, {"y", true}, {"\r", true}};
+  for (const auto& c : cases) {
+    PtyProgram p;
+    StartAndCreate(p);
+    const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
+    std::vector<unsigned char> other = created;
+    other[3999] ^= 0x5A;
+    other[100] ^= 0x5A;
+    WriteBytes(p, "TOLVER.CFG", other);
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+    p.Send(c.answer);
+    ASSERT_TRUE(p.WaitExit()) << c.answer << "\n" << p.ScreenText();
+    EXPECT_EQ(p.ExitCode(), 0) << c.answer;
+    ExpectTerminalRestored(p);
+    EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == (c.saves ? created : other)) << c.answer;
+  }
+}
+
+TEST(ProgramE2E, EscInsteadOfCreatingEndsWithoutAFile) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start()) << p.Error();
+  ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_FALSE(p.FileExists("TOLVER.CFG"));
+  ExpectTerminalRestored(p);
+}
+
+TEST(ProgramE2E, ExistingConfigurationGoesStraightToTheMenu) {
+  PtyProgram first;
+  StartAndCreate(first);
+  first.Send(k::kEsc);
+  ASSERT_TRUE(first.WaitForText("SAVE CHANGES (Y/n)"));
+  first.Send("Y");
+  ASSERT_TRUE(first.WaitExit());
+
+  PtyProgram second;
+  Options o;
+  o.dir = first.Dir();
+  ASSERT_TRUE(second.Start(o)) << second.Error();
+  ASSERT_TRUE(second.WaitForText("[1] General Config")) << second.ScreenText();
+  EXPECT_FALSE(second.HasText("PRESS <SPACE>"));
+}
+
+TEST(ProgramE2E, SignalLeavesFilesAloneAndGivesTheTerminalBack) {
+  PtyProgram p;
+  StartAndCreate(p);
+  const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
+  p.Kill(SIGTERM);
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.TermSignal(), SIGTERM);
+  ExpectTerminalRestored(p);
+  EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == created);
+}
+
+TEST(ProgramE2E, UnknownTerminalTypeIsReported) {
+  PtyProgram p;
+  Options o;
+  o.term = "no-such-terminal";
+  ASSERT_TRUE(p.Start(o)) << p.Error();
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  EXPECT_EQ(p.ExitCode(), 1);
+  EXPECT_TRUE(p.HasText("no-such-terminal")) << p.ScreenText();
+  EXPECT_FALSE(p.FileExists("TOLVER.CFG"));
+}
+
+TEST(ProgramE2E, WithoutATerminalItRefusesToRun) {
+  std::string program = e2e::ProgramPath();
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  char dir[] = "/tmp/rerarize-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    close(err[0]);
+    if (chdir(dir) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  std::string message;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(err[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(message.find("terminal"), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "TOLVER.CFG"));
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace

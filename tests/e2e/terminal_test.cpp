@@ -1,0 +1,288 @@
+// The terminal backend in a real pseudo-terminal, through the small driver
+// program built into test_platform_terminal (see terminal_driver.cpp there):
+// a grid of every attribute, every CP437 glyph, a key log and a status row
+// "keys=N last=K colour=C".
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "e2e/pty_harness.h"
+
+namespace {
+
+using e2e::Options;
+using e2e::PtyProgram;
+
+std::string DriverPath() { return e2e::BuiltProgram("test_platform_terminal"); }
+
+Options DriverOptions(const std::string& term = "xterm-256color") {
+  Options o;
+  o.program = DriverPath();
+  o.term = term;
+  o.env = {{"RERARIZE_TERMINAL_DRIVER", "1"}};
+  return o;
+}
+
+// Starts the driver and waits for its first screen.
+#define START_DRIVER(p, options)                                              \
+  do {                                                                        \
+    if (access(DriverPath().c_str(), X_OK) != 0)                              \
+      GTEST_SKIP() << "build test_platform_terminal first: " << DriverPath(); \
+    ASSERT_TRUE((p).Start(options)) << (p).Error();                           \
+    ASSERT_TRUE((p).WaitForText("keys=0 last=-")) << (p).ScreenText();        \
+  } while (0)
+
+// The cell of attribute a in the grid.
+e2e::CellInfo AttrCell(const PtyProgram& p, int a) { return p.Cell(a % 16 + 1, a / 16 + 1); }
+// The cell of CP437 code c in the glyph rows.
+std::string GlyphOf(const PtyProgram& p, int c) { return p.Cell(c % 64 + 1, c / 64 + 17).glyph; }
+
+TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  EXPECT_TRUE(p.AltScreen());
+  EXPECT_TRUE(p.HasText("colour=yes"));
+  struct {
+    int attr, fg, bg;
+    bool blink;
+  } const cases[] = {
+      {0x07, 7, 0, false},   {0x06, 3, 0, false},  {0x70, 0, 7, false},
+      {0x0F, 15, 0, false},  {0x1E, 11, 4, false}, {0x4F, 15, 1, false},
+      {0x08, 8, 0, false},   {0x9C, 9, 4, true},   {0x3A, 10, 6, false},
+  };
+  for (const auto& c : cases) {
+    e2e::CellInfo cell = AttrCell(p, c.attr);
+    EXPECT_EQ(cell.glyph, "A") << c.attr;
+    EXPECT_EQ(cell.fg, c.fg) << c.attr;
+    EXPECT_EQ(cell.bg, c.bg) << c.attr;
+    EXPECT_EQ(cell.blink, c.blink) << c.attr;
+    EXPECT_FALSE(cell.bold) << c.attr;
+  }
+  struct {
+    int code;
+    const char* glyph;
+  } const glyphs[] = {
+      {0, " "},         {1, "\u263A"},  {7, "\u2022"},  {8, "\u25D8"},  {10, "\u25D9"},
+      {13, "\u266A"},   {27, "\u2190"}, {65, "A"},      {127, "\u2302"}, {132, "\u00E4"},
+      {176, "\u2591"},  {177, "\u2592"}, {196, "\u2500"}, {205, "\u2550"}, {213, "\u2552"},
+      {184, "\u2555"},  {225, "\u00DF"}, {255, "\u00A0"},
+  };
+  for (const auto& g : glyphs) EXPECT_EQ(GlyphOf(p, g.code), g.glyph) << g.code;
+  // No cell reached the terminal as a raw control byte.
+  for (unsigned char b : p.Output()) {
+    bool allowed = b >= 0x20 || b == '\x1b' || b == '\r' || b == '\n' || b == '\b' || b == '\t';
+    EXPECT_TRUE(allowed) << "control byte " << int(b) << " in the output";
+  }
+}
+
+TEST(TerminalE2E, EightColourTerminalShowsBrightAsBold) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions("xterm"));
+  EXPECT_TRUE(p.HasText("colour=yes"));
+  e2e::CellInfo yellow = AttrCell(p, 0x0E);
+  EXPECT_EQ(yellow.fg, 3);
+  EXPECT_EQ(yellow.bg, 0);
+  EXPECT_TRUE(yellow.bold);
+  e2e::CellInfo white = AttrCell(p, 0x1F);
+  EXPECT_EQ(white.fg, 7);
+  EXPECT_EQ(white.bg, 4);
+  EXPECT_TRUE(white.bold);
+  e2e::CellInfo grey = AttrCell(p, 0x07);
+  EXPECT_EQ(grey.fg, 7);
+  EXPECT_EQ(grey.bg, 0);
+  EXPECT_FALSE(grey.bold);
+  // Red on red: a blank on red.
+  e2e::CellInfo redOnRed = AttrCell(p, 0x44);
+  EXPECT_EQ(redOnRed.glyph, " ");
+  EXPECT_EQ(redOnRed.bg, 1);
+}
+
+TEST(TerminalE2E, MonochromeTerminal) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions("vt100"));
+  EXPECT_TRUE(p.HasText("colour=no"));
+  EXPECT_TRUE(AttrCell(p, 0x70).reverse);
+  EXPECT_TRUE(AttrCell(p, 0x0F).bold);
+  EXPECT_TRUE(AttrCell(p, 0x01).underline);
+  e2e::CellInfo normal = AttrCell(p, 0x07);
+  EXPECT_FALSE(normal.reverse || normal.bold || normal.underline);
+  EXPECT_EQ(AttrCell(p, 0x00).glyph, " ");
+  p.Send("\x04");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+  // Without an alternate screen the program's screen is cleared.
+  EXPECT_FALSE(p.HasText("keys="));
+}
+
+TEST(TerminalE2E, KeysArriveAsPcCodes) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  struct {
+    const char* what;
+    std::string bytes;
+    const char* last;
+  } const cases[] = {
+      {"up", "\x1b[A", "x72"},
+      {"down, application mode", "\x1bOB", "x80"},
+      {"home", "\x1b[H", "x71"},
+      {"home, tmux", "\x1b[1~", "x71"},
+      {"end, tmux", "\x1b[4~", "x79"},
+      {"ins", "\x1b[2~", "x82"},
+      {"del", "\x1b[3~", "x83"},
+      {"pgup", "\x1b[5~", "x73"},
+      {"pgdn", "\x1b[6~", "x81"},
+      {"backspace", "\x7f", "c8"},
+      {"enter", "\r", "c13"},
+      {"ctrl-q, no flow control", "\x11", "c17"},
+      {"ctrl-s, no flow control", "\x13", "c19"},
+      {"ctrl-c, no signal", "\x03", "c3"},
+      {"ctrl-z, no signal", "\x1a", "c26"},
+      {"ctrl-backslash, no signal", "\x1c", "c28"},
+      {"a-umlaut", "\xc3\xa4", "c132"},
+      {"sharp s", "\xc3\x9f", "c225"},
+      {"alt-x", "\x1bx", "x45"},
+      {"alt-c", "\x1b" "c", "x46"},
+      {"lone esc", "\x1b", "c27"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    p.Send(c.bytes);
+    ++n;
+    std::string status = "keys=" + std::to_string(n) + " last=" + c.last;
+    ASSERT_TRUE(p.WaitForText(status)) << c.what << "\n" << p.ScreenText();
+  }
+  // An unknown sequence is swallowed whole: only the z counts.
+  p.Send("\x1b[15~");
+  p.Send("z");
+  ASSERT_TRUE(p.WaitForText("keys=" + std::to_string(n + 1) + " last=c122")) << p.ScreenText();
+}
+
+TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  EXPECT_FALSE(p.CursorVisible());
+  p.Send("\x15");  // underline, as for overwrite
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); }));
+  ASSERT_TRUE(p.WaitForText("keys=1"));
+  EXPECT_EQ(p.CursorShape(), 2);
+  EXPECT_TRUE(p.CursorBlink());
+  EXPECT_EQ(p.CursorColumn(), 40);
+  EXPECT_EQ(p.CursorRow(), 25);
+  p.Send("\x02");  // block, as for insert
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
+  EXPECT_TRUE(p.CursorVisible());
+  p.Send("\x0e");  // hidden
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }));
+  p.Send("\x15");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 2; }));
+  p.Send("\x04");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_TRUE(p.CursorVisible());
+  // DECSCUSR 0: the terminal's own shape.
+  EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
+  EXPECT_EQ(p.CursorShape(), 1);
+}
+
+TEST(TerminalE2E, BellRings) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  p.Send("\x07");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Bells() == 1; }));
+}
+
+TEST(TerminalE2E, SmallTerminalShowsNoticeAndHoldsKeys) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  p.Resize(60, 20);
+  ASSERT_TRUE(p.WaitForText("(now 60 x 20)")) << p.ScreenText();
+  EXPECT_TRUE(p.HasText("RERARIZE needs a terminal of at least 80 x 25"));
+  EXPECT_FALSE(p.CursorVisible());
+  // Typed while the program cannot be seen: not delivered.
+  p.Send("ab\x1b[A");
+  ASSERT_TRUE(p.WaitStable());
+  p.Resize(80, 24);
+  ASSERT_TRUE(p.WaitForText("(now 80 x 24)")) << p.ScreenText();
+  p.Resize(80, 25);
+  ASSERT_TRUE(p.WaitForText("keys=0 last=-")) << p.ScreenText();
+  EXPECT_FALSE(p.HasText("needs a terminal"));
+  EXPECT_EQ(AttrCell(p, 0x1E).fg, 11);
+  p.Send("z");
+  ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
+}
+
+TEST(TerminalE2E, LargerTerminalShowsTheScreenAtTheTopLeft) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  p.Resize(100, 30);
+  ASSERT_TRUE(p.WaitStable());
+  ASSERT_TRUE(p.WaitForText("keys=0 last=-"));
+  EXPECT_EQ(p.RowText(25).substr(0, 13), "keys=0 last=-");
+  EXPECT_EQ(AttrCell(p, 0x1E).glyph, "A");
+  EXPECT_EQ(AttrCell(p, 0x1E).bg, 4);
+  for (int row : {1, 25, 26, 30}) {
+    for (int column : {81, 100}) EXPECT_EQ(p.Cell(column, row).glyph, " ") << column << "," << row;
+  }
+  for (int column : {1, 50, 100}) EXPECT_EQ(p.Cell(column, 28).glyph, " ");
+  p.Send("z");
+  ASSERT_TRUE(p.WaitForText("keys=1 last=c122"));
+}
+
+TEST(TerminalE2E, EndingSignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    PtyProgram p;
+    START_DRIVER(p, DriverOptions());
+    p.Send("\x15");  // a visible underline cursor, to be given back
+    ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible() && p.CursorShape() == 2; }));
+    ASSERT_TRUE(p.AltScreen());
+    p.Kill(sig);
+    ASSERT_TRUE(p.WaitExit()) << sig;
+    EXPECT_EQ(p.TermSignal(), sig);
+    EXPECT_FALSE(p.AltScreen()) << sig;
+    EXPECT_TRUE(p.CursorVisible()) << sig;
+    EXPECT_EQ(p.CursorShape(), 1) << sig;
+    // Attributes reset after the last drawing.
+    EXPECT_NE(p.Output().rfind("\x1b[m"), std::string::npos) << sig;
+  }
+}
+
+TEST(TerminalE2E, StopAndContinueSetTheTerminalUpAgain) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  std::size_t before = p.Output().size();
+  p.Kill(SIGTSTP);
+  // The terminal is given back (alternate screen left) and taken again.
+  ASSERT_TRUE(p.WaitUntil([&] {
+    std::size_t left = p.Output().find("\x1b[?1049l", before);
+    return left != std::string::npos && p.Output().find("\x1b[?1049h", left) != std::string::npos;
+  })) << "no leave and re-enter";
+  ASSERT_TRUE(p.WaitStable());
+  EXPECT_TRUE(p.AltScreen());
+  before = p.Output().size();
+  p.Kill(SIGCONT);
+  // Continued: everything drawn again.
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Output().size() > before + 1000; }));
+  ASSERT_TRUE(p.WaitStable());
+  EXPECT_EQ(AttrCell(p, 0x1E).fg, 11);
+  EXPECT_TRUE(p.HasText("keys=0 last=-"));
+  p.Send("z");
+  ASSERT_TRUE(p.WaitForText("keys=1 last=c122"));
+}
+
+TEST(TerminalE2E, OnlyChangedCellsAreSent) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  std::size_t before = p.Output().size();
+  p.Send("z");
+  ASSERT_TRUE(p.WaitForText("keys=1 last=c122"));
+  ASSERT_TRUE(p.WaitStable());
+  // One key changes the status row and the four log rows: far less than
+  // the 2000 cells of a full repaint.
+  EXPECT_LT(p.Output().size() - before, 400u);
+}
+
+}  // namespace
