@@ -1,0 +1,353 @@
+// Language files on a failing disk, through the language menu and the entry
+// editor: a failed save keeps the old file byte for byte, leaves no temporary
+// file, rings the bell with "Error writing <name> !" and goes back to the
+// entry editor with the edit still in place; the next save writes it. A new
+// file that cannot be created leaves nothing behind, and the next try works.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hardening/disk/disk_support.h"
+#include "language/language.h"
+
+namespace {
+
+using namespace disk;
+using support::AttrAt;
+using support::RowBytes;
+
+const std::string kLng = "TOLVER01.LNG";
+
+// A valid language file: zero where nothing is set (so every length byte lies
+// within its field and a save gives back what was read), entry 1 "Old" with
+// bytes of its own behind the text, the reserved blocks patterned, and the
+// description "Deutsch".
+Bytes OldLanguage() {
+  Bytes r(6000, 0);
+  PutText(r, 0, "TOLV8");
+  PutText(r, 6, "Old");  // entry 1: offset 6, max 12
+  for (std::size_t i = 10; i <= 18; ++i) r[i] = static_cast<uint8_t>(0xA0 + i);
+  for (std::size_t i = 4778; i < 5480; ++i) r[i] = static_cast<uint8_t>(1 + i % 251);
+  for (std::size_t i = 5814; i < 5984; ++i) r[i] = static_cast<uint8_t>(1 + i % 199);
+  PutText(r, 5984, "Deutsch");
+  return r;
+}
+
+// Entry 1 edited to "Oldx": its length byte and the one character more.
+Bytes EditedLanguage() {
+  Bytes r = OldLanguage();
+  r[6] = 4;
+  r[10] = 'x';
+  return r;
+}
+
+Bytes OtherToolsLanguage() {
+  Bytes r(6000, 0);
+  PutText(r, 0, "TOLV8");
+  PutText(r, 5984, "Other");
+  return r;
+}
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+void NothingOnDisk(SmallDisk&) {}
+void Nothing() {}
+
+struct DiskState {
+  std::set<std::string> names;
+  Bytes lng;
+};
+
+DiskState Snapshot(const std::string& name) {
+  DiskState s;
+  s.names = Names();
+  if (fs::is_regular_file(name)) s.lng = ReadFile(name);
+  return s;
+}
+
+struct SaveCase {
+  const char* what;
+  bool onSmallDisk;
+  bool needsPermissionBits;
+  std::function<void(SmallDisk&)> setUp;
+  std::function<void()> betweenLoadAndSave;
+  bool firstSaveFails;
+  std::function<void(SmallDisk&)> fix;
+  mode_t finalMode;
+};
+
+std::vector<SaveCase> SaveCases() {
+  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
+  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
+  const std::function<void(SmallDisk&)> noSetUp = NothingOnDisk;
+  return {
+      {"fault at create", false, false, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
+       0640},
+      {"fault at write", false, false, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
+       0640},
+      {"short write, then disk full", false, false,
+       [](SmallDisk&) { platform::dos::SetWriteLimit(4096); }, Nothing, true, noLimit, 0640},
+      {"fault at flush", false, false, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
+       0640},
+      {"fault at rename", false, false, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
+       0640},
+      {"read-only file", false, false, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0444)); },
+       Nothing, true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0640)); }, 0640},
+      {"directory without write permission", false, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, Nothing, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
+      {"small disk full", true, false,
+       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); }, Nothing, true,
+       [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
+      // One free page for a record of 6000 bytes: the kernel takes the first
+      // 4096 and then reports the disk full.
+      {"small disk with room for part of the file", true, false,
+       [](SmallDisk&) {
+         const std::size_t filled = SmallDisk::Fill("FILLER");
+         unsigned long blockSize = 0;
+         SmallDisk::FreeBlocks(&blockSize);
+         ASSERT_GT(filled, blockSize);
+         fs::resize_file("FILLER", (filled / blockSize - 1) * blockSize);
+         ASSERT_EQ(SmallDisk::FreeBlocks(), 1u);
+       },
+       Nothing, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
+      {"small disk mounted read-only", true, false,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, Nothing, true,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
+      {"removed between load and save", false, false, noSetUp, [] { fs::remove(kLng); }, false,
+       NothingOnDisk, 0},
+      {"replaced by another tool between load and save", false, false, noSetUp,
+       [] {
+         ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
+         fs::rename("TOLVER01.NEW", kLng);
+       },
+       false, NothingOnDisk, 0},
+      {"replaced by a read-only file between load and save", false, false, noSetUp,
+       [] {
+         ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
+         fs::permissions("TOLVER01.NEW", fs::perms(0444));
+         fs::rename("TOLVER01.NEW", kLng);
+       },
+       true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0600)); }, 0600},
+      {"replaced by a directory between load and save", false, false, noSetUp,
+       [] {
+         fs::remove(kLng);
+         fs::create_directory(kLng);
+       },
+       true, [](SmallDisk&) { fs::remove(kLng); }, 0},
+  };
+}
+
+TEST(LanguageOnFailingDisk, FailedSaveGoesBackToTheEditorWithNothingLost) {
+  int failedSaves = 0;
+  for (const SaveCase& c : SaveCases()) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissionBits && IsRoot()) continue;  // covered by the read-only small disk
+    support::TempDir dir;
+    SmallDisk disk;
+    std::string why;
+    if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
+      std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
+      continue;
+    }
+    ASSERT_TRUE(WriteFile(kLng, OldLanguage()));
+    fs::permissions(kLng, fs::perms(0640));
+    Observe(kLng);
+    c.setUp(disk);
+
+    support::ScriptedBackend b;
+    b.Key(13);  // open the one listed file
+    const std::size_t inEditor = b.keys.size() - 1;
+    b.Key(13).Type("x").Key(13).Key(27);  // entry 1 "Old" -> "Oldx", leave the list
+    const std::size_t firstSave = b.keys.size();
+    b.Key('Y');
+    std::size_t acknowledge = 0;
+    if (c.firstSaveFails) {
+      acknowledge = b.keys.size();
+      b.Key(' ').Key(27).Key('Y');
+    }
+    b.Key(27);  // leave the language menu
+
+    DiskState before;
+    bool betweenDone = false;
+    bool failureSeen = false;
+    bool backInEditor = false;
+    int bellsAtFailure = -1;
+    std::string row25;
+    uint8_t row25Attr = 0;
+    DiskState atFailure;
+    std::string barText;
+    uint8_t barAttr = 0;
+    std::string entryNumber;
+    b.onPresent = [&] {
+      if (!betweenDone && b.nextKey > inEditor) {
+        betweenDone = true;
+        c.betweenLoadAndSave();
+        before = Snapshot(kLng);
+      }
+      if (!failureSeen && b.nextKey > firstSave) {
+        failureSeen = true;
+        bellsAtFailure = b.bells;
+        row25 = RowBytes(25);
+        row25Attr = AttrAt(1, 25);
+        atFailure = Snapshot(kLng);
+        c.fix(disk);
+      }
+      if (c.firstSaveFails && !backInEditor && b.nextKey > acknowledge) {
+        backInEditor = true;
+        barText = RowBytes(5, 1, 5);
+        barAttr = AttrAt(1, 5);
+        entryNumber = RowBytes(3, 76, 77);
+      }
+    };
+    const bool ended = support::Run(b, [] { language::LanguageMenu(); });
+    ClearFaults();
+
+    EXPECT_TRUE(ended) << "the menu is left with Esc after the clean save";
+    EXPECT_EQ(b.nextKey, b.keys.size());
+    if (c.firstSaveFails) {
+      ASSERT_TRUE(failureSeen);
+      EXPECT_EQ(bellsAtFailure, 1);
+      EXPECT_EQ(row25, "Error writing TOLVER01.LNG !" + std::string(52, ' '));
+      EXPECT_EQ(row25Attr, 7);
+      EXPECT_EQ(atFailure.names, before.names) << "no temporary file, nothing new";
+      EXPECT_TRUE(atFailure.lng == before.lng) << "the file on disk keeps every byte";
+      ASSERT_TRUE(backInEditor);
+      EXPECT_EQ(barText, "Oldx ") << "the edit is still there, at entry 1";
+      EXPECT_EQ(barAttr, 112);
+      EXPECT_EQ(entryNumber, "#1");
+      ++failedSaves;
+    } else {
+      EXPECT_EQ(b.bells, 0);
+    }
+    EXPECT_TRUE(fs::is_regular_file(kLng));
+    EXPECT_TRUE(ReadFile(kLng) == EditedLanguage()) << "the clean save writes the edit";
+    std::set<std::string> want = {kLng};
+    EXPECT_EQ(Names(), want);
+    if (c.finalMode != 0) {
+      EXPECT_EQ(ModeOf(kLng), c.finalMode) << "permission bits kept";
+    }
+  }
+  std::cout << "[  FIGURES ] " << failedSaves << " failed saves of a language file\n";
+}
+
+// The create dialog: "02" and "Neu". A creation that fails shows nothing
+// and opens no editor; the directory is as it was. The next try creates the
+// file and opens it in the entry editor.
+struct CreateCase {
+  const char* what;
+  bool onSmallDisk;
+  bool needsPermissionBits;
+  std::function<void(SmallDisk&)> setUp;
+  std::function<void(SmallDisk&)> fix;
+};
+
+std::vector<CreateCase> CreateCases() {
+  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
+  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
+  return {
+      {"fault at create", false, false, armOnce(FaultPoint::Create), NothingOnDisk},
+      {"fault at write", false, false, armOnce(FaultPoint::Write), NothingOnDisk},
+      {"short write, then disk full", false, false,
+       [](SmallDisk&) { platform::dos::SetWriteLimit(3000); }, noLimit},
+      {"fault at flush", false, false, armOnce(FaultPoint::Flush), NothingOnDisk},
+      {"fault at rename", false, false, armOnce(FaultPoint::Rename), NothingOnDisk},
+      {"directory without write permission", false, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
+      {"small disk full", true, false,
+       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
+       [](SmallDisk&) { fs::remove("FILLER"); }},
+      {"small disk mounted read-only", true, false,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
+  };
+}
+
+TEST(LanguageOnFailingDisk, FailedCreationLeavesNothingBehind) {
+  const std::string made = "TOLVER02.LNG";
+  int failedCreations = 0;
+  for (const CreateCase& c : CreateCases()) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissionBits && IsRoot()) continue;
+    support::TempDir dir;
+    SmallDisk disk;
+    std::string why;
+    if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
+      std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
+      continue;
+    }
+    ASSERT_TRUE(WriteFile(kLng, OldLanguage()));
+    Observe(made);
+    c.setUp(disk);
+    const DiskState before = Snapshot(kLng);
+
+    support::ScriptedBackend b;
+    b.Key('N').Type("02").Key(13).Type("Neu");
+    const std::size_t firstTry = b.keys.size();
+    b.Key(13);
+    b.Key('N').Type("02").Key(13).Type("Neu").Key(13);
+    const std::size_t inEditor = b.keys.size() - 1;
+    b.Key(27).Key('N');  // leave the new file unchanged
+    b.Key(27);           // and the menu
+
+    bool afterFirstSeen = false;
+    bool editorSeen = false;
+    DiskState afterFirst;
+    int bellsAfterFirst = -1;
+    std::string menuLabel;
+    std::string secondListed;
+    std::string editorName;
+    b.onPresent = [&] {
+      if (!afterFirstSeen && b.nextKey > firstTry) {
+        afterFirstSeen = true;
+        afterFirst = Snapshot(kLng);
+        bellsAfterFirst = b.bells;
+        menuLabel = RowBytes(4, 52, 67);
+        secondListed = RowBytes(4, 8, 19);
+        c.fix(disk);
+      }
+      if (!editorSeen && b.nextKey > inEditor) {
+        editorSeen = true;
+        editorName = RowBytes(25, 1, 30);
+      }
+    };
+    const bool ended = support::Run(b, [] { language::LanguageMenu(); });
+    const int attempts = CurrentInjection().creates;
+    ClearFaults();
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(b.nextKey, b.keys.size());
+    ASSERT_TRUE(afterFirstSeen);
+    EXPECT_EQ(afterFirst.names, before.names) << "no new file, no temporary file";
+    EXPECT_TRUE(afterFirst.lng == before.lng);
+    EXPECT_EQ(bellsAfterFirst, 0);
+    EXPECT_EQ(menuLabel, "[N] New LNG-File") << "back at the menu";
+    EXPECT_EQ(secondListed, std::string(12, ' ')) << "the list shows no new file";
+    ASSERT_TRUE(editorSeen);
+    EXPECT_EQ(editorName, "Editing LNG-File: TOLVER02.LNG");
+    if (c.onSmallDisk || c.needsPermissionBits) {
+      EXPECT_GE(attempts, 1);
+    } else {
+      EXPECT_EQ(attempts, 2) << "the first try reached the disk";
+    }
+
+    const Bytes b2 = ReadFile(made);
+    ASSERT_EQ(b2.size(), 6000u);
+    EXPECT_EQ(std::string(b2.begin(), b2.begin() + 6), "\x05TOLV8");
+    EXPECT_EQ(std::string(b2.begin() + 5984, b2.begin() + 5988), "\x03Neu");
+    EXPECT_EQ(std::string(b2.begin() + 6, b2.begin() + 16), "\x09[^W^]rite");
+    EXPECT_TRUE(ReadFile(kLng) == OldLanguage());
+    std::set<std::string> want = {kLng, made};
+    EXPECT_EQ(Names(), want);
+    ++failedCreations;
+  }
+  std::cout << "[  FIGURES ] " << failedCreations << " failed creations of a language file\n";
+}
+
+}  // namespace
