@@ -528,8 +528,10 @@ bool StartTerminal(std::string* error) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
   scrollok(stdscr, FALSE);
-  // Lets curses move unchanged rows with the terminal's scroll region
-  // instead of sending them again.
+  // Rows that only moved are not sent again: curses scrolls them with the
+  // scroll region (one line of the rows 5-23 costs about 140 bytes instead
+  // of some 1500), and idlok lets it use insert/delete line where a
+  // terminal has no scroll region.
   idlok(stdscr, TRUE);
   term.depth = DetectDepth();
   BuildStyles();

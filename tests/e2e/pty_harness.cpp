@@ -89,7 +89,7 @@ struct VtermCallbacks {
   static void Output(const char* bytes, size_t len, void* user) {
     auto* self = static_cast<PtyProgram*>(user);
     // Answers of the terminal (cursor reports and such) go back as input.
-    if (self->master_ >= 0) self->Send(std::string_view(bytes, len));
+    if (self->master_ >= 0) self->WriteInput(std::string_view(bytes, len));
   }
 };
 
@@ -186,6 +186,19 @@ bool PtyProgram::Start(const Options& options) {
 }
 
 void PtyProgram::Send(std::string_view bytes) {
+  // Well beyond the program's 25 ms, also on a loaded machine.
+  constexpr int kEscGapMs = 80;
+  if (loneEscAt_ >= 0) {
+    for (long long left; !eof_ && (left = loneEscAt_ + kEscGapMs - NowMs()) > 0;) {
+      Pump(static_cast<int>(left));
+    }
+    loneEscAt_ = -1;
+  }
+  if (!bytes.empty() && bytes.back() == '\x1b') loneEscAt_ = NowMs();
+  WriteInput(bytes);
+}
+
+void PtyProgram::WriteInput(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size() && master_ >= 0) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);

@@ -88,7 +88,9 @@ class PtyProgram {
   bool Start(const Options& options = Options());
   const std::string& Error() const { return error_; }
 
-  // Writes bytes to the program's terminal input.
+  // Writes bytes to the program's terminal input. Bytes that follow a lone
+  // Esc are held back until the program's Esc delay has passed, as they
+  // would be from a real keyboard (Esc and a key in one read is an Alt key).
   void Send(std::string_view bytes);
 
   // Waits until cond() holds, reading the program's output meanwhile.
@@ -132,6 +134,7 @@ class PtyProgram {
   std::vector<unsigned char> ReadFile(const std::string& name) const;
 
  private:
+  void WriteInput(std::string_view bytes);
   // Reads output for up to timeoutMs; true when something was read.
   bool Pump(int timeoutMs);
   void Reap();
@@ -151,6 +154,7 @@ class PtyProgram {
   int cursorShape_ = 1;
   bool altScreen_ = false;
   int bells_ = 0;
+  long long loneEscAt_ = -1;
   std::string output_;
   std::string error_;
   std::filesystem::path dir_;

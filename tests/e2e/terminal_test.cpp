@@ -158,6 +158,11 @@ TEST(TerminalE2E, KeysArriveAsPcCodes) {
   p.Send("\x1b[15~");
   p.Send("z");
   ASSERT_TRUE(p.WaitForText("keys=" + std::to_string(n + 1) + " last=c122")) << p.ScreenText();
+  // Esc and then a letter, typed apart: two keys, not Alt-N.
+  p.Send(e2e::keys::kEsc);
+  p.Send("n");
+  ASSERT_TRUE(p.WaitForText("keys=" + std::to_string(n + 3) + " last=c110")) << p.ScreenText();
+  EXPECT_TRUE(p.HasText(std::to_string(n + 2) + ": c27"));
 }
 
 TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
@@ -186,6 +191,43 @@ TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   // DECSCUSR 0: the terminal's own shape.
   EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
   EXPECT_EQ(p.CursorShape(), 1);
+}
+
+// What each kind of terminal is sent for the cursor shapes: DECSCUSR on
+// emulators, CSI ? n c on the Linux console, always after the cursor was
+// made visible (showing it resets the shape on the console).
+TEST(TerminalE2E, CursorShapeSequencesPerTerminal) {
+  struct {
+    const char* term;
+    const char* underline;
+    const char* block;
+    const char* reset;
+  } const cases[] = {
+      {"xterm-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+      {"tmux-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+      {"linux", "\x1b[?2c", "\x1b[?6c", "\x1b[?0c"},
+  };
+  for (const auto& c : cases) {
+    PtyProgram p;
+    START_DRIVER(p, DriverOptions(c.term));
+    std::size_t mark = p.Output().size();
+    p.Send("\x15");
+    ASSERT_TRUE(p.WaitForText("keys=1")) << c.term;
+    ASSERT_TRUE(p.WaitStable());
+    std::string shown = p.Output().substr(mark);
+    std::size_t visible = shown.find("\x1b[?25h");
+    ASSERT_NE(visible, std::string::npos) << c.term;
+    EXPECT_NE(shown.find(c.underline, visible), std::string::npos) << c.term;
+    mark = p.Output().size();
+    p.Send("\x02");
+    ASSERT_TRUE(p.WaitForText("keys=2")) << c.term;
+    ASSERT_TRUE(p.WaitStable());
+    EXPECT_NE(p.Output().find(c.block, mark), std::string::npos) << c.term;
+    mark = p.Output().size();
+    p.Send("\x04");
+    ASSERT_TRUE(p.WaitExit()) << c.term;
+    EXPECT_NE(p.Output().find(c.reset, mark), std::string::npos) << c.term;
+  }
 }
 
 TEST(TerminalE2E, BellRings) {
