@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang (libFuzzer, AddressSanitizer
+# and UBSan) in build/fuzz and runs each for a bounded time. Any finding (a
+# crash, a sanitizer report, a broken check, a hang or a runaway use of memory)
+# makes the script fail; the input that caused it is kept in
+# build/fuzz/artifacts/<target>/.
+#
+#   tools/fuzz.sh                 every target for 60 s
+#   tools/fuzz.sh 600             every target for 10 minutes
+#   tools/fuzz.sh 300 config      one target (config, language, listing, utils)
+#   FUZZ_JOBS=4 tools/fuzz.sh 3600   four processes per target
+#
+# The inputs each run found are kept in build/fuzz/corpus/<target>/ and used
+# again by the next run; the committed seeds are in tests/fuzz/corpus/. The
+# reproducers in tests/fuzz/regressions/<target>/ are replayed first.
+set -eu
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+. "$REPO/tools/setup.sh"
+
+seconds=${1:-${FUZZ_SECONDS:-60}}
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(config language listing utils)
+jobs=${FUZZ_JOBS:-1}
+
+# The clang of the distribution and its runtime libraries (libFuzzer and the
+# sanitizers) of the same version.
+clang_version() {
+  local v=""
+  if command -v clang >/dev/null 2>&1; then
+    v=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n1)
+  fi
+  if [ -z "$v" ] && command -v apt-cache >/dev/null 2>&1; then
+    v=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' | head -n1)
+  fi
+  echo "${v:-14}"
+}
+rerarize_packages+=(clang "libclang-rt-$(clang_version)-dev")
+rerarize_install_packages
+
+build="$REPO/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$REPO" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRERARIZE_FUZZ=ON -DRERARIZE_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+# The largest input each target reads: a record, a mode byte or three, and
+# some keys behind it.
+max_len() {
+  case $1 in
+    config) echo 4400 ;;
+    language) echo 6400 ;;
+    listing) echo 4096 ;;
+    *) echo 512 ;;
+  esac
+}
+
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# The targets make a directory per input; keep them out of /tmp.
+export TMPDIR="$build/tmp"
+mkdir -p "$TMPDIR"
+
+failed=()
+summary=()
+for t in "${targets[@]}"; do
+  bin="$build/fuzz_$t"
+  corpus="$build/corpus/$t"
+  artifacts="$build/artifacts/$t"
+  log="$build/logs/$t.log"
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+
+  regressions="$REPO/tests/fuzz/regressions/$t"
+  if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+    echo "== $t: replaying $(ls "$regressions" | wc -l) reproducers" >&2
+    if ! "$bin" -runs=1 "$regressions"/* >"$build/logs/$t-regressions.log" 2>&1; then
+      echo "!! $t: a reproducer still fails, see $build/logs/$t-regressions.log" >&2
+      failed+=("$t (reproducer)")
+    fi
+  fi
+
+  echo "== $t: fuzzing for $seconds s" >&2
+  status=0
+  fuzz_args=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/")
+  if [ "$jobs" -gt 1 ]; then
+    fuzz_args+=(-fork="$jobs" -ignore_crashes=0)
+  fi
+  "$bin" "${fuzz_args[@]}" "$corpus" "$REPO/tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  [ -z "$runs" ] && runs=$(grep -o '^#[0-9]*' "$log" | tail -n1 | tr -d '#')
+  summary+=("$(printf '%-9s %12s executions in %s s, corpus %s inputs, exit %s' \
+    "$t" "${runs:-?}" "$seconds" "$(ls "$corpus" | wc -l)" "$status")")
+  if [ "$status" -ne 0 ] || grep -q -E '^(==[0-9]+==ERROR|SUMMARY: |\*\*\* fuzz check failed)' "$log"; then
+    echo "!! $t: finding, see $log and $artifacts" >&2
+    grep -m1 -A12 -E '^(==[0-9]+==ERROR|\*\*\* fuzz check failed|.*runtime error)' "$log" >&2 || tail -n 20 "$log" >&2
+    failed+=("$t")
+  fi
+done
+
+echo >&2
+printf '%s\n' "${summary[@]}" >&2
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found problems in: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzzing found nothing" >&2
