@@ -1,0 +1,87 @@
+// tolver-text: text views of the door's files for the command line. It shows
+// TOLVER.CFG field by field, exports a language file as an editable UTF-8
+// text and imports such a text back, and checks a door directory. The door
+// files are read and written through the DOS file layer, with the records of
+// the configuration and language layers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/language.h"
+
+namespace text {
+
+// Exit status of the command: success, failure (a file error, a refused
+// import, a finding of check), and a command line that cannot be run.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// Runs one command line (the arguments without the program's name) and
+// returns the exit status. Results go to out, errors to err; a text given as
+// "-" is read from in. The current directory is the same afterwards.
+int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+
+// --- Texts between the two sides --------------------------------------------
+// A code page 437 text as the inside of a double-quoted UTF-8 value: a
+// backslash is written "\\", the bytes 0-31, 127 and 255 as "\xHH", every
+// other byte as its glyph.
+std::string QuoteText(std::string_view cp437);
+// The reverse, for the inside of the quotes: "\\", "\"" and "\xHH" are
+// escapes, every other character must be valid UTF-8 with a code in code
+// page 437. False with a reason when the text cannot be taken.
+bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem);
+// The value of a line "key = "value"": the part between the first quote
+// after the equals sign and the last quote of the line, unescaped.
+bool QuotedValue(std::string_view rest, std::string& cp437, std::string& problem);
+
+// The 16 colours of the PC palette by name ("black" ... "white").
+std::string_view ColourName(uint8_t colour);
+// A colour given by name (case and hyphens do not matter, grey or gray) or
+// number; -1 when it is neither.
+int ParseColour(std::string_view token);
+
+// --- TOLVER.CFG -----------------------------------------------------------------
+// Reads the configuration named by dosName (through the DOS layer) into
+// config::ConfigRecord. False with a message when it is missing, unreadable,
+// shorter than a record or without the signature.
+bool ReadConfigFile(std::string_view dosName, std::string& error);
+// Every field of config::ConfigRecord by its name, one per line.
+std::string ListConfig();
+
+// --- Language files ----------------------------------------------------------
+// Reads the language file named by dosName into language::LanguageRecord and
+// fills the edit table from it. False with a message when it cannot be used.
+bool ReadLanguageFile(std::string_view dosName, std::string& error);
+// The export text of the language record in memory; fileName names it in
+// the head comment.
+std::string ExportLanguage(std::string_view fileName);
+
+struct Problem {
+  int line = 0;  // 1-based line of the text; 0 for the whole text
+  std::string message;
+};
+// Validates an export text against the language record in memory (read by
+// ReadLanguageFile) and, when every line is good, applies it to the record.
+// changed counts the entries (and the description) whose bytes changed.
+// False, with the record untouched, when any line has a problem.
+bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems, int& changed);
+
+// --- Checking a door directory ---------------------------------------------------
+enum class Severity { kWarning, kError };
+struct Finding {
+  Severity severity = Severity::kError;
+  std::string file;  // the file concerned (DOS name), as found
+  std::string message;
+};
+// Checks the door directory that is the current directory: TOLVER.CFG and
+// every language file. summary receives one closing line.
+void CheckDoorDirectory(std::vector<Finding>& findings, std::string& summary);
+
+}  // namespace text
