@@ -97,6 +97,9 @@ void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
     path = screen::AddBackslash(path).substr(0, f.max());
   }
   StoreString(f, path);
+  // Removing a second trailing backslash shortens the text; blank the field
+  // first so that no character of the typed text stays beside the stored one.
+  screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
   screen::WriteAt(column, row, kValueAttr, path);
 }
 

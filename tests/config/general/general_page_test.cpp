@@ -247,6 +247,19 @@ TEST_F(GeneralPage, DirectoryShownAfterEdit) {
   EXPECT_EQ(b.bells, 1);
 }
 
+// Typed with two trailing backslashes, one is removed: the row shows what is
+// stored, with no backslash left over from the typed text.
+TEST_F(GeneralPage, DirectoryShownAsStoredAfterASecondBackslashIsRemoved) {
+  support::TempDir dir;
+  Open(b, 2);
+  b.Type("x\\\\");
+  b.Key(support::kEnter);
+  Drive(b, [] { config::EditGeneralConfig(); });
+  EXPECT_EQ(fixture::StringAt(88), "X\\");
+  EXPECT_EQ(RowText(5, 19, 22), "X\\  ");
+  EXPECT_EQ(AttrAt(21, 5), 15);
+}
+
 TEST_F(GeneralPage, EditorCommandBoxWhileEditing) {
   Open(b, 5);
   Drive(b, [] { config::EditGeneralConfig(); });
