@@ -7,6 +7,12 @@
 #include "platform/terminal_backend.h"
 #include "shell/shell.h"
 
+// In a build with LeakSanitizer every run would end in a report of the few
+// bytes that ncurses keeps for its colour pairs until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:tsearch\nleak:libncursesw\n";
+}
+
 int main() {
   std::string error;
   if (!platform::StartTerminal(&error)) {
