@@ -1,9 +1,322 @@
+// The command line of tolver-text: subcommands, options, help and version,
+// messages on standard error and the exit status.
+//
+// A file argument is a host path: the command works in the file's directory
+// and finds the file there by its DOS name (case does not matter). An
+// argument with a backslash or a drive letter ("C:\DOOR\TOLVER01.LNG") is a
+// DOS name and resolves through the drive map, as RERARIZE resolves names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "config/config.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
 #include "text/text.h"
 
-namespace text {
+#ifndef RERARIZE_VERSION
+#define RERARIZE_VERSION "unknown"
+#endif
 
-int RunTextCommand(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&) {
-  return kExitUsage;
+namespace text {
+namespace {
+
+constexpr std::string_view kProgram = "tolver-text";
+
+constexpr std::string_view kUsage =
+    "Usage: tolver-text COMMAND [ARGUMENT]...\n"
+    "Text views of the files of THE TOLVER: TOLVER.CFG and the language files\n"
+    "TOLVERnn.LNG (code page 437 in the files, UTF-8 on the terminal).\n"
+    "\n"
+    "Commands:\n"
+    "  show-config [FILE]           list every field of TOLVER.CFG (default: TOLVER.CFG)\n"
+    "  export-lng FILE [OUT]        write language file FILE as an editable text to OUT\n"
+    "                               (default: standard output)\n"
+    "  import-lng [-n] TEXT FILE    read such a text back into language file FILE; every\n"
+    "                               line is checked first, and on any error nothing is\n"
+    "                               written; TEXT - is standard input; -n, --dry-run\n"
+    "                               checks only\n"
+    "  check [DIR]                  check a door directory (default: the current one)\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                   show this help and exit\n"
+    "      --version                show the version and exit\n"
+    "\n"
+    "FILE and DIR are host paths; a name with a backslash or a drive letter is a DOS\n"
+    "name, with drive letters mapped by RERARIZE_DRIVE_X=/host/dir.\n"
+    "Exit status: 0 success, 1 failure or problems found, 2 wrong command line.\n"
+    "See tolver-text(1) for the text format.\n";
+
+// Puts the current directory back when the command ends.
+struct WorkingDirectory {
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  WorkingDirectory() = default;
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  ~WorkingDirectory() {
+    if (fd >= 0) {
+      (void)::fchdir(fd);
+      ::close(fd);
+    }
+  }
+};
+
+struct Context {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+
+  int Fail(const std::string& message) {
+    err << kProgram << ": " << message << "\n";
+    return kExitFailure;
+  }
+  int Usage(const std::string& message) {
+    err << kProgram << ": " << message << "\n"
+        << "Try '" << kProgram << " --help' for more information.\n";
+    return kExitUsage;
+  }
+};
+
+bool IsDosName(const std::string& arg) {
+  if (arg.find('\\') != std::string::npos) return true;
+  const char d = arg.size() >= 2 ? arg[0] : 0;
+  return arg.size() >= 2 && arg[1] == ':' && ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z'));
+}
+
+// Enters the directory of a file argument and gives the file's DOS name
+// there (a DOS name is kept whole, without a change of directory).
+bool EnterFileDirectory(const std::string& arg, std::string& dosName, std::string& error) {
+  if (IsDosName(arg)) {
+    dosName = platform::Utf8ToCp437(arg);
+    return true;
+  }
+  const auto slash = arg.rfind('/');
+  std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
+  if (base.empty()) {
+    error = arg + ": names a directory, not a file";
+    return false;
+  }
+  if (slash != std::string::npos) {
+    const std::string dir = slash == 0 ? "/" : arg.substr(0, slash);
+    if (::chdir(dir.c_str()) != 0) {
+      error = dir + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  dosName = platform::Utf8ToCp437(base);
+  return true;
+}
+
+bool EnterDirectory(const std::string& arg, std::string& error) {
+  std::string host = arg;
+  if (IsDosName(arg) && !platform::dos::ResolveName(platform::Utf8ToCp437(arg), host)) {
+    error = arg + ": no such directory";
+    return false;
+  }
+  if (::chdir(host.c_str()) != 0) {
+    error = arg + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// A relative host path made absolute against the current directory, so that
+// it still names the same file after a change of directory.
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char buf[4096];
+  if (::getcwd(buf, sizeof buf) == nullptr) return path;
+  return std::string(buf) + "/" + path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The arguments of a subcommand without its options; false on an unknown
+// option. "--" ends the options.
+struct Arguments {
+  std::vector<std::string> plain;
+  bool dryRun = false;
+};
+bool SplitArguments(const std::vector<std::string>& args, bool allowDryRun, Arguments& a,
+                    std::string& bad) {
+  bool options = true;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& s = args[i];
+    if (options && s == "--") {
+      options = false;
+    } else if (options && allowDryRun && (s == "-n" || s == "--dry-run")) {
+      a.dryRun = true;
+    } else if (options && s.size() > 1 && s[0] == '-') {
+      bad = s;
+      return false;
+    } else {
+      a.plain.push_back(s);
+    }
+  }
+  return true;
+}
+
+int ShowConfigCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() > 1) return c.Usage("show-config takes at most one FILE");
+  WorkingDirectory back;
+  std::string dosName;
+  std::string error;
+  if (!EnterFileDirectory(a.plain.empty() ? "TOLVER.CFG" : a.plain[0], dosName, error) ||
+      !ReadConfigFile(dosName, error)) {
+    return c.Fail(error);
+  }
+  c.out << ListConfig();
+  return kExitOk;
+}
+
+int ExportCommand(Context& c, const Arguments& a) {
+  if (a.plain.empty() || a.plain.size() > 2) return c.Usage("export-lng needs FILE and at most OUT");
+  const bool toFile = a.plain.size() == 2 && a.plain[1] != "-";
+  const std::string outPath = toFile ? Absolute(a.plain[1]) : std::string();
+  std::string text;
+  {
+    WorkingDirectory back;
+    std::string dosName;
+    std::string error;
+    if (!EnterFileDirectory(a.plain[0], dosName, error) || !ReadLanguageFile(dosName, error)) {
+      return c.Fail(error);
+    }
+    std::string hostPath;
+    if (toFile && platform::dos::ResolveName(dosName, hostPath) && SameFile(hostPath, outPath)) {
+      return c.Fail(a.plain[1] + ": is the language file itself; give another OUT");
+    }
+    text = ExportLanguage(platform::Cp437ToUtf8(dosName.substr(dosName.find_last_of("\\/:") + 1)));
+  }
+  if (!toFile) {
+    c.out << text;
+    return c.out ? kExitOk : c.Fail("standard output: write error");
+  }
+  std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+  if (!file) return c.Fail(a.plain[1] + ": " + std::strerror(errno));
+  file << text;
+  file.close();
+  if (!file) return c.Fail(a.plain[1] + ": write error");
+  return kExitOk;
+}
+
+int ImportCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() != 2) return c.Usage("import-lng needs TEXT and FILE");
+  const std::string& textName = a.plain[0];
+  const std::string shownName = textName == "-" ? "standard input" : textName;
+  std::string text;
+  if (textName == "-") {
+    text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream file(textName, std::ios::binary);
+    if (!file) return c.Fail(textName + ": " + std::strerror(errno));
+    std::ostringstream all;
+    all << file.rdbuf();
+    if (file.bad()) return c.Fail(textName + ": read error");
+    text = all.str();
+  }
+
+  WorkingDirectory back;
+  std::string dosName;
+  std::string error;
+  if (!EnterFileDirectory(a.plain[1], dosName, error) || !ReadLanguageFile(dosName, error)) {
+    return c.Fail(error);
+  }
+  const std::string file = a.plain[1];
+  std::vector<Problem> problems;
+  int entries = 0;
+  bool description = false;
+  if (!ApplyLanguageText(text, problems, entries, description)) {
+    for (const Problem& p : problems) c.err << shownName << ":" << p.line << ": " << p.message << "\n";
+    return c.Fail(file + " not changed: " + std::to_string(problems.size()) +
+                  (problems.size() == 1 ? " problem" : " problems"));
+  }
+  std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+  if (description) what += " and the description";
+  if (entries == 0 && !description) {
+    c.out << file << ": no changes\n";
+    return kExitOk;
+  }
+  if (a.dryRun) {
+    c.out << file << ": " << what << " would change (nothing written)\n";
+    return kExitOk;
+  }
+  if (!WriteLanguageFile(dosName, error)) return c.Fail(error);
+  c.out << file << ": " << what << " changed\n";
+  return kExitOk;
+}
+
+int CheckCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() > 1) return c.Usage("check takes at most one DIR");
+  WorkingDirectory back;
+  std::string error;
+  if (!a.plain.empty() && !EnterDirectory(a.plain[0], error)) return c.Fail(error);
+  std::vector<Finding> findings;
+  std::string summary;
+  CheckDoorDirectory(findings, summary);
+  bool errors = false;
+  for (const Finding& f : findings) {
+    errors = errors || f.severity == Severity::kError;
+    c.out << platform::Cp437ToUtf8(f.file) << ": "
+          << (f.severity == Severity::kError ? "error: " : "warning: ") << f.message << "\n";
+  }
+  c.out << summary << "\n";
+  return errors ? kExitFailure : kExitOk;
+}
+
+struct Command {
+  std::string_view name;
+  int (*run)(Context&, const Arguments&);
+  bool dryRun;  // takes -n / --dry-run
+};
+constexpr Command kCommands[] = {
+    {"show-config", ShowConfigCommand, false},
+    {"export-lng", ExportCommand, false},
+    {"import-lng", ImportCommand, true},
+    {"check", CheckCommand, false},
+};
+
+}  // namespace
+
+int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  Context c{in, out, err};
+  for (const std::string& s : args) {
+    if (s == "--") break;
+    if (s == "-h" || s == "--help") {
+      out << kUsage;
+      return kExitOk;
+    }
+    if (s == "--version") {
+      out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n";
+      return kExitOk;
+    }
+  }
+  if (args.empty()) return c.Usage("no command given");
+  if (args[0] == "help") {
+    out << kUsage;
+    return kExitOk;
+  }
+  for (const Command& cmd : kCommands) {
+    if (args[0] != cmd.name) continue;
+    Arguments a;
+    std::string bad;
+    if (!SplitArguments(args, cmd.dryRun, a, bad)) {
+      return c.Usage("unknown option '" + bad + "' for " + std::string(cmd.name));
+    }
+    return cmd.run(c, a);
+  }
+  return c.Usage("unknown command '" + args[0] + "'");
 }
 
 }  // namespace text

@@ -33,7 +33,10 @@ int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::
 // backslash is written "\\", the bytes 0-31, 127 and 255 as "\xHH", every
 // other byte as its glyph.
 std::string QuoteText(std::string_view cp437);
-// The reverse, for the inside of the quotes: "\\", "\"" and "\xHH" are
+// A text for reading on the terminal, in double quotes: the bytes 0-31, 127
+// and 255 as "\xHH", every other byte (a backslash too) as its glyph.
+std::string ShowText(std::string_view cp437);
+// The reverse of QuoteText, for the inside of the quotes: "\\", "\"" and "\xHH" are
 // escapes, every other character must be valid UTF-8 with a code in code
 // page 437. False with a reason when the text cannot be taken.
 bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem);
@@ -59,6 +62,9 @@ std::string ListConfig();
 // Reads the language file named by dosName into language::LanguageRecord and
 // fills the edit table from it. False with a message when it cannot be used.
 bool ReadLanguageFile(std::string_view dosName, std::string& error);
+// Writes language::LanguageRecord as the whole new content of the file,
+// never losing the old one on a failure.
+bool WriteLanguageFile(std::string_view dosName, std::string& error);
 // The export text of the language record in memory; fileName names it in
 // the head comment.
 std::string ExportLanguage(std::string_view fileName);
@@ -69,9 +75,11 @@ struct Problem {
 };
 // Validates an export text against the language record in memory (read by
 // ReadLanguageFile) and, when every line is good, applies it to the record.
-// changed counts the entries (and the description) whose bytes changed.
-// False, with the record untouched, when any line has a problem.
-bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems, int& changed);
+// entriesChanged counts the entries whose bytes changed; descriptionChanged
+// tells whether the description did. False, with the record untouched, when
+// any line has a problem.
+bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems,
+                       int& entriesChanged, bool& descriptionChanged);
 
 // --- Checking a door directory ---------------------------------------------------
 enum class Severity { kWarning, kError };

@@ -1,0 +1,377 @@
+// check: a door directory as a sysop checks it before going live. Every
+// name goes through the DOS layer, so case, "\" and drive letters resolve as
+// they do for RERARIZE.
+#include <string>
+
+#include "config/config.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "screen/screen.h"
+#include "text/text.h"
+
+namespace text {
+namespace {
+
+using config::Field;
+namespace fields = config::fields;
+using language::EditTable;
+using language::EntryInfo;
+
+constexpr std::string_view kConfigName = "TOLVER.CFG";
+constexpr std::string_view kLanguagePattern = "TOLVER*.LNG";
+constexpr std::size_t kListedLanguageFiles = 20;
+
+std::string Number(long n) { return std::to_string(n); }
+
+std::string Shown(std::string_view cp437) { return ShowText(cp437); }
+
+struct Checker {
+  std::vector<Finding>& findings;
+  std::string file;
+
+  void Error(std::string message) { findings.push_back({Severity::kError, file, std::move(message)}); }
+  void Warning(std::string message) {
+    findings.push_back({Severity::kWarning, file, std::move(message)});
+  }
+};
+
+// The reason of a read error, without the file name in front.
+std::string Reason(const std::string& error, std::string_view name) {
+  const std::string prefix = std::string(name) + ": ";
+  return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+}
+
+// --- TOLVER.CFG -------------------------------------------------------------------
+
+struct DirectoryField {
+  std::string_view name;
+  Field field;
+  bool required;  // the door cannot work without it
+};
+constexpr DirectoryField kDirectories[] = {
+    {"systemPath", fields::systemPath, true},
+    {"hudsonPath", fields::hudsonPath, true},
+    {"attachPath", fields::attachPath, false},
+    {"nodelistPath", fields::nodelistPath, false},
+};
+
+struct ByteField {
+  std::string_view name;
+  std::size_t offset;
+};
+constexpr ByteField kYesNoBytes[] = {
+    {"multiLine", fields::multiLine.offset},
+    {"netmailWrite", fields::netmailWrite.offset},
+    {"netmailReply", fields::netmailReply.offset},
+};
+
+struct ColourField {
+  std::string_view name;
+  Field field;  // two bytes: a ColourPair; one: a foreground
+};
+constexpr ColourField kColours[] = {
+    {"textColour", fields::textColour},
+    {"statusLineColour", fields::statusLineColour},
+    {"headLineColour", fields::headLineColour},
+    {"infoLineColour", fields::infoLineColour},
+    {"commandLineColour", fields::commandLineColour},
+    {"msgHeaderColour", fields::msgHeaderColour},
+    {"morePromptColour", fields::morePromptColour},
+    {"areaNamesColour", fields::areaNamesColour},
+    {"areaNosColour", fields::areaNosColour},
+    {"quotedTextColour", fields::quotedTextColour},
+    {"marksColour", fields::marksColour},
+    {"lightBarColour", fields::lightBarColour},
+    {"activeMsgsColour", fields::activeMsgsColour},
+    {"areaNameColour", fields::areaNameColour},
+    {"highlightColour", fields::highlightColour},
+};
+
+// The program of a command line: the text before its first blank.
+std::string ProgramOf(std::string_view command) {
+  const auto blank = command.find(' ');
+  std::string_view program = command.substr(0, blank);
+  screen::ShortString dir, name, ext;
+  screen::SplitPath(program, dir, name, ext);
+  return dir + name + ext;
+}
+
+// A missing program with no directory may lie on the DOS search path.
+void CheckProgram(Checker& c, const std::string& what, std::string_view command, bool inUse) {
+  const std::string program = ProgramOf(command);
+  if (screen::FileExists(program)) return;
+  screen::ShortString dir, name, ext;
+  screen::SplitPath(program, dir, name, ext);
+  if (dir.empty()) {
+    c.Warning(what + ": program " + Shown(program) +
+              " is not in the door directory (it may lie on the DOS path)");
+  } else if (inUse) {
+    c.Error(what + ": program " + Shown(program) + " not found");
+  } else {
+    c.Warning(what + ": program " + Shown(program) + " not found");
+  }
+}
+
+void CheckDirectories(Checker& c) {
+  for (const DirectoryField& d : kDirectories) {
+    const std::string value = config::GetString(d.field);
+    if (value.empty()) {
+      if (d.required) c.Warning(std::string(d.name) + " is not set");
+      continue;
+    }
+    if (!screen::DirExists(screen::StripBackslash(value))) {
+      c.Error(std::string(d.name) + ": directory " + Shown(value) + " not found");
+    }
+  }
+  const std::string log = config::GetString(fields::logFileName);
+  screen::ShortString dir, name, ext;
+  screen::SplitPath(log, dir, name, ext);
+  if (!dir.empty() && !screen::DirExists(screen::StripBackslash(dir))) {
+    c.Error("logFileName: directory " + Shown(dir) + " not found");
+  }
+  const std::string editor = config::GetString(fields::editorCommand);
+  if (!editor.empty()) CheckProgram(c, "editorCommand", editor, true);
+}
+
+void CheckValues(Checker& c) {
+  const uint8_t bbs = config::GetByte(fields::bbsType.offset);
+  if (bbs == 0) c.Warning("bbsType: no BBS program chosen");
+  if (bbs > 8) c.Error("bbsType: unknown BBS program type " + Number(bbs));
+  for (const ByteField& b : kYesNoBytes) {
+    const uint8_t v = config::GetByte(b.offset);
+    if (v > 1) c.Warning(std::string(b.name) + ": " + Number(v) + " is neither YES (1) nor NO (0)");
+  }
+  for (std::size_t i = 0; i < fields::optionFlags.width; ++i) {
+    const uint8_t v = config::GetByte(fields::optionFlags.offset + i);
+    if (v > 1) {
+      c.Warning("option byte at offset " + Number(static_cast<long>(fields::optionFlags.offset + i)) +
+                ": " + Number(v) + " is neither YES (0) nor NO (1)");
+    }
+  }
+  for (const ColourField& f : kColours) {
+    const bool pair = f.field.width == 2;
+    const uint8_t fg = config::GetByte(f.field.offset + (pair ? 1 : 0));
+    const uint8_t bg = pair ? config::GetByte(f.field.offset) : 0;
+    if (fg > 15 || bg > 7) {
+      c.Warning(std::string(f.name) + ": colour out of range (foreground " + Number(fg) +
+                (pair ? ", background " + Number(bg) : std::string()) + ")");
+    }
+  }
+}
+
+void CheckProtocols(Checker& c) {
+  int keySlot[256] = {};
+  for (int slot = 1; slot <= static_cast<int>(config::kProtocolSlots); ++slot) {
+    const std::size_t at = config::ProtocolOffset(slot);
+    auto str = [at](Field f) { return config::GetString(Field{at + f.offset, f.width}); };
+    const std::string name = str(config::protocol::name);
+    if (name.empty()) continue;
+    const std::string what = "protocol " + Number(slot) + " " + Shown(name);
+    const bool available = config::GetByte(at + config::protocol::available.offset) == 1;
+    const std::string commands[2] = {str(config::protocol::downloadCommand),
+                                     str(config::protocol::uploadCommand)};
+    const std::string_view kinds[2] = {"download", "upload"};
+    for (int i = 0; i < 2; ++i) {
+      if (commands[i].empty()) c.Error(what + ": no " + std::string(kinds[i]) + " command line");
+    }
+    // One program for both directions is reported once.
+    const bool oneProgram = !commands[0].empty() &&
+                            screen::UpCaseStr(ProgramOf(commands[0])) ==
+                                screen::UpCaseStr(ProgramOf(commands[1]));
+    if (oneProgram) {
+      CheckProgram(c, what, commands[0], available);
+    } else {
+      for (int i = 0; i < 2; ++i) {
+        if (!commands[i].empty()) {
+          CheckProgram(c, what + " " + std::string(kinds[i]), commands[i], available);
+        }
+      }
+    }
+    if (!available) continue;
+    const uint8_t key = screen::UpCaseChar(config::GetByte(at + config::protocol::hotKey.offset));
+    if (key == 0) {
+      c.Error(what + ": no hot-key");
+    } else if (keySlot[key] != 0) {
+      c.Error("protocols " + Number(keySlot[key]) + " and " + Number(slot) + " have the same hot-key " +
+              Shown(std::string(1, static_cast<char>(key))));
+    } else {
+      keySlot[key] = slot;
+    }
+  }
+}
+
+void CheckConfig(std::vector<Finding>& findings, bool& present) {
+  Checker c{findings, std::string(kConfigName)};
+  platform::dos::SearchRec rec;
+  present = platform::dos::FindFirst(kConfigName, platform::dos::kArchive, rec);
+  if (!present) {
+    c.Error("not found");
+    return;
+  }
+  c.file = rec.name;
+  const uint32_t size = rec.size;
+  platform::dos::FindClose(rec);
+  std::string error;
+  if (!ReadConfigFile(c.file, error)) {
+    c.Error(Reason(error, c.file));
+    return;
+  }
+  if (size > config::kConfigSize) {
+    c.Warning(Number(size) + " bytes; only the first " + Number(config::kConfigSize) + " are read");
+  }
+  CheckDirectories(c);
+  CheckValues(c);
+  CheckProtocols(c);
+}
+
+// --- Language files ------------------------------------------------------------------
+
+// Hot-keys that one menu of the door offers together, and the marks that
+// must be told apart.
+struct KeyGroup {
+  std::string_view menu;
+  int entries[8];  // ends at the first 0
+};
+constexpr KeyGroup kKeyGroups[] = {
+    {"the main command line", {2, 4, 6, 8, 10, 12}},
+    {"the message command line", {18, 20, 22, 24, 26, 28, 30}},
+    {"the search menu", {45, 47, 49, 51, 53}},
+    {"the tagging menu", {58, 60, 62, 64}},
+    {"the marks", {78, 79, 80, 81}},
+    {"the answer keys", {82, 83, 84}},
+};
+constexpr int kFirstMark = 78;
+constexpr int kLastAnswer = 84;
+
+bool IsLanguageNumberName(std::string_view name) {
+  const std::string up = screen::UpCaseStr(name);
+  if (up.size() < 11 || up.size() > 12 || up.rfind("TOLVER", 0) != 0) return false;
+  if (up.substr(up.size() - 4) != ".LNG") return false;
+  for (std::size_t i = 6; i < up.size() - 4; ++i) {
+    if (up[i] < '0' || up[i] > '9') return false;
+  }
+  return true;
+}
+
+// The part of a text between its first pair of ^ markers.
+std::string_view Highlighted(std::string_view text) {
+  const auto open = text.find('^');
+  if (open == std::string_view::npos) return {};
+  const auto close = text.find('^', open + 1);
+  if (close == std::string_view::npos) return {};
+  return text.substr(open + 1, close - open - 1);
+}
+
+void CheckLanguageContent(Checker& c) {
+  for (int n = 1; n <= language::kEntryCount; ++n) {
+    const language::EntryLayout& info = EntryInfo(n);
+    const uint8_t stored = language::LanguageRecord[info.offset];
+    const std::string entry = "entry " + Number(n);
+    if (info.maxLength == 1) {
+      if (stored == 0) c.Error(entry + ": the hot-key is 0 (none)");
+    } else if (stored > info.maxLength) {
+      c.Error(entry + ": stored length " + Number(stored) + " is more than its maximum " +
+              Number(info.maxLength));
+    } else if (stored == 0) {
+      c.Warning(entry + ": the text is empty");
+    }
+    const uint16_t w = EditTable[n].colour;
+    const uint8_t fg = static_cast<uint8_t>(w >> 8);
+    const uint8_t bg = static_cast<uint8_t>(w & 0xFF);
+    const bool bad = info.colourMode == language::kNoColour ? w != 0
+                     : info.colourMode == language::kForeOnly ? fg > 15 || bg != 0
+                                                               : fg > 15 || bg > 7;
+    if (bad) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "0x%04X", w);
+      c.Warning(entry + ": colour word " + buf + " does not suit the entry");
+    }
+  }
+  for (const KeyGroup& g : kKeyGroups) {
+    for (int i = 0; i < 8 && g.entries[i] != 0; ++i) {
+      for (int j = 0; j < i; ++j) {
+        const uint8_t a = screen::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[j]].text[0]));
+        const uint8_t b = screen::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[i]].text[0]));
+        if (a == b && a != 0) {
+          c.Error("entries " + Number(g.entries[j]) + " and " + Number(g.entries[i]) +
+                  " have the same key " + Shown(std::string(1, static_cast<char>(a))) + " in " +
+                  std::string(g.menu));
+          break;
+        }
+      }
+    }
+  }
+  // A command's hot-key directly follows its text; the letter the text
+  // highlights should be that key.
+  for (int n = 2; n <= language::kEntryCount; ++n) {
+    if (EntryInfo(n).maxLength != 1 || (n >= kFirstMark && n <= kLastAnswer)) continue;
+    const std::string_view mark = Highlighted(EditTable[n - 1].text);
+    const uint8_t key = screen::UpCaseChar(static_cast<uint8_t>(EditTable[n].text[0]));
+    if (mark.size() == 1 && screen::UpCaseChar(static_cast<uint8_t>(mark[0])) != key) {
+      c.Warning("entry " + Number(n) + ": the hot-key is " +
+                Shown(std::string(1, static_cast<char>(key))) + ", but entry " + Number(n - 1) +
+                " highlights " + Shown(mark));
+    }
+  }
+}
+
+int CheckLanguageFiles(std::vector<Finding>& findings) {
+  std::vector<platform::dos::SearchRec::Entry> files;
+  platform::dos::SearchRec rec;
+  for (bool found = platform::dos::FindFirst(kLanguagePattern, platform::dos::kArchive, rec); found;
+       found = platform::dos::FindNext(rec)) {
+    files.push_back({rec.name, rec.attr, rec.size});
+  }
+  platform::dos::FindClose(rec);
+  if (files.empty()) {
+    findings.push_back({Severity::kError, std::string(kLanguagePattern), "no language file found"});
+    return 0;
+  }
+  if (files.size() > kListedLanguageFiles) {
+    findings.push_back({Severity::kWarning, std::string(kLanguagePattern),
+                        Number(static_cast<long>(files.size())) + " language files; RERARIZE lists only " +
+                            Number(kListedLanguageFiles)});
+  }
+  for (const auto& f : files) {
+    Checker c{findings, f.name};
+    if (!IsLanguageNumberName(f.name)) {
+      c.Warning("the name has no language number of one or two digits (TOLVERnn.LNG)");
+    }
+    std::string error;
+    if (!ReadLanguageFile(f.name, error)) {
+      c.Error(Reason(error, f.name));
+      continue;
+    }
+    if (f.size > language::kLanguageSize) {
+      c.Warning(Number(f.size) + " bytes; only the first " + Number(language::kLanguageSize) +
+                " are read");
+    }
+    CheckLanguageContent(c);
+  }
+  return static_cast<int>(files.size());
+}
+
+std::string Count(long n, std::string_view one, std::string_view many) {
+  return Number(n) + " " + std::string(n == 1 ? one : many);
+}
+
+}  // namespace
+
+void CheckDoorDirectory(std::vector<Finding>& findings, std::string& summary) {
+  findings.clear();
+  bool configPresent = false;
+  CheckConfig(findings, configPresent);
+  const int languageFiles = CheckLanguageFiles(findings);
+  long errors = 0;
+  long warnings = 0;
+  for (const Finding& f : findings) (f.severity == Severity::kError ? errors : warnings)++;
+  summary = "checked " + std::string(configPresent ? "TOLVER.CFG" : "the directory") + " and " +
+            Count(languageFiles, "language file", "language files") + ": ";
+  if (errors == 0 && warnings == 0) {
+    summary += "no problems found";
+  } else {
+    summary += Count(errors, "error", "errors") + ", " + Count(warnings, "warning", "warnings");
+  }
+}
+
+}  // namespace text

@@ -1,0 +1,479 @@
+// export-lng and import-lng: a language file as a line-oriented UTF-8 text
+// and back. The text names each entry by its number; what it does not cover
+// (reserved blocks, bytes behind a text's length, entries left out) stays as
+// read, and a line that repeats what the file holds changes nothing.
+#include <cstdio>
+#include <string>
+
+#include "platform/dos.h"
+#include "screen/screen.h"
+#include "text/text.h"
+
+namespace text {
+namespace {
+
+using language::EditTable;
+using language::EntryInfo;
+using language::kEntryCount;
+using language::LanguageRecord;
+
+constexpr std::string_view kLanguageSignature = "TOLV8";
+constexpr std::string_view kFormatVersion = "1";
+
+std::string Number(long n) { return std::to_string(n); }
+
+bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
+
+uint16_t StoredColour(int entry) {
+  const std::size_t at = language::ColourWordOffset(entry);
+  return static_cast<uint16_t>(LanguageRecord[at] | (LanguageRecord[at + 1] << 8));
+}
+
+void StoreColour(int entry, uint16_t word) {
+  const std::size_t at = language::ColourWordOffset(entry);
+  LanguageRecord[at] = static_cast<uint8_t>(word & 0xFF);
+  LanguageRecord[at + 1] = static_cast<uint8_t>(word >> 8);
+}
+
+std::string HexWord(uint16_t w) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", w);
+  return buf;
+}
+
+// One half of a colour word: 0 stands for that half of the TEXT colour.
+std::string HalfName(uint8_t value) {
+  return value == 0 ? std::string("default") : std::string(ColourName(value));
+}
+
+// The colour token of an entry's head line; empty when the entry has none.
+std::string ColourToken(int entry) {
+  const uint8_t mode = EntryInfo(entry).colourMode;
+  const uint16_t word = EditTable[entry].colour;
+  const uint8_t fg = static_cast<uint8_t>(word >> 8);
+  const uint8_t bg = static_cast<uint8_t>(word & 0xFF);
+  if (mode == language::kNoColour) return word == 0 ? "" : HexWord(word);
+  if (word == 0) return "default";
+  if (mode == language::kForeOnly) return bg == 0 && fg <= 15 ? HalfName(fg) : HexWord(word);
+  if (fg > 15 || bg > 7) return HexWord(word);
+  return HalfName(fg) + "/" + HalfName(bg);
+}
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool ParseNumber(std::string_view s, long max, long& n) {
+  if (s.empty() || s.size() > 6) return false;
+  n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return n <= max;
+}
+
+// One half of a colour token: "default" (or 0), a name or a number in range.
+bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& value,
+               std::string& problem) {
+  const std::string t = Trim(token);
+  if (t == "default" || t == "0") {
+    value = 0;
+    return true;
+  }
+  const int c = ParseColour(t);
+  if (c == 0) {
+    problem = "black cannot be stored: a colour of 0 stands for the TEXT colour of "
+              "TOLVER.CFG (write default)";
+    return false;
+  }
+  if (c < 0) {
+    problem = "unknown colour \"" + t + "\"";
+    return false;
+  }
+  if (c > max) {
+    problem = std::string(what) + " " + Number(c) + " is out of range (1 to " + Number(max) + ")";
+    return false;
+  }
+  value = static_cast<uint8_t>(c);
+  return true;
+}
+
+// A colour token as a colour word: "default", FOREGROUND/BACKGROUND,
+// FOREGROUND alone (background default), or a word in hexadecimal. A word
+// equal to the stored one is always taken (it changes nothing); any other
+// must suit the entry's ColourMode.
+bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::string& problem) {
+  const uint16_t stored = EditTable[entry].colour;
+  const uint8_t mode = EntryInfo(entry).colourMode;
+  const std::string t = Trim(token);
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    unsigned long w = 0;
+    bool ok = t.size() <= 6;
+    for (std::size_t i = 2; ok && i < t.size(); ++i) {
+      const char c = t[i];
+      const int d = c >= '0' && c <= '9' ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      ok = d >= 0;
+      w = w * 16 + static_cast<unsigned long>(d < 0 ? 0 : d);
+    }
+    if (!ok) {
+      problem = "\"" + t + "\" is no colour word";
+      return false;
+    }
+    word = static_cast<uint16_t>(w);
+    if (word != stored) {
+      problem = "a colour word in hexadecimal only keeps the one read (" + HexWord(stored) +
+                "); give a colour as FOREGROUND/BACKGROUND";
+      return false;
+    }
+    return true;
+  }
+  uint8_t fg = 0;
+  uint8_t bg = 0;
+  if (t != "default") {
+    const auto slash = t.find('/');
+    const std::string_view all(t);
+    if (!ParseHalf(all.substr(0, slash), 15, "foreground", fg, problem)) return false;
+    if (slash != std::string::npos &&
+        !ParseHalf(all.substr(slash + 1), 7, "background", bg, problem)) {
+      return false;
+    }
+  }
+  word = static_cast<uint16_t>(fg << 8 | bg);
+  if (word == stored) return true;
+  if (mode == language::kNoColour) {
+    problem = "no colour can be set for this entry";
+    return false;
+  }
+  if (mode == language::kForeOnly && bg != 0) {
+    problem = "only a foreground colour can be set for this entry";
+    return false;
+  }
+  return true;
+}
+
+// What the text asks for, entry by entry.
+struct Planned {
+  int headLine = 0;  // 0 when the entry is not in the text
+  int textLine = 0;
+  std::string text;
+  bool hasColour = false;
+  uint16_t colour = 0;
+};
+
+struct Parser {
+  std::vector<Problem>& problems;
+  std::array<Planned, kEntryCount + 1> plan{};
+  // The entry whose lines follow: 0 before the first, -1 after an entry line
+  // that was refused (its lines are passed over).
+  int entry = 0;
+  bool formatSeen = false;
+  int descriptionLine = 0;
+  std::string description;
+
+  void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
+
+  void HeadLine(int line, std::string_view s) {
+    entry = -1;
+    const auto close = s.find(']');
+    std::string inside = close == std::string_view::npos ? std::string() : Trim(s.substr(1, close - 1));
+    long n = 0;
+    if (close == std::string_view::npos || inside.rfind("entry ", 0) != 0 ||
+        !ParseNumber(Trim(std::string_view(inside).substr(6)), 999999, n)) {
+      Report(line, "expected an entry line such as [entry 12]");
+      return;
+    }
+    if (n < 1 || n > kEntryCount) {
+      Report(line, "there is no entry " + Number(n) + " (entries run from 1 to " +
+                       Number(kEntryCount) + ")");
+      return;
+    }
+    Planned& p = plan[n];
+    if (p.headLine != 0) {
+      Report(line, "entry " + Number(n) + " appears twice (first on line " + Number(p.headLine) + ")");
+      return;
+    }
+    p.headLine = line;
+    entry = static_cast<int>(n);
+
+    std::string_view rest = s.substr(close + 1);
+    while (true) {
+      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+      if (rest.empty()) break;
+      std::size_t end = 0;
+      while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
+      HeadWord(line, std::string(rest.substr(0, end)));
+      rest.remove_prefix(end);
+    }
+  }
+
+  void HeadWord(int line, const std::string& word) {
+    const int n = entry;
+    const language::EntryLayout& info = EntryInfo(n);
+    if (word == "hot-key") {
+      if (!IsHotKey(n)) Report(line, "entry " + Number(n) + " is a text, not a hot-key");
+      return;
+    }
+    if (word.rfind("max=", 0) == 0) {
+      long m = 0;
+      if (!ParseNumber(std::string_view(word).substr(4), 999, m) || m != info.maxLength) {
+        Report(line, "the maximum of entry " + Number(n) + " is " + Number(info.maxLength) +
+                         ", not " + word.substr(4) + " (it is fixed by the door)");
+      }
+      return;
+    }
+    const bool colourWord = word.rfind("colour=", 0) == 0 || word.rfind("color=", 0) == 0;
+    if (colourWord) {
+      std::string problem;
+      uint16_t w = 0;
+      if (!ParseColourToken(n, std::string_view(word).substr(word.find('=') + 1), w, problem)) {
+        Report(line, "entry " + Number(n) + ": " + problem);
+        return;
+      }
+      plan[n].hasColour = true;
+      plan[n].colour = w;
+      return;
+    }
+    Report(line, "unknown word \"" + word + "\" in the line of entry " + Number(n));
+  }
+
+  void TextLine(int line, std::string_view rest) {
+    if (entry < 0) return;
+    if (entry == 0) {
+      Report(line, "a text line belongs under an entry line such as [entry 12]");
+      return;
+    }
+    Planned& p = plan[entry];
+    if (p.textLine != 0) {
+      Report(line, "entry " + Number(entry) + " has a second text (the first is on line " +
+                       Number(p.textLine) + ")");
+      return;
+    }
+    std::string value;
+    std::string problem;
+    if (!QuotedValue(rest, value, problem)) {
+      Report(line, "entry " + Number(entry) + ": " + problem);
+      return;
+    }
+    const language::EntryLayout& info = EntryInfo(entry);
+    p.textLine = line;
+    p.text = value;
+    if (value == EditTable[entry].text) return;  // as read: always fine
+    if (IsHotKey(entry)) {
+      // Stored upper-case, as the entry editor stores a hot-key.
+      if (value.size() == 1) {
+        p.text = screen::UpCaseStr(value);
+      } else {
+        Report(line, "entry " + Number(entry) + ": a hot-key is one character, not " +
+                         Number(static_cast<long>(value.size())));
+      }
+      return;
+    }
+    if (value.empty()) {
+      Report(line, "entry " + Number(entry) + ": the text may not be empty");
+    } else if (value.size() > info.maxLength) {
+      Report(line, "entry " + Number(entry) + ": the text has " +
+                       Number(static_cast<long>(value.size())) + " characters, more than its maximum " +
+                       Number(info.maxLength));
+    }
+  }
+
+  void DescriptionLine(int line, std::string_view rest) {
+    if (descriptionLine != 0) {
+      Report(line, "a second description (the first is on line " + Number(descriptionLine) + ")");
+      return;
+    }
+    std::string value;
+    std::string problem;
+    if (!QuotedValue(rest, value, problem)) {
+      Report(line, "description: " + problem);
+      return;
+    }
+    descriptionLine = line;
+    description = value;
+    if (value.size() > language::kDescriptionMax) {
+      Report(line, "the description has " + Number(static_cast<long>(value.size())) +
+                       " characters, more than " + Number(language::kDescriptionMax));
+    }
+  }
+
+  // False when reading cannot go on (no or an unknown format line).
+  bool Line(int line, std::string_view raw) {
+    const std::string s = Trim(raw);
+    if (s.empty() || s[0] == '#') return true;
+    if (!formatSeen) {
+      const auto eq = s.find('=');
+      if (eq == std::string::npos || Trim(std::string_view(s).substr(0, eq)) != "format") {
+        Report(line, "the text must begin with the line \"format = " + std::string(kFormatVersion) +
+                         "\" (is it an export of tolver-text?)");
+        return false;
+      }
+      const std::string version = Trim(std::string_view(s).substr(eq + 1));
+      if (version != kFormatVersion) {
+        Report(line, "format " + version + " is not known here (this tolver-text reads format " +
+                         std::string(kFormatVersion) + ")");
+        return false;
+      }
+      formatSeen = true;
+      return true;
+    }
+    if (s[0] == '[') {
+      HeadLine(line, s);
+      return true;
+    }
+    const auto eq = s.find('=');
+    const std::string key = eq == std::string::npos ? s : Trim(std::string_view(s).substr(0, eq));
+    const std::string_view rest = eq == std::string::npos ? std::string_view() : std::string_view(s).substr(eq + 1);
+    if (eq != std::string::npos && key == "text") {
+      TextLine(line, rest);
+    } else if (eq != std::string::npos && key == "description") {
+      DescriptionLine(line, rest);
+    } else if (eq != std::string::npos && key == "format") {
+      Report(line, "a second format line");
+    } else {
+      Report(line, "expected text = \"...\", description = \"...\", an entry line or a comment");
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool ReadLanguageFile(std::string_view dosName, std::string& error) {
+  const std::string name(dosName);
+  platform::dos::File f;
+  platform::dos::Assign(f, dosName);
+  if (!platform::dos::Reset(f, language::kLanguageSize)) {
+    std::string why = platform::dos::LastErrorText();
+    error = name + ": " + (why.empty() ? "cannot be opened" : why);
+    return false;
+  }
+  std::array<uint8_t, language::kLanguageSize> buffer{};
+  std::size_t got = 0;
+  const bool read = platform::dos::ReadBlock(f, buffer.data(), buffer.size(), got);
+  platform::dos::Close(f);
+  if (!read) {
+    error = name + ": " + platform::dos::LastErrorText();
+    return false;
+  }
+  if (got < buffer.size()) {
+    error = name + ": " + Number(static_cast<long>(got)) + " bytes, shorter than a language file (" +
+            Number(static_cast<long>(buffer.size())) + " bytes)";
+    return false;
+  }
+  const std::string_view signature(reinterpret_cast<const char*>(buffer.data() + 1),
+                                   kLanguageSignature.size());
+  if (buffer[0] != kLanguageSignature.size() || signature != kLanguageSignature) {
+    error = name + ": not a language file of the door (no signature " +
+            std::string(kLanguageSignature) + ")";
+    return false;
+  }
+  LanguageRecord = buffer;
+  language::BuildDefaultTexts();
+  language::RecordToEditTable();
+  return true;
+}
+
+std::string ExportLanguage(std::string_view fileName) {
+  const std::string name = QuoteText(fileName);
+  std::string out;
+  out += "# Language file " + name + " of THE TOLVER as text, written by tolver-text.\n";
+  out += "# Change what stands in double quotes on the text lines and the description,\n";
+  out += "# and the colours, then read it back with\n";
+  out += "#   tolver-text import-lng THIS-TEXT " + name + "\n";
+  out += "# In quotes, \\\\ is a backslash and \\xHH the code page 437 byte HH; ^...^ marks\n";
+  out += "# what the door highlights. A colour of default is the TEXT colour of TOLVER.CFG.\n";
+  out += "format = " + std::string(kFormatVersion) + "\n";
+  out += "description = \"" + QuoteText(language::GetDescription()) + "\"\n";
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const language::EntryLayout& info = EntryInfo(n);
+    const language::LanguageEntry& e = EditTable[n];
+    out += "\n[entry " + Number(n) + "]";
+    out += IsHotKey(n) ? " hot-key" : " max=" + Number(info.maxLength);
+    const std::string colour = ColourToken(n);
+    if (!colour.empty()) out += " colour=" + colour;
+    out += "\n# en: \"" + QuoteText(e.defaultText) + "\"\n";
+    if (e.description != "Expect string with max. length " + Number(info.maxLength)) {
+      out += "# " + QuoteText(e.description) + "\n";
+    }
+    const uint8_t stored = LanguageRecord[info.offset];
+    if (!IsHotKey(n) && stored > info.maxLength) {
+      out += "# The file gives this text the length " + Number(stored) +
+             "; it is shown cut to its maximum.\n";
+    }
+    out += "text = \"" + QuoteText(e.text) + "\"\n";
+  }
+  return out;
+}
+
+bool WriteLanguageFile(std::string_view dosName, std::string& error) {
+  platform::dos::File f;
+  platform::dos::Assign(f, dosName);
+  if (!platform::dos::SaveWhole(f, LanguageRecord.data(), LanguageRecord.size())) {
+    std::string why = platform::dos::LastErrorText();
+    error = std::string(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
+    return false;
+  }
+  platform::dos::Close(f);
+  return true;
+}
+
+bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems,
+                       int& entriesChanged, bool& descriptionChanged) {
+  problems.clear();
+  entriesChanged = 0;
+  descriptionChanged = false;
+  Parser parser{problems, {}, 0, false, 0, {}};
+  if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
+
+  int line = 0;
+  std::size_t at = 0;
+  bool going = true;
+  while (going && at < exported.size()) {
+    ++line;
+    std::size_t end = exported.find('\n', at);
+    if (end == std::string_view::npos) end = exported.size();
+    std::string_view s = exported.substr(at, end - at);
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    going = parser.Line(line, s);
+    at = end + 1;
+  }
+  if (going && !parser.formatSeen) {
+    parser.Report(line == 0 ? 1 : line, "the text holds no line \"format = " +
+                                            std::string(kFormatVersion) + "\"");
+  }
+  if (!problems.empty()) return false;
+
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const Planned& p = parser.plan[n];
+    const language::EntryLayout& info = EntryInfo(n);
+    bool entryChanged = false;
+    if (p.textLine != 0 && p.text != EditTable[n].text) {
+      uint8_t* field = LanguageRecord.data() + info.offset;
+      if (IsHotKey(n)) {
+        field[0] = static_cast<uint8_t>(p.text[0]);
+      } else {
+        screen::PutShortString(field, info.maxLength, p.text);
+      }
+      EditTable[n].text = p.text;
+      entryChanged = true;
+    }
+    if (p.hasColour && p.colour != StoredColour(n)) {
+      StoreColour(n, p.colour);
+      EditTable[n].colour = p.colour;
+      entryChanged = true;
+    }
+    entriesChanged += entryChanged;
+  }
+  if (parser.descriptionLine != 0 && parser.description != language::GetDescription()) {
+    language::SetDescription(parser.description);
+    descriptionChanged = true;
+  }
+  return true;
+}
+
+}  // namespace text

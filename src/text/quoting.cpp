@@ -1,0 +1,196 @@
+// Texts between the file side (code page 437 bytes) and the terminal side
+// (UTF-8), and the colour names of the PC palette.
+#include <array>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "text/text.h"
+
+namespace text {
+namespace {
+
+constexpr std::array<std::string_view, 16> kColourNames{
+    "black",     "blue",       "green",       "cyan",       "red",      "magenta",
+    "brown",     "light-grey", "dark-grey",   "light-blue", "light-green", "light-cyan",
+    "light-red", "light-magenta", "yellow",   "white",
+};
+
+// Bytes that would steer a terminal or cannot be seen: written as escapes.
+bool NeedsEscape(uint8_t b) { return b < 32 || b == 127 || b == 255; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string CodePoint(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
+
+// One UTF-8 character from s at i, strictly: no overlong forms, no
+// surrogates, nothing above U+10FFFF. Moves i behind it.
+bool NextCharacter(std::string_view s, std::size_t& i, char32_t& c) {
+  const auto b = static_cast<uint8_t>(s[i]);
+  int extra;
+  char32_t min;
+  if (b < 0x80) {
+    c = b;
+    ++i;
+    return true;
+  } else if ((b & 0xE0) == 0xC0) {
+    c = b & 0x1F;
+    extra = 1;
+    min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    c = b & 0x0F;
+    extra = 2;
+    min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    c = b & 0x07;
+    extra = 3;
+    min = 0x10000;
+  } else {
+    return false;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= s.size()) return false;
+    const auto next = static_cast<uint8_t>(s[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  i += static_cast<std::size_t>(extra) + 1;
+  return true;
+}
+
+std::string Normalised(std::string_view token) {
+  std::string out;
+  for (char c : token) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  }
+  const auto gray = out.find("gray");
+  if (gray != std::string::npos) out.replace(gray, 4, "grey");
+  return out;
+}
+
+}  // namespace
+
+std::string QuoteText(std::string_view cp437) {
+  std::string out;
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (NeedsEscape(b)) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else {
+      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+    }
+  }
+  return out;
+}
+
+std::string ShowText(std::string_view cp437) {
+  std::string out = "\"";
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (NeedsEscape(b)) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else {
+      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+    }
+  }
+  return out + "\"";
+}
+
+bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem) {
+  cp437.clear();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    if (utf8[i] == '\\') {
+      if (i + 1 >= utf8.size()) {
+        problem = "a backslash ends the text (write \\\\ for a backslash)";
+        return false;
+      }
+      const char e = utf8[i + 1];
+      if (e == '\\' || e == '"') {
+        cp437.push_back(e);
+        i += 2;
+        continue;
+      }
+      if (e == 'x' || e == 'X') {
+        const int hi = i + 2 < utf8.size() ? HexDigit(utf8[i + 2]) : -1;
+        const int lo = i + 3 < utf8.size() ? HexDigit(utf8[i + 3]) : -1;
+        if (hi < 0 || lo < 0) {
+          problem = "\\x needs two hexadecimal digits";
+          return false;
+        }
+        cp437.push_back(static_cast<char>(hi * 16 + lo));
+        i += 4;
+        continue;
+      }
+      problem = std::string("unknown escape \\") + e + " (write \\\\ for a backslash)";
+      return false;
+    }
+    char32_t c;
+    if (!NextCharacter(utf8, i, c)) {
+      problem = "the text is not valid UTF-8";
+      return false;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+      problem = "control character " + CodePoint(c) + " in the text (write " + buf + ")";
+      return false;
+    }
+    const int code = platform::UnicodeToCp437(c);
+    if (code < 0) {
+      problem = "character " + CodePoint(c) + " has no code in code page 437";
+      return false;
+    }
+    cp437.push_back(static_cast<char>(code));
+  }
+  return true;
+}
+
+bool QuotedValue(std::string_view rest, std::string& cp437, std::string& problem) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') {
+    problem = "the value must be written in double quotes";
+    return false;
+  }
+  return UnquoteText(rest.substr(1, rest.size() - 2), cp437, problem);
+}
+
+std::string_view ColourName(uint8_t colour) {
+  return colour < kColourNames.size() ? kColourNames[colour] : std::string_view("?");
+}
+
+int ParseColour(std::string_view token) {
+  if (token.empty()) return -1;
+  bool digits = true;
+  for (char c : token) digits = digits && c >= '0' && c <= '9';
+  if (digits) {
+    if (token.size() > 3) return -1;
+    int n = 0;
+    for (char c : token) n = n * 10 + (c - '0');
+    return n;
+  }
+  const std::string want = Normalised(token);
+  for (std::size_t i = 0; i < kColourNames.size(); ++i) {
+    if (Normalised(kColourNames[i]) == want) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace text
