@@ -149,6 +149,8 @@ void EditAddress(Field f, uint8_t column, uint8_t row) {
   std::string text = AddressText(f.offset);
   const uint8_t key =
       screen::EditField(column, row, kAddressWidth, screen::AddressChars, false, text, text);
+  // Esc keeps the stored address as it is, even a part above 65000 that a
+  // new parse of its text would turn into 0.
   if (key != kEsc) {
     uint16_t zone, net, node, point;
     text = ParseNetAddress(text, zone, net, node, point);
