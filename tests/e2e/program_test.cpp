@@ -185,6 +185,28 @@ TEST(ProgramE2E, SignalLeavesFilesAloneAndGivesTheTerminalBack) {
   EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == created);
 }
 
+// On a terminal without colours the program draws on the monochrome
+// display: the same screens, without colours.
+TEST(ProgramE2E, MonochromeTerminalShowsTheSameScreens) {
+  PtyProgram p;
+  Options o;
+  o.term = "vt100";
+  ASSERT_TRUE(p.Start(o)) << p.Error();
+  ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  EXPECT_EQ(TextAt(p, 22, 6, 18), "[1] General Config");
+  EXPECT_EQ(p.Cell(1, 1).glyph, "▒");
+  EXPECT_EQ(p.Cell(1, 1).fg, -1);
+  EXPECT_EQ(p.Cell(61, 13).glyph, "░");
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+  p.Send("n");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
+}
+
 TEST(ProgramE2E, UnknownTerminalTypeIsReported) {
   PtyProgram p;
   Options o;

@@ -157,7 +157,11 @@ bool PtyProgram::Start(const Options& options) {
   std::vector<std::string> envStrings = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                          "HOME=" + dir_.string(), "LANG=C.UTF-8",
                                          "TERM=" + options.term};
-  for (const auto& [name, value] : options.env) envStrings.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.env) {
+    // An extra variable replaces a default of the same name.
+    std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
+    envStrings.push_back(name + "=" + value);
+  }
   std::vector<char*> envp;
   for (std::string& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);

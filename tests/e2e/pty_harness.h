@@ -64,8 +64,8 @@ struct Options {
   // Program to run; empty: the built rerarize (ProgramPath()).
   std::string program;
   std::vector<std::string> args;
-  // Extra environment; the child otherwise gets only PATH, HOME (its
-  // directory), LANG=C.UTF-8 and TERM.
+  // Extra environment, replacing a default of the same name; the child
+  // otherwise gets only PATH, HOME (its directory), LANG=C.UTF-8 and TERM.
   std::vector<std::pair<std::string, std::string>> env;
   // Current directory of the child; empty: a fresh temporary directory
   // that is removed with the PtyProgram.
