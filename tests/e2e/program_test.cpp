@@ -185,6 +185,34 @@ TEST(ProgramE2E, SignalLeavesFilesAloneAndGivesTheTerminalBack) {
   EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == created);
 }
 
+// A text field shows an underline cursor in overwrite mode and a block in
+// insert mode; otherwise the cursor is hidden, and at exit the terminal's
+// own comes back.
+TEST(ProgramE2E, CursorWhileEditingAField) {
+  PtyProgram p;
+  StartAndCreate(p);
+  p.Send("1");
+  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+  EXPECT_FALSE(p.CursorVisible());
+  p.Send(k::kEnter);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); })) << p.ScreenText();
+  EXPECT_EQ(p.CursorShape(), 2);
+  EXPECT_EQ(p.Cell(p.CursorColumn(), p.CursorRow()).glyph, "▓");
+  p.Send(k::kIns);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
+  EXPECT_TRUE(p.CursorVisible());
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }));
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+  p.Send("n");
+  ASSERT_TRUE(p.WaitExit());
+  ExpectTerminalRestored(p);
+  EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
+}
+
 // On a terminal without colours the program draws on the monochrome
 // display: the same screens, without colours.
 TEST(ProgramE2E, MonochromeTerminalShowsTheSameScreens) {
