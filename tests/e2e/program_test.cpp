@@ -185,6 +185,31 @@ TEST(ProgramE2E, SignalLeavesFilesAloneAndGivesTheTerminalBack) {
   EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == created);
 }
 
+// The new file cannot be written (a directory has its name): the reason is
+// printed after the terminal was given back, where the sysop can read it.
+TEST(ProgramE2E, FailedCreationIsReportedOnTheShellsScreen) {
+  char dir[] = "/tmp/rerarize-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::filesystem::create_directory(std::filesystem::path(dir) / "TOLVER.CFG");
+  {
+    PtyProgram p;
+    Options o;
+    o.dir = dir;
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+    p.Send(" ");
+    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    EXPECT_EQ(p.ExitCode(), 0);
+    ExpectTerminalRestored(p);
+    std::size_t left = p.Output().rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(p.Output().find("TOLVER.CFG", left), std::string::npos) << p.Output().substr(left);
+    EXPECT_TRUE(p.HasText("TOLVER.CFG")) << p.ScreenText();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 // A text field shows an underline cursor in overwrite mode and a block in
 // insert mode; otherwise the cursor is hidden, and at exit the terminal's
 // own comes back.
