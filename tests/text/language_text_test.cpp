@@ -1,0 +1,388 @@
+// export-lng and import-lng on language files in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "text_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using textfix::Tool;
+
+// A language file as RERARIZE writes it, with data where no text reaches:
+// both reserved blocks, bytes behind lengths, a damaged length, a hot-key of
+// 0, a lower-case hot-key, a control byte in a text, colour words that the
+// entries' ColourModes would not allow, a description with a trailing blank.
+std::vector<uint8_t> OddLanguageFile() {
+  std::vector<uint8_t> r = textfix::NewLanguageFile();
+  for (std::size_t i = 4778; i < 5480; ++i) r[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (std::size_t i = 5814; i < 5984; ++i) r[i] = static_cast<uint8_t>(i * 5 + 3);
+  r[16] = 0xAA;  // entry 1 "[^W^]rite" fills 7..15 of its field 6..18
+  r[17] = 0xBB;
+  r[18] = 0xCC;
+  r[129] = 200;  // entry 16, maximum 79
+  textfix::PutShort(r, 389, "Posting\x07!");  // entry 41
+  r[1636] = 0;    // entry 78, the unreceived-mail mark
+  r[1640] = 'y';  // entry 82, the YES key
+  r[5480] = 0x02;  // entry 1 has no colour, yet its word is 0x0102
+  r[5481] = 0x01;
+  r[5662] = 0x01;  // entry 92 takes a foreground only, yet holds 0x0401
+  r[5663] = 0x04;
+  textfix::PutShort(r, 5984, "Odd ");
+  for (std::size_t i = 5989; i < 6000; ++i) r[i] = 0xEE;
+  return r;
+}
+
+struct LanguageTextTest : ::testing::Test {
+  support::TempDir dir;
+  void TearDown() override { platform::dos::SetFaultHook(nullptr); }
+
+  std::string Export(const std::vector<uint8_t>& file) {
+    dir.Write("TOLVER01.LNG", file);
+    textfix::Result r = Tool({"export-lng", "TOLVER01.LNG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  }
+  textfix::Result Import(const std::string& text) {
+    dir.Write("t.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    return Tool({"import-lng", "t.txt", "TOLVER01.LNG"});
+  }
+};
+
+// The lines of one entry's block in an export, from its head line to its
+// text line.
+std::vector<std::string> Block(const std::string& exported, const std::string& head) {
+  std::vector<std::string> lines = textfix::Lines(exported);
+  auto at = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+  std::vector<std::string> out;
+  for (; at != lines.end() && !at->empty(); ++at) out.push_back(*at);
+  return out;
+}
+
+TEST_F(LanguageTextTest, ExportShowsEachEntryWithItsFacts) {
+  const std::string e = Export(OddLanguageFile());
+  const std::vector<std::string> lines = textfix::Lines(e);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "format = 1"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "description = \"Odd \""), 1);
+
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(Block(e, "[entry 1]"),
+            (Lines{"[entry 1] max=12 colour=0x0102", "# en: \"[^W^]rite\"", "text = \"[^W^]rite\""}));
+  EXPECT_EQ(Block(e, "[entry 2]"), (Lines{"[entry 2] hot-key", "# en: \"W\"",
+                                          "# Expect Hot-Key for string above.", "text = \"W\""}));
+  const Lines entry16 = Block(e, "[entry 16]");
+  ASSERT_EQ(entry16.size(), 4u);
+  EXPECT_EQ(entry16[0], "[entry 16] max=79");
+  EXPECT_NE(entry16[2].find("length 200"), std::string::npos) << entry16[2];
+  // Cut to 79: the 78 characters of the built-in text and the byte behind.
+  EXPECT_EQ(entry16[3].size(), std::string("text = \"\"").size() + 78 + 4);
+  EXPECT_EQ(Block(e, "[entry 34]")[0], "[entry 34] max=7 colour=cyan/default");
+  EXPECT_EQ(Block(e, "[entry 41]"),
+            (Lines{"[entry 41] max=60 colour=white/default", "# en: \"Posting Message.\"",
+                   "text = \"Posting\\x07!\""}));
+  EXPECT_EQ(Block(e, "[entry 44]")[0], "[entry 44] max=30 colour=default");
+  EXPECT_EQ(Block(e, "[entry 78]").back(), "text = \"\\x00\"");
+  EXPECT_EQ(Block(e, "[entry 79]")[2], "# Expect Hot-Key for cursor mark.");
+  EXPECT_EQ(Block(e, "[entry 82]").back(), "text = \"y\"");
+  EXPECT_EQ(Block(e, "[entry 88]")[2],
+            "# Expect string with max. length 20 for `ToUser` in local messages.");
+  EXPECT_EQ(Block(e, "[entry 92]")[0], "[entry 92] max=9 colour=0x0401");
+  EXPECT_EQ(Block(e, "[entry 93]")[0], "[entry 93] max=9 colour=red");
+  EXPECT_EQ(Block(e, "[entry 142]").back(), "text = \"Filename      Size        Date            \"");
+  EXPECT_EQ(Block(e, "[entry 167]")[0], "[entry 167] max=60 colour=default");
+}
+
+TEST_F(LanguageTextTest, UnchangedExportImportsToTheSameBytes) {
+  for (const std::vector<uint8_t>& file : {textfix::NewLanguageFile(), OddLanguageFile(),
+                                           textfix::BusyLanguageFile()}) {
+    const std::string e = Export(file);
+    const textfix::Result r = Import(e);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n");
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), file);
+  }
+}
+
+// The export with the text line of one entry replaced.
+std::string WithText(std::string e, int entry, const std::string& quoted) {
+  const std::size_t head = e.find("[entry " + std::to_string(entry) + "]");
+  const std::size_t line = e.find("\ntext = ", head) + 1;
+  e.replace(line, e.find('\n', line) - line, "text = " + quoted);
+  return e;
+}
+
+TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
+  // Odd file: entry 1 at 6 becomes length 11 and its characters; byte 18,
+  // behind them, keeps 0xCC.
+  std::vector<uint8_t> odd = OddLanguageFile();
+  odd[6] = 11;
+  const std::string schreib = "[^S^]chreib";
+  std::copy(schreib.begin(), schreib.end(), odd.begin() + 7);
+  // Busy file: entry 3 at 20 becomes length 7 and "Gebiete"; the rest of its
+  // field (28 to 32) keeps its bytes.
+  std::vector<uint8_t> busy = textfix::BusyLanguageFile();
+  busy[20] = 7;
+  const std::string gebiete = "Gebiete";
+  std::copy(gebiete.begin(), gebiete.end(), busy.begin() + 21);
+
+  struct Case {
+    std::vector<uint8_t> file;
+    int entry;
+    std::string quoted;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {OddLanguageFile(), 1, "\"[^S^]chreib\"", odd},
+      {textfix::BusyLanguageFile(), 3, "\"Gebiete\"", busy},
+  };
+  for (const Case& c : cases) {
+    const textfix::Result r = Import(WithText(Export(c.file), c.entry, c.quoted));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry changed\n");
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << "entry " << c.entry;
+  }
+}
+
+TEST_F(LanguageTextTest, PartialTextChangesTextsHotKeysColoursAndDescription) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  dir.Write("TOLVER01.LNG", base);
+  const std::string text =
+      "\xEF\xBB\xBF# a partial text, with a byte-order mark and CR LF line ends\r\n"
+      "format = 1\r\n"
+      "   description = \"Deutsch\"   \r\n"
+      "\r\n"
+      "[entry 2] hot-key\r\n"
+      "text = \"s\"\r\n"
+      "[entry 34] colour=light-red/blue\r\n"
+      "  [entry 41]   max=60   color=default\r\n"
+      "text = \"  Leer \\x07 \"\r\n"
+      "[entry 82] hot-key\r\n"
+      "text = \"\xC3\xA4\"\r\n"
+      "[entry 92] colour=yellow\r\n"
+      "[entry 93] colour=14/default\r\n";
+  const textfix::Result r = Import(text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "TOLVER01.LNG: 6 entries and the description changed\n");
+
+  std::vector<uint8_t> want = base;
+  want[19] = 'S';                 // entry 2: hot-keys are stored upper-case
+  want[5546] = 0x01;              // entry 34: background blue,
+  want[5547] = 0x0C;              //   foreground light red
+  const std::string leer = "  Leer \x07 ";
+  want[389] = static_cast<uint8_t>(leer.size());  // entry 41
+  std::copy(leer.begin(), leer.end(), want.begin() + 390);
+  want[5560] = 0x00;              // entry 41: 0x0F00 becomes the TEXT colour
+  want[5561] = 0x00;
+  want[1640] = 0x8E;              // entry 82: a umlaut, upper-cased
+  want[5662] = 0x00;              // entry 92: yellow, no background
+  want[5663] = 0x0E;
+  want[5664] = 0x00;              // entry 93: 0x0400 becomes 0x0E00
+  want[5665] = 0x0E;
+  want[5984] = 7;                 // description
+  const std::string deutsch = "Deutsch";
+  std::copy(deutsch.begin(), deutsch.end(), want.begin() + 5985);
+  const std::vector<uint8_t> got = dir.Read("TOLVER01.LNG");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "offset " << i;
+}
+
+TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string message;  // part of it
+  };
+  const Case cases[] = {
+      {"", 1, "holds no line \"format = 1\""},
+      {"[entry 1]\ntext = \"x\"\n", 1, "must begin with the line \"format = 1\""},
+      {"# head\nformat = 2\n", 2, "format 2 is not known"},
+      {"format = 1\n[entry 168]\ntext = \"x\"\n", 2, "there is no entry 168"},
+      {"format = 1\n[entry x]\n", 2, "expected an entry line"},
+      {"format = 1\ntext = \"x\"\n", 2, "belongs under an entry line"},
+      {"format = 1\n[entry 1]\nfoo\n", 3, "expected text = "},
+      {"format = 1\nformat = 1\n", 2, "a second format line"},
+      {"format = 1\n[entry 1]\ntext = \"abcdefghijklm\"\n", 3,
+       "13 characters, more than its maximum 12"},
+      {"format = 1\n[entry 1]\ntext = \"\"\n", 3, "may not be empty"},
+      {"format = 1\n[entry 1]\ntext = abc\n", 3, "double quotes"},
+      {"format = 1\n[entry 1]\ntext = \"a\"\ntext = \"b\"\n", 4, "second text (the first is on line 3)"},
+      {"format = 1\n[entry 5]\n[entry 5]\n", 3, "appears twice (first on line 2)"},
+      {"format = 1\n[entry 5]\ntext = \"\xE2\x82\xAC\"\n", 3, "U+20AC has no code in code page 437"},
+      {"format = 1\n[entry 2]\ntext = \"WA\"\n", 3, "a hot-key is one character, not 2"},
+      {"format = 1\n[entry 2]\ntext = \"\"\n", 3, "a hot-key is one character, not 0"},
+      {"format = 1\n[entry 1] max=20\n", 2, "the maximum of entry 1 is 12, not 20"},
+      {"format = 1\n[entry 1] hot-key\n", 2, "is a text, not a hot-key"},
+      {"format = 1\n[entry 1] bold\n", 2, "unknown word \"bold\""},
+      {"format = 1\n[entry 34] colour=red/8\n", 2, "background 8 is out of range (1 to 7)"},
+      {"format = 1\n[entry 34] colour=16\n", 2, "foreground 16 is out of range (1 to 15)"},
+      {"format = 1\n[entry 34] colour=purple\n", 2, "unknown colour \"purple\""},
+      {"format = 1\n[entry 34] colour=black/blue\n", 2, "black cannot be stored"},
+      {"format = 1\n[entry 34] colour=0x0C01\n", 2, "only keeps the one read (0x0300)"},
+      {"format = 1\n[entry 1] colour=red\n", 2, "no colour can be set"},
+      {"format = 1\n[entry 92] colour=red/blue\n", 2, "only a foreground colour"},
+      {"format = 1\ndescription = \"1234567890123456\"\n", 2, "16 characters, more than 15"},
+      {"format = 1\ndescription = \"a\"\ndescription = \"b\"\n", 3, "a second description"},
+  };
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  for (const Case& c : cases) {
+    dir.Write("TOLVER01.LNG", base);
+    const textfix::Result r = Import(c.text);
+    EXPECT_EQ(r.status, 1) << c.text;
+    const std::string want = "t.txt:" + std::to_string(c.line) + ": ";
+    EXPECT_NE(r.err.find(want), std::string::npos) << c.text << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.text << "\n" << r.err;
+    EXPECT_NE(r.err.find("tolver-text: TOLVER01.LNG not changed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), base) << c.text;
+  }
+}
+
+TEST_F(LanguageTextTest, EveryProblemOfATextIsListedInLineOrder) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  dir.Write("TOLVER01.LNG", base);
+  const textfix::Result r = Import(
+      "format = 1\n"
+      "[entry 3]\n"
+      "text = \"[^G^]ebiete, zu lang\"\n"  // 3
+      "[entry 4] hot-key\n"
+      "text = \"G\"\n"                      // good
+      "[entry 300]\n"                       // 6
+      "text = \"ignored with its entry\"\n"
+      "[entry 6]\n"
+      "text = \"\\z\"\n");                  // 9
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "t.txt:3: entry 3: the text has 20 characters, more than its maximum 12\n"
+            "t.txt:6: there is no entry 300 (entries run from 1 to 167)\n"
+            "t.txt:9: entry 6: unknown escape \\z (write \\\\ for a backslash)\n"
+            "tolver-text: TOLVER01.LNG not changed: 3 problems\n");
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+}
+
+TEST_F(LanguageTextTest, LinesAsReadAreTakenEvenWhereANewValueWouldNotBe) {
+  // An empty text, a raw colour word and a lower-case hot-key that the file
+  // holds come back unchanged; the same values as changes are refused.
+  std::vector<uint8_t> file = OddLanguageFile();
+  file[62] = 0;  // entry 9: empty text
+  dir.Write("TOLVER01.LNG", file);
+  const textfix::Result r = Import(
+      "format = 1\n[entry 9]\ntext = \"\"\n[entry 92] colour=0x0401\n"
+      "[entry 82] hot-key\ntext = \"y\"\n[entry 1] colour=0x0102\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n");
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), file);
+}
+
+TEST_F(LanguageTextTest, DryRunAndStandardInput) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  dir.Write("TOLVER01.LNG", base);
+  const std::string text = "format = 1\n[entry 2]\ntext = \"X\"\n";
+  textfix::Result r = Tool({"import-lng", "--dry-run", "-", "TOLVER01.LNG"}, text);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry would change (nothing written)\n");
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+
+  r = Tool({"import-lng", "-", "tolver01.lng"}, "format = 1\n[entry 2]\ntext = \"?\"\n[entry 9]\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<uint8_t> want = base;
+  want[19] = '?';
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), want);
+
+  r = Tool({"import-lng", "-", "TOLVER01.LNG"}, "format = 1\n[entry 2]\ntext = \"\"\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("standard input:3: entry 2"), std::string::npos) << r.err;
+}
+
+TEST_F(LanguageTextTest, AFileThatCannotBeWrittenStaysAsItWas) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  const std::string change = "format = 1\n[entry 2]\ntext = \"X\"\n";
+
+  dir.Write("TOLVER01.LNG", base);
+  ASSERT_EQ(::chmod("TOLVER01.LNG", 0444), 0);
+  textfix::Result r = Import(change);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("TOLVER01.LNG: not written: Permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+  ASSERT_EQ(::chmod("TOLVER01.LNG", 0644), 0);
+
+  platform::dos::SetFaultHook([](platform::dos::FaultPoint p, const std::string&) {
+    return p == platform::dos::FaultPoint::Rename;
+  });
+  r = Import(change);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TOLVER01.LNG", "t.txt"}));
+}
+
+TEST_F(LanguageTextTest, FilesThatAreNoLanguageFilesAreRefused) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  std::vector<uint8_t> badSignature = base;
+  badSignature[5] = '9';  // "TOLV9"
+  struct Case {
+    std::vector<uint8_t> file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::vector<uint8_t>(base.begin(), base.begin() + 5999), "5999 bytes, shorter than a language file"},
+      {badSignature, "not a language file of the door"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("TOLVER01.LNG", c.file);
+    for (const auto& args : {std::vector<std::string>{"export-lng", "TOLVER01.LNG"},
+                             std::vector<std::string>{"import-lng", "t.txt", "TOLVER01.LNG"}}) {
+      dir.Write("t.txt", {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
+      const textfix::Result r = Tool(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "tolver-text: TOLVER01.LNG: " + c.message +
+                           (c.message[0] == '5' ? " (6000 bytes)\n" : " (no signature TOLV8)\n"));
+      EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.file);
+    }
+  }
+  // The two arguments the wrong way round: the text is no language file.
+  dir.Write("TOLVER01.LNG", base);
+  const std::string e = Tool({"export-lng", "TOLVER01.LNG"}).out;
+  dir.Write("t.txt", std::vector<uint8_t>(e.begin(), e.end()));
+  const textfix::Result r = Tool({"import-lng", "TOLVER01.LNG", "t.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("t.txt: "), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+  EXPECT_EQ(textfix::Slurp(dir.path() / "t.txt"), e);
+}
+
+TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  const std::string e = Export(base);
+  fs::create_directory("sub");
+  textfix::Result r = Tool({"export-lng", "TOLVER01.LNG", "sub/de.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(textfix::Slurp(dir.path() / "sub" / "de.txt"), e);
+
+  r = Tool({"export-lng", "TOLVER01.LNG", "./TOLVER01.LNG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is the language file itself"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+
+  // A file in another directory, by a host path: the command works there
+  // and the output lands where it was asked for.
+  fs::create_directory("door");
+  fs::copy_file("TOLVER01.LNG", "door/tolver01.lng");
+  r = Tool({"export-lng", "door/TOLVER01.LNG", "out.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "out.txt"));
+  EXPECT_EQ(fs::current_path(), dir.path());
+}
+
+}  // namespace

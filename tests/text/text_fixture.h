@@ -1,0 +1,87 @@
+// Helpers of the tolver-text tests: running a command line in process, and
+// door files built byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "language/language.h"
+#include "support/scripted.h"
+#include "text/text.h"
+
+namespace textfix {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline Result Tool(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  Result r;
+  r.status = text::RunTextCommand(args, in, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+inline void PutShort(std::vector<uint8_t>& bytes, std::size_t offset, std::string_view s) {
+  bytes[offset] = static_cast<uint8_t>(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) bytes[offset + 1 + i] = static_cast<uint8_t>(s[i]);
+}
+
+// A new language file as RERARIZE creates it (built-in texts, "English").
+inline std::vector<uint8_t> NewLanguageFile() {
+  support::TempDir scratch;
+  language::BuildDefaultTexts();
+  language::CreateLanguageFile("TOLVER01.LNG", "English");
+  return scratch.Read("TOLVER01.LNG");
+}
+
+// A new configuration record as RERARIZE creates it.
+inline std::vector<uint8_t> NewConfigFile() {
+  config::FillNewRecord();
+  return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
+}
+
+// Every byte of the record holds data (lengths, hot-keys and colour words
+// arbitrary, most of them out of range); only the signature is valid.
+inline std::vector<uint8_t> BusyLanguageFile() {
+  std::vector<uint8_t> r(6000);
+  uint32_t x = 12345;
+  for (auto& b : r) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  PutShort(r, 0, "TOLV8");
+  return r;
+}
+
+// Lines of a text.
+inline std::vector<std::string> Lines(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < s.size()) {
+    std::size_t end = s.find('\n', at);
+    if (end == std::string::npos) end = s.size();
+    out.push_back(s.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+inline std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace textfix
