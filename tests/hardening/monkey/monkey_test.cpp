@@ -269,6 +269,8 @@ class Monkey {
   bool keyUsedForWrite_ = false;
 
   std::map<std::string, Bytes> known_;  // each file's content as it must be
+  std::set<std::string> readOnly_;      // files the sysop made read-only
+  int bellsAtLastPresent_ = 0;
   struct Pending {
     bool active = false;
     std::string name;
@@ -383,17 +385,23 @@ void Monkey::SeeStep(platform::dos::FaultPoint point, const std::string& hostPat
 void Monkey::CheckPendingWrite() {
   if (!pending_.active) return;
   pending_.active = false;
-  const bool exists = fs::is_regular_file(pending_.name);
-  const Bytes now = exists ? ReadFile(pending_.name) : Bytes{};
-  if (exists && now == pending_.expected) {
-    known_[pending_.name] = now;
-  } else {
-    const bool unchanged = pending_.existed ? (exists && now == known_[pending_.name]) : !exists;
-    if (!unchanged) Fail(pending_.name + " holds neither the record nor its old bytes");
-    if (RowBytes(25, 1, 14) != "Error writing ") {
-      Fail("a failed save of " + pending_.name + " is not reported");
-    }
+  const std::string& name = pending_.name;
+  const bool exists = fs::is_regular_file(name);
+  const Bytes now = exists ? ReadFile(name) : Bytes{};
+  const bool asWritten = exists && now == pending_.expected;
+  const bool asBefore = pending_.existed ? (exists && now == known_[name]) : !exists;
+  const bool reported = RowBytes(25, 1, 14) == "Error writing ";
+  if (readOnly_.count(name) != 0) {
+    if (!asBefore) Fail("the read-only " + name + " was replaced");
+    if (!reported) Fail("a refused save of " + name + " is not reported");
     ++failedSaves;
+  } else if (asWritten) {
+    known_[name] = now;
+  } else if (asBefore) {
+    if (!reported) Fail("a failed save of " + name + " is not reported");
+    ++failedSaves;
+  } else {
+    Fail(name + " holds neither the record nor its old bytes");
   }
   CheckNames("after a write");
 }
@@ -449,8 +457,10 @@ void Monkey::OnPresent() {
   const bool yes = answer.code == 13 || answer.code == 'Y' || answer.code == 'y';
   if ((context_ == Context::kMainPrompt || context_ == Context::kLanguagePrompt) && yes &&
       RowBytes(25, 1, 14) == "Error writing ") {
+    if (b_.bells == bellsAtLastPresent_) Fail("a refused save without the bell");
     ++refusedSaves;
   }
+  bellsAtLastPresent_ = b_.bells;
 
   // The saved screens.
   const bool s1 = screen::SlotInUse(1), s2 = screen::SlotInUse(2), s3 = screen::SlotInUse(3);
@@ -542,6 +552,9 @@ void Monkey::Run() {
   for (const auto& e : fs::directory_iterator(fs::current_path())) {
     const std::string name = e.path().filename().string();
     known_[name] = ReadFile(name);
+    if ((fs::status(e.path()).permissions() & fs::perms::owner_write) == fs::perms::none) {
+      readOnly_.insert(name);
+    }
   }
   b_.colour = start_.colour;
   b_.keys = RandomKeys(start_.seed, kKeysPerRun);
