@@ -48,12 +48,9 @@ Bytes OtherToolsConfig() {
   return r;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
-
 struct SaveCase {
   const char* what;
-  bool onSmallDisk;
-  bool needsPermissionBits;              // permission bits do not stop root
+  Where where;
   std::function<void(SmallDisk&)> setUp;  // after the old file is in place
   std::function<void()> betweenLoadAndSave;
   bool firstSaveFails;
@@ -69,44 +66,44 @@ std::vector<SaveCase> SaveCases() {
   auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
   auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
   return {
-      {"fault at create", false, false, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
        0640},
-      {"fault at write", false, false, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
        0640},
-      {"short write, then disk full", false, false, [](SmallDisk&) { platform::dos::SetWriteLimit(1000); },
+      {"short write, then disk full", kDisk, [](SmallDisk&) { platform::dos::SetWriteLimit(1000); },
        Nothing, true, noLimit, 0640},
-      {"disk full before the first byte", false, false, [](SmallDisk&) { platform::dos::SetWriteLimit(0); },
+      {"disk full before the first byte", kDisk, [](SmallDisk&) { platform::dos::SetWriteLimit(0); },
        Nothing, true, noLimit, 0640},
-      {"fault at flush", false, false, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
        0640},
-      {"fault at rename", false, false, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
        0640},
-      {"read-only TOLVER.CFG", false, false, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0444)); },
+      {"read-only TOLVER.CFG", kDisk, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0444)); },
        Nothing, true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0640)); }, 0640},
-      {"directory without write permission", false, true,
+      {"directory without write permission", kPermissionBits,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, Nothing, true,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
-      {"small disk full", true, false,
+      {"small disk full", kSmallDisk,
        [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); }, Nothing, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
-      {"small disk mounted read-only", true, false,
+      {"small disk mounted read-only", kSmallDisk,
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, Nothing, true,
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
-      {"removed between load and save", false, false, kNoSetUp, [] { fs::remove(kCfg); }, false,
+      {"removed between load and save", kDisk, kNoSetUp, [] { fs::remove(kCfg); }, false,
        NothingOnDisk, 0},
-      {"replaced by another tool between load and save", false, false, kNoSetUp,
+      {"replaced by another tool between load and save", kDisk, kNoSetUp,
        [] {
          ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
          fs::rename("TOLVER.NEW", kCfg);
        },
        false, NothingOnDisk, 0},
-      {"replaced by a read-only file between load and save", false, false, kNoSetUp,
+      {"replaced by a read-only file between load and save", kDisk, kNoSetUp,
        [] {
          ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
          fs::permissions("TOLVER.NEW", fs::perms(0444));
          fs::rename("TOLVER.NEW", kCfg);
        },
        true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0600)); }, 0600},
-      {"replaced by a directory between load and save", false, false, kNoSetUp,
+      {"replaced by a directory between load and save", kDisk, kNoSetUp,
        [] {
          fs::remove(kCfg);
          fs::create_directory(kCfg);
@@ -128,17 +125,18 @@ DiskState Snapshot() {
   return s;
 }
 
-TEST(ConfigOnFailingDisk, SaveAtExitKeepsTheOldFileUntilACleanSave) {
+void SaveAtExit(Where where) {
+  int ran = 0;
   int failedSaves = 0;
   for (const SaveCase& c : SaveCases()) {
     SCOPED_TRACE(c.what);
-    if (c.needsPermissionBits && IsRoot()) continue;  // covered by the read-only small disk
+    if (c.where != where) continue;
+    ++ran;
     support::TempDir dir;
     SmallDisk disk;
     std::string why;
-    if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
-      std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
-      continue;
+    if (c.where == kSmallDisk) {
+      ASSERT_TRUE(disk.Mount(16 * 1024, why)) << why;
     }
     ASSERT_TRUE(WriteFile(kCfg, OldConfig()));
     fs::permissions(kCfg, fs::perms(0640));
@@ -209,7 +207,21 @@ TEST(ConfigOnFailingDisk, SaveAtExitKeepsTheOldFileUntilACleanSave) {
     }
     if (failureSeen && c.firstSaveFails) ++failedSaves;
   }
+  EXPECT_GT(ran, 0);
   std::cout << "[  FIGURES ] " << failedSaves << " failed saves of TOLVER.CFG at exit\n";
+}
+
+TEST(ConfigSaveAtExit, KeepsTheOldFileUntilACleanSave) { SaveAtExit(kDisk); }
+
+TEST(ConfigSaveAtExit, InADirectoryWithoutWritePermission) {
+  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
+  SaveAtExit(kPermissionBits);
+}
+
+TEST(ConfigSaveAtExit, OnASmallRealDisk) {
+  std::string why;
+  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
+  SaveAtExit(kSmallDisk);
 }
 
 // Creation at start-up (Space at the offer): a failure ends the program with
@@ -217,8 +229,7 @@ TEST(ConfigOnFailingDisk, SaveAtExitKeepsTheOldFileUntilACleanSave) {
 // cause is gone, the next start creates the file.
 struct CreateCase {
   const char* what;
-  bool onSmallDisk;
-  bool needsPermissionBits;
+  Where where;
   std::function<void(SmallDisk&)> setUp;
   std::function<void(SmallDisk&)> fix;
 };
@@ -227,25 +238,26 @@ std::vector<CreateCase> CreateCases() {
   auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
   auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
   return {
-      {"fault at create", false, false, armOnce(FaultPoint::Create), NothingOnDisk},
-      {"fault at write", false, false, armOnce(FaultPoint::Write), NothingOnDisk},
-      {"short write, then disk full", false, false,
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingOnDisk},
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingOnDisk},
+      {"short write, then disk full", kDisk,
        [](SmallDisk&) { platform::dos::SetWriteLimit(2000); }, noLimit},
-      {"fault at flush", false, false, armOnce(FaultPoint::Flush), NothingOnDisk},
-      {"fault at rename", false, false, armOnce(FaultPoint::Rename), NothingOnDisk},
-      {"directory without write permission", false, true,
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingOnDisk},
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingOnDisk},
+      {"directory without write permission", kPermissionBits,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
        [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
-      {"small disk full", true, false,
+      {"small disk full", kSmallDisk,
        [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
        [](SmallDisk&) { fs::remove("FILLER"); }},
-      {"small disk mounted read-only", true, false,
+      {"small disk mounted read-only", kSmallDisk,
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
   };
 }
 
-TEST(ConfigOnFailingDisk, CreationAtStartUpLeavesTheDirectoryAsItWas) {
+void CreateAtStartUp(Where where) {
+  int ran = 0;
   // A file the load refuses: the fifth signature character is wrong.
   Bytes refused = OldConfig();
   refused[5] = '5';
@@ -253,13 +265,13 @@ TEST(ConfigOnFailingDisk, CreationAtStartUpLeavesTheDirectoryAsItWas) {
   for (bool withRefusedFile : {false, true}) {
     for (const CreateCase& c : CreateCases()) {
       SCOPED_TRACE(std::string(c.what) + (withRefusedFile ? ", over a refused file" : ", no file"));
-      if (c.needsPermissionBits && IsRoot()) continue;
+      if (c.where != where) continue;
+      ++ran;
       support::TempDir dir;
       SmallDisk disk;
       std::string why;
-      if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
-        std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
-        continue;
+      if (c.where == kSmallDisk) {
+        ASSERT_TRUE(disk.Mount(16 * 1024, why)) << why;
       }
       if (withRefusedFile) {
         ASSERT_TRUE(WriteFile(kCfg, refused));
@@ -294,7 +306,21 @@ TEST(ConfigOnFailingDisk, CreationAtStartUpLeavesTheDirectoryAsItWas) {
       EXPECT_EQ(Names(), want);
     }
   }
+  EXPECT_GT(ran, 0);
   std::cout << "[  FIGURES ] " << failedCreations << " failed creations of TOLVER.CFG\n";
+}
+
+TEST(ConfigCreationAtStartUp, LeavesTheDirectoryAsItWas) { CreateAtStartUp(kDisk); }
+
+TEST(ConfigCreationAtStartUp, InADirectoryWithoutWritePermission) {
+  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
+  CreateAtStartUp(kPermissionBits);
+}
+
+TEST(ConfigCreationAtStartUp, OnASmallRealDisk) {
+  std::string why;
+  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
+  CreateAtStartUp(kSmallDisk);
 }
 
 }  // namespace

@@ -121,6 +121,14 @@ inline void ClearFaults() {
   CurrentInjection() = Injection{};
 }
 
+// Where a case runs: the ordinary temporary directory (faults through the
+// seam, read-only files, files changed meanwhile), a directory whose
+// permission bits forbid writing (which does not stop root), or a small
+// real tmpfs (which needs the right to mount).
+enum Where { kDisk, kPermissionBits, kSmallDisk };
+
+inline bool IsRoot() { return ::geteuid() == 0; }
+
 // --- A real small disk ------------------------------------------------------------
 // A tmpfs of a few pages mounted on a fresh folder inside the current
 // directory, which becomes the current directory while it is mounted.
@@ -192,5 +200,12 @@ class SmallDisk {
   fs::path point_;
   std::string options_;
 };
+
+// True when a small tmpfs can be mounted here; why tells otherwise.
+inline bool CanMountSmallDisk(std::string& why) {
+  support::TempDir probe;
+  SmallDisk disk;
+  return disk.Mount(16 * 1024, why);
+}
 
 }  // namespace disk

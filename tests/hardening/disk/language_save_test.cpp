@@ -53,8 +53,6 @@ Bytes OtherToolsLanguage() {
   return r;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
-
 void NothingOnDisk(SmallDisk&) {}
 void Nothing() {}
 
@@ -72,8 +70,7 @@ DiskState Snapshot(const std::string& name) {
 
 struct SaveCase {
   const char* what;
-  bool onSmallDisk;
-  bool needsPermissionBits;
+  Where where;
   std::function<void(SmallDisk&)> setUp;
   std::function<void()> betweenLoadAndSave;
   bool firstSaveFails;
@@ -86,27 +83,27 @@ std::vector<SaveCase> SaveCases() {
   auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
   const std::function<void(SmallDisk&)> noSetUp = NothingOnDisk;
   return {
-      {"fault at create", false, false, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
        0640},
-      {"fault at write", false, false, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
        0640},
-      {"short write, then disk full", false, false,
+      {"short write, then disk full", kDisk,
        [](SmallDisk&) { platform::dos::SetWriteLimit(4096); }, Nothing, true, noLimit, 0640},
-      {"fault at flush", false, false, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
        0640},
-      {"fault at rename", false, false, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
        0640},
-      {"read-only file", false, false, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0444)); },
+      {"read-only file", kDisk, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0444)); },
        Nothing, true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0640)); }, 0640},
-      {"directory without write permission", false, true,
+      {"directory without write permission", kPermissionBits,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, Nothing, true,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
-      {"small disk full", true, false,
+      {"small disk full", kSmallDisk,
        [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); }, Nothing, true,
        [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
       // One free page for a record of 6000 bytes: the kernel takes the first
       // 4096 and then reports the disk full.
-      {"small disk with room for part of the file", true, false,
+      {"small disk with room for part of the file", kSmallDisk,
        [](SmallDisk&) {
          const std::size_t filled = SmallDisk::Fill("FILLER");
          unsigned long blockSize = 0;
@@ -116,25 +113,25 @@ std::vector<SaveCase> SaveCases() {
          ASSERT_EQ(SmallDisk::FreeBlocks(), 1u);
        },
        Nothing, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
-      {"small disk mounted read-only", true, false,
+      {"small disk mounted read-only", kSmallDisk,
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, Nothing, true,
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
-      {"removed between load and save", false, false, noSetUp, [] { fs::remove(kLng); }, false,
+      {"removed between load and save", kDisk, noSetUp, [] { fs::remove(kLng); }, false,
        NothingOnDisk, 0},
-      {"replaced by another tool between load and save", false, false, noSetUp,
+      {"replaced by another tool between load and save", kDisk, noSetUp,
        [] {
          ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
          fs::rename("TOLVER01.NEW", kLng);
        },
        false, NothingOnDisk, 0},
-      {"replaced by a read-only file between load and save", false, false, noSetUp,
+      {"replaced by a read-only file between load and save", kDisk, noSetUp,
        [] {
          ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
          fs::permissions("TOLVER01.NEW", fs::perms(0444));
          fs::rename("TOLVER01.NEW", kLng);
        },
        true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0600)); }, 0600},
-      {"replaced by a directory between load and save", false, false, noSetUp,
+      {"replaced by a directory between load and save", kDisk, noSetUp,
        [] {
          fs::remove(kLng);
          fs::create_directory(kLng);
@@ -143,17 +140,18 @@ std::vector<SaveCase> SaveCases() {
   };
 }
 
-TEST(LanguageOnFailingDisk, FailedSaveGoesBackToTheEditorWithNothingLost) {
+void SaveFromTheEditor(Where where) {
+  int ran = 0;
   int failedSaves = 0;
   for (const SaveCase& c : SaveCases()) {
     SCOPED_TRACE(c.what);
-    if (c.needsPermissionBits && IsRoot()) continue;  // covered by the read-only small disk
+    if (c.where != where) continue;
+    ++ran;
     support::TempDir dir;
     SmallDisk disk;
     std::string why;
-    if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
-      std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
-      continue;
+    if (c.where == kSmallDisk) {
+      ASSERT_TRUE(disk.Mount(16 * 1024, why)) << why;
     }
     ASSERT_TRUE(WriteFile(kLng, OldLanguage()));
     fs::permissions(kLng, fs::perms(0640));
@@ -233,7 +231,21 @@ TEST(LanguageOnFailingDisk, FailedSaveGoesBackToTheEditorWithNothingLost) {
       EXPECT_EQ(ModeOf(kLng), c.finalMode) << "permission bits kept";
     }
   }
+  EXPECT_GT(ran, 0);
   std::cout << "[  FIGURES ] " << failedSaves << " failed saves of a language file\n";
+}
+
+TEST(LanguageSave, GoesBackToTheEditorWithNothingLost) { SaveFromTheEditor(kDisk); }
+
+TEST(LanguageSave, InADirectoryWithoutWritePermission) {
+  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
+  SaveFromTheEditor(kPermissionBits);
+}
+
+TEST(LanguageSave, OnASmallRealDisk) {
+  std::string why;
+  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
+  SaveFromTheEditor(kSmallDisk);
 }
 
 // The create dialog: "02" and "Neu". A creation that fails shows nothing
@@ -241,8 +253,7 @@ TEST(LanguageOnFailingDisk, FailedSaveGoesBackToTheEditorWithNothingLost) {
 // file and opens it in the entry editor.
 struct CreateCase {
   const char* what;
-  bool onSmallDisk;
-  bool needsPermissionBits;
+  Where where;
   std::function<void(SmallDisk&)> setUp;
   std::function<void(SmallDisk&)> fix;
 };
@@ -251,36 +262,37 @@ std::vector<CreateCase> CreateCases() {
   auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
   auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
   return {
-      {"fault at create", false, false, armOnce(FaultPoint::Create), NothingOnDisk},
-      {"fault at write", false, false, armOnce(FaultPoint::Write), NothingOnDisk},
-      {"short write, then disk full", false, false,
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingOnDisk},
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingOnDisk},
+      {"short write, then disk full", kDisk,
        [](SmallDisk&) { platform::dos::SetWriteLimit(3000); }, noLimit},
-      {"fault at flush", false, false, armOnce(FaultPoint::Flush), NothingOnDisk},
-      {"fault at rename", false, false, armOnce(FaultPoint::Rename), NothingOnDisk},
-      {"directory without write permission", false, true,
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingOnDisk},
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingOnDisk},
+      {"directory without write permission", kPermissionBits,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
        [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
-      {"small disk full", true, false,
+      {"small disk full", kSmallDisk,
        [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
        [](SmallDisk&) { fs::remove("FILLER"); }},
-      {"small disk mounted read-only", true, false,
+      {"small disk mounted read-only", kSmallDisk,
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
   };
 }
 
-TEST(LanguageOnFailingDisk, FailedCreationLeavesNothingBehind) {
+void CreateFromTheDialog(Where where) {
+  int ran = 0;
   const std::string made = "TOLVER02.LNG";
   int failedCreations = 0;
   for (const CreateCase& c : CreateCases()) {
     SCOPED_TRACE(c.what);
-    if (c.needsPermissionBits && IsRoot()) continue;
+    if (c.where != where) continue;
+    ++ran;
     support::TempDir dir;
     SmallDisk disk;
     std::string why;
-    if (c.onSmallDisk && !disk.Mount(16 * 1024, why)) {
-      std::cout << "[  SKIPPED ] " << c.what << ": " << why << "\n";
-      continue;
+    if (c.where == kSmallDisk) {
+      ASSERT_TRUE(disk.Mount(16 * 1024, why)) << why;
     }
     ASSERT_TRUE(WriteFile(kLng, OldLanguage()));
     Observe(made);
@@ -331,7 +343,7 @@ TEST(LanguageOnFailingDisk, FailedCreationLeavesNothingBehind) {
     EXPECT_EQ(secondListed, std::string(12, ' ')) << "the list shows no new file";
     ASSERT_TRUE(editorSeen);
     EXPECT_EQ(editorName, "Editing LNG-File: TOLVER02.LNG");
-    if (c.onSmallDisk || c.needsPermissionBits) {
+    if (c.where != kDisk) {
       EXPECT_GE(attempts, 1);
     } else {
       EXPECT_EQ(attempts, 2) << "the first try reached the disk";
@@ -347,7 +359,21 @@ TEST(LanguageOnFailingDisk, FailedCreationLeavesNothingBehind) {
     EXPECT_EQ(Names(), want);
     ++failedCreations;
   }
+  EXPECT_GT(ran, 0);
   std::cout << "[  FIGURES ] " << failedCreations << " failed creations of a language file\n";
+}
+
+TEST(LanguageCreation, FailureLeavesNothingBehind) { CreateFromTheDialog(kDisk); }
+
+TEST(LanguageCreation, InADirectoryWithoutWritePermission) {
+  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
+  CreateFromTheDialog(kPermissionBits);
+}
+
+TEST(LanguageCreation, OnASmallRealDisk) {
+  std::string why;
+  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
+  CreateFromTheDialog(kSmallDisk);
 }
 
 }  // namespace
