@@ -1,0 +1,10 @@
+// Linked into every program of the sanitizer build by tools/sanitize.sh, so
+// that the programs that the end-to-end tests start with an environment of
+// their own run with the same settings as the tests.
+
+// A report aborts the program (and so can never pass for an ordinary exit
+// code); UBSan stops at its first report, with the stack.
+extern "C" const char* __asan_default_options() {
+  return "abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
