@@ -218,8 +218,7 @@ void AddReserved(std::string& out, std::string_view name, Field f) {
     const std::size_t count = std::min<std::size_t>(16, f.width - row);
     if (AllZero(f.offset + row, count)) continue;
     char buf[8];
-    std::snprintf(buf, sizeof buf, "  %04zu:", f.offset + row);
-    std::string line = buf;
+    std::string line = "  at " + Number(static_cast<uint32_t>(f.offset + row)) + ":";
     for (std::size_t i = 0; i < count; ++i) {
       std::snprintf(buf, sizeof buf, " %02X", config::GetByte(f.offset + row + i));
       line += buf;
