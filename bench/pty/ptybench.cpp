@@ -1,0 +1,628 @@
+// Runs RERARIZE, dialog and whiptail in an 80 x 25 pseudo-terminal on
+// comparable screens, in rounds taking turns, and writes a Markdown table
+// of bytes per key (beside the least each key could cost), latency,
+// start-up and peak memory.
+//
+//   rerarize_ptybench --rerarize build/bench/rerarize --out bench/results.md
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty/least_cost.h"
+#include "pty/pty_session.h"
+
+namespace bench {
+namespace {
+
+enum class Action { kNone, kBarMove, kScroll, kPageJump, kTyping };
+
+struct ActionInfo {
+  Action action;
+  const char* name;
+  bool leastTarget;  // held to 1.25 x the least
+};
+constexpr ActionInfo kActions[] = {
+    {Action::kBarMove, "bar move within a page", true},
+    {Action::kScroll, "one-line scroll", true},
+    {Action::kPageJump, "page jump", true},
+    {Action::kTyping, "typed character in a line field", true},
+};
+
+// One kind of key, sent `times` times (cycling through keys); measured
+// under `action` unless kNone. With untilStill, the repetition stops at the
+// first key that changes nothing on the screen; that key is not counted.
+struct Step {
+  std::vector<Key> keys;
+  int times = 1;
+  Action action = Action::kNone;
+  bool untilStill = false;
+};
+
+// Steps repeated until `goal` has at least minKeys measured keys.
+struct Cycle {
+  std::vector<Step> steps;
+  Action goal = Action::kNone;
+  int minKeys = 0;
+};
+
+struct SessionPlan {
+  std::string name;
+  std::vector<std::string> args;
+  std::string readyText;   // shows on the first screen when it is complete
+  bool firstScreen = false;  // its first screen is the one the table reports
+  std::vector<Cycle> cycles;
+};
+
+struct ProgramPlan {
+  std::string name;
+  std::string program;
+  bool peer = false;
+  std::vector<SessionPlan> sessions;
+};
+
+struct Sample {
+  long bytes = 0;
+  long least = 0;
+  double latencyMs = 0;
+  bool answered = false;
+  bool scrolled = false;
+};
+
+struct Figures {
+  std::map<Action, std::vector<Sample>> samples;
+  std::vector<double> startupMs;
+  std::vector<long> firstBytes;
+  std::vector<long> firstLeast;
+  long peakRssKiB = 0;
+  int idleKeys = 0;        // measured keys that changed nothing and sent nothing
+  int unscrolledKeys = 0;  // one-line scrolls whose least moved no rows
+};
+
+struct Settings {
+  std::string rerarize;
+  std::string out = "bench/results.md";
+  std::string label;
+  int rounds = 3;
+  int minKeys = 210;
+  int quietMs = 15;
+  int firstByteMs = 300;
+  int startQuietMs = 250;
+};
+
+Settings settings;
+
+Step Keys(std::vector<Key> keys, int times, Action action = Action::kNone) {
+  Step s;
+  s.keys = std::move(keys);
+  s.times = times;
+  s.action = action;
+  return s;
+}
+
+Step UntilStill(Key key, Action action) {
+  Step s = Keys({key}, 1000, action);
+  s.untilStill = true;
+  return s;
+}
+
+std::vector<Key> Letters() {
+  std::vector<Key> keys;
+  for (char c = 'a'; c <= 'z'; ++c) keys.push_back(Key::Char(static_cast<uint32_t>(c)));
+  for (char c = 'A'; c <= 'D'; ++c) keys.push_back(Key::Char(static_cast<uint32_t>(c)));
+  return keys;
+}
+
+const Key kDown{Key::kDown, 0};
+const Key kHome{Key::kHome, 0};
+const Key kPgDn{Key::kPgDn, 0};
+const Key kEnter{Key::kEnter, 0};
+const Key kBackspace{Key::kBackspace, 0};
+
+// The moves each program makes: bar moves on a 15-item menu, one-line
+// scrolls and page jumps on a list of about 170 entries, typing in a line
+// field (30 characters typed, then rubbed out unmeasured).
+Cycle BarMoves(int items, bool wraps) {
+  Cycle c;
+  if (wraps) {
+    c.steps = {Keys({kDown}, items, Action::kBarMove)};
+  } else {
+    c.steps = {Keys({kHome}, 1), Keys({kDown}, items - 1, Action::kBarMove)};
+  }
+  c.goal = Action::kBarMove;
+  c.minKeys = settings.minKeys;
+  return c;
+}
+
+Cycle Scrolls(int pageRows) {
+  Cycle c;
+  c.steps = {Keys({kHome}, 1), Keys({kDown}, pageRows - 1), UntilStill(kDown, Action::kScroll)};
+  c.goal = Action::kScroll;
+  c.minKeys = settings.minKeys;
+  return c;
+}
+
+Cycle PageJumps() {
+  Cycle c;
+  c.steps = {Keys({kHome}, 1), Keys({kPgDn}, 1), UntilStill(kPgDn, Action::kPageJump)};
+  c.goal = Action::kPageJump;
+  c.minKeys = settings.minKeys;
+  return c;
+}
+
+Cycle Typing() {
+  Cycle c;
+  c.steps = {Keys(Letters(), 30, Action::kTyping), Keys({kBackspace}, 30)};
+  c.goal = Action::kTyping;
+  c.minKeys = settings.minKeys;
+  return c;
+}
+
+Cycle Once(std::vector<Step> steps) {
+  Cycle c;
+  c.steps = std::move(steps);
+  return c;
+}
+
+const char* const kMenuItems[] = {
+    "SysOp`s Name", "System-Path",  "Hudson-Msgbase", "File-Attaches", "Ext. Editor",
+    "Log-FileName", "BBS-Program",  "MultiLine",      "InterNet",      "Netmails",
+    "User Options", "System Options", "Quote String", "MaxLen of Msg", "To SysOp Area",
+};
+
+std::vector<std::string> PeerMenuArgs() {
+  std::vector<std::string> args = {"--menu", "GENERAL CONFIG", "22", "60", "15"};
+  int tag = 1;
+  for (const char* item : kMenuItems) {
+    args.push_back(std::to_string(tag++));
+    args.push_back(item);
+  }
+  return args;
+}
+
+std::vector<std::string> PeerListArgs() {
+  std::vector<std::string> args = {"--menu", "LANGUAGE ENTRIES", "25", "80", "19"};
+  for (int n = 1; n <= 170; ++n) {
+    args.push_back(std::to_string(n));
+    args.push_back("Language entry text " + std::to_string(n));
+  }
+  return args;
+}
+
+std::vector<std::string> PeerInputArgs() { return {"--inputbox", "SysOp`s Name", "8", "60"}; }
+
+// dialog keeps its list inside 24 rows with a text line and a shadow: of
+// the 19 rows asked for, it shows 17.
+ProgramPlan PeerPlan(const std::string& name, int listRows) {
+  ProgramPlan p;
+  p.name = name;
+  p.program = "/usr/bin/" + name;
+  p.peer = true;
+  p.sessions = {
+      {"menu", PeerMenuArgs(), "Quote String", true, {BarMoves(15, false)}},
+      {"list", PeerListArgs(), "Language entry text 1", false, {Scrolls(listRows), PageJumps()}},
+      {"input", PeerInputArgs(), "SysOp`s Name", false, {Typing()}},
+  };
+  return p;
+}
+
+// RERARIZE in a door directory that holds TOLVER.CFG and TOLVER49.LNG:
+// GENERAL CONFIG (key 1) for bar moves and typing into the sysop's name,
+// the entry editor of TOLVER49.LNG (key 2, Enter) for scrolls and jumps.
+ProgramPlan RerarizePlan() {
+  ProgramPlan p;
+  p.name = "RERARIZE";
+  p.program = settings.rerarize;
+  p.sessions = {
+      {"menu",
+       {},
+       "[1] General Config",
+       true,
+       {Once({Keys({Key::Char('1')}, 1)}), BarMoves(15, true), Once({Keys({kEnter}, 1)}), Typing()}},
+      {"list",
+       {},
+       "[1] General Config",
+       false,
+       {Once({Keys({Key::Char('2')}, 1), Keys({kEnter}, 1)}), Scrolls(19), PageJumps()}},
+  };
+  return p;
+}
+
+ProgramPlan EchoPlan() {
+  ProgramPlan p;
+  p.name = "pty echo (cat)";
+  p.program = "/bin/cat";
+  p.sessions = {{"echo", {}, "", false, {Once({Keys({Key::Char('x')}, settings.minKeys, Action::kTyping)})}}};
+  return p;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "ptybench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::string ScreenDump(const PtySession& s) {
+  std::string out;
+  for (int r = 0; r < kScreenRows; ++r) out += s.RowText(r) + "\n";
+  return out;
+}
+
+// Creates TOLVER.CFG and TOLVER49.LNG through the program itself.
+void PrepareDoor(const std::filesystem::path& door) {
+  PtySession s;
+  std::string error;
+  SessionOptions o;
+  o.program = settings.rerarize;
+  o.dir = door;
+  if (!s.Start(o, &error)) Fail(error);
+  auto expect = [&](const char* text) {
+    if (!s.WaitForText(text, 5000)) Fail(std::string("set-up: no \"") + text + "\" on\n" + ScreenDump(s));
+  };
+  expect("PRESS <SPACE>");
+  s.Send(Key::Char(' '));
+  expect("[2] Language Files");
+  s.Send(Key::Char('2'));
+  expect("New LNG-File");
+  s.Send(Key::Char('n'));
+  expect("CREATE NEW FILE");
+  s.Send(Key::Char('4'));
+  s.Send(Key::Char('9'));
+  s.Send(kEnter);
+  for (char c : std::string("Deutsch")) s.Send(Key::Char(static_cast<uint32_t>(c)));
+  s.Send(kEnter);
+  expect("Editing LNG-File: TOLVER49.LNG");
+  s.Send(Key{Key::kEsc, 0});
+  expect("SAVE CHANGES (Y/n)");
+  s.Send(Key::Char('y'));
+  expect("TOLVER49.LNG");
+  s.Send(Key{Key::kEsc, 0});
+  expect("[2] Language Files");
+  s.Send(Key{Key::kEsc, 0});
+  expect("SAVE CHANGES (Y/n)");
+  s.Send(Key::Char('y'));
+  if (!s.WaitExit(5000)) Fail("set-up: RERARIZE did not end");
+  if (!std::filesystem::exists(door / "TOLVER.CFG") || !std::filesystem::exists(door / "TOLVER49.LNG")) {
+    Fail("set-up: TOLVER.CFG or TOLVER49.LNG missing in " + door.string());
+  }
+}
+
+int Count(const Figures& f, Action a) {
+  auto it = f.samples.find(a);
+  return it == f.samples.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+// Runs one step; `before` is the screen before it and becomes the screen
+// after it.
+void RunStep(PtySession& s, const Step& step, Figures& f, Screen& before) {
+  for (int i = 0; i < step.times; ++i) {
+    const Key& key = step.keys[static_cast<std::size_t>(i) % step.keys.size()];
+    Answer a = s.Exchange(key, settings.quietMs, settings.firstByteMs);
+    Screen after = s.Snapshot();
+    bool still = SameScreen(before, after);
+    if (step.untilStill && still) {
+      before = after;
+      return;
+    }
+    if (step.action != Action::kNone) {
+      if (still && a.bytes == 0) {
+        ++f.idleKeys;
+      } else {
+        LeastCost least = ComputeLeastCost(before, after);
+        Sample sample{a.bytes, least.bytes, a.latencyMs, a.any, least.scrolled};
+        if (step.action == Action::kScroll && !least.scrolled) ++f.unscrolledKeys;
+        f.samples[step.action].push_back(sample);
+      }
+    }
+    before = after;
+  }
+}
+
+void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::filesystem::path& dir,
+                Figures& f) {
+  PtySession s;
+  std::string error;
+  SessionOptions o;
+  o.program = program.program;
+  o.args = plan.args;
+  o.dir = dir;
+  o.rawTerminal = program.program == "/bin/cat";
+  if (!s.Start(o, &error)) Fail(error);
+  // A program that shows nothing at start (cat) is not waited for long.
+  Answer start = plan.readyText.empty() ? s.ReadStart(20, 100) : s.ReadStart(settings.startQuietMs, 5000);
+  if (!plan.readyText.empty() && !s.HasText(plan.readyText)) {
+    Fail(program.name + " " + plan.name + ": first screen lacks \"" + plan.readyText + "\":\n" + ScreenDump(s));
+  }
+  Screen before = s.Snapshot();
+  if (plan.firstScreen) {
+    f.startupMs.push_back(start.latencyMs);
+    f.firstBytes.push_back(start.bytes);
+    f.firstLeast.push_back(ComputeLeastCost(Screen{}, before).bytes);
+  }
+  for (const Cycle& cycle : plan.cycles) {
+    int startCount = Count(f, cycle.goal);
+    for (int guard = 0; guard < 200; ++guard) {
+      for (const Step& step : cycle.steps) RunStep(s, step, f, before);
+      if (cycle.goal == Action::kNone || Count(f, cycle.goal) - startCount >= cycle.minKeys) break;
+    }
+  }
+  f.peakRssKiB = std::max(f.peakRssKiB, s.Finish());
+}
+
+// --- Statistics and report --------------------------------------------------
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t rank = static_cast<std::size_t>(p * static_cast<double>(v.size()) + 0.999999);
+  rank = std::clamp<std::size_t>(rank, 1, v.size());
+  return v[rank - 1];
+}
+
+double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
+
+struct ActionFigures {
+  int keys = 0;
+  double bytesPerKey = 0;
+  double leastPerKey = 0;
+  double medianMs = 0;
+  double p95Ms = 0;
+};
+
+ActionFigures Summarise(const Figures& f, Action a) {
+  ActionFigures out;
+  auto it = f.samples.find(a);
+  if (it == f.samples.end() || it->second.empty()) return out;
+  long bytes = 0;
+  long least = 0;
+  std::vector<double> latencies;
+  for (const Sample& s : it->second) {
+    bytes += s.bytes;
+    least += s.least;
+    if (s.answered) latencies.push_back(s.latencyMs);
+  }
+  out.keys = static_cast<int>(it->second.size());
+  out.bytesPerKey = static_cast<double>(bytes) / out.keys;
+  out.leastPerKey = static_cast<double>(least) / out.keys;
+  out.medianMs = Median(latencies);
+  out.p95Ms = Percentile(latencies, 0.95);
+  return out;
+}
+
+std::vector<double> AllLatencies(const Figures& f) {
+  std::vector<double> v;
+  for (const auto& [action, samples] : f.samples) {
+    for (const Sample& s : samples) {
+      if (s.answered) v.push_back(s.latencyMs);
+    }
+  }
+  return v;
+}
+
+std::string Fixed(double v, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  return buffer;
+}
+
+std::string Ratio(double a, double b) { return b > 0 ? Fixed(a / b, 2) : "-"; }
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  return out;
+}
+
+std::string CpuName() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      std::size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  return "unknown CPU";
+}
+
+const char* Met(bool ok) { return ok ? "met" : "**not met**"; }
+
+void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string, Figures>& figures) {
+  std::ostringstream md;
+  utsname host{};
+  uname(&host);
+  std::time_t now = std::time(nullptr);
+  char date[64];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+
+  md << "# Benchmark results\n\n";
+  md << "Written by `tools/bench.sh` on " << date << "";
+  if (!settings.label.empty()) md << " for " << settings.label;
+  md << ". " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux " << host.release
+     << ". Pseudo-terminal of 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, decoded with libvterm; "
+     << settings.rounds << " rounds taking turns; a key's answer ends after " << settings.quietMs
+     << " ms without output. Peers: " << CommandOutput("dialog --version 2>&1") << " (dialog), "
+     << CommandOutput("whiptail --version 2>&1") << ".\n\n";
+
+  const Figures& R = figures["RERARIZE"];
+  const Figures& D = figures["dialog"];
+  const Figures& W = figures["whiptail"];
+
+  md << "## Bytes per key\n\n";
+  md << "The least is what an xterm-compatible terminal needs to go from the screen before the key "
+        "to the screen after it (see README). Best peer: the smaller of dialog and whiptail.\n\n";
+  md << "| Action | Program | Keys | Bytes per key | Least per key | x least | x best peer | Latency "
+        "median (ms) | Latency p95 (ms) |\n";
+  md << "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  // First full screen.
+  auto firstRow = [&](const char* name, const Figures& f, double bestPeer) {
+    std::vector<double> bytes(f.firstBytes.begin(), f.firstBytes.end());
+    std::vector<double> least(f.firstLeast.begin(), f.firstLeast.end());
+    double b = Median(bytes);
+    double l = Median(least);
+    md << "| first full screen | " << name << " | " << f.firstBytes.size() << " | " << Fixed(b, 0) << " | "
+       << Fixed(l, 0) << " | " << Ratio(b, l) << " | " << Ratio(b, bestPeer) << " | - | - |\n";
+  };
+  auto median = [](const std::vector<long>& v) {
+    return Median(std::vector<double>(v.begin(), v.end()));
+  };
+  double bestFirst = std::min(median(D.firstBytes), median(W.firstBytes));
+  firstRow("RERARIZE", R, bestFirst);
+  firstRow("dialog", D, bestFirst);
+  firstRow("whiptail", W, bestFirst);
+  for (const ActionInfo& info : kActions) {
+    ActionFigures r = Summarise(R, info.action);
+    ActionFigures d = Summarise(D, info.action);
+    ActionFigures w = Summarise(W, info.action);
+    double best = std::min(d.bytesPerKey, w.bytesPerKey);
+    auto row = [&](const char* name, const ActionFigures& a) {
+      md << "| " << info.name << " | " << name << " | " << a.keys << " | " << Fixed(a.bytesPerKey, 1) << " | "
+         << Fixed(a.leastPerKey, 1) << " | " << Ratio(a.bytesPerKey, a.leastPerKey) << " | "
+         << Ratio(a.bytesPerKey, best) << " | " << Fixed(a.medianMs, 3) << " | " << Fixed(a.p95Ms, 3) << " |\n";
+    };
+    row("RERARIZE", r);
+    row("dialog", d);
+    row("whiptail", w);
+  }
+
+  md << "\n## Time and memory\n\n";
+  md << "| Program | Latency median (ms) | Latency p95 (ms) | Start-up to first screen, median (ms) | Peak RSS "
+        "(MiB) |\n";
+  md << "|---|---:|---:|---:|---:|\n";
+  for (const ProgramPlan& p : programs) {
+    const Figures& f = figures[p.name];
+    std::vector<double> lat = AllLatencies(f);
+    md << "| " << p.name << " | " << Fixed(Median(lat), 3) << " | " << Fixed(Percentile(lat, 0.95), 3) << " | "
+       << (f.startupMs.empty() ? std::string("-") : Fixed(Median(f.startupMs), 1)) << " | "
+       << Fixed(f.peakRssKiB / 1024.0, 1) << " |\n";
+  }
+
+  md << "\n## Targets\n\n| Target | Measured | |\n|---|---|---|\n";
+  for (const ActionInfo& info : kActions) {
+    ActionFigures r = Summarise(R, info.action);
+    double ratio = r.leastPerKey > 0 ? r.bytesPerKey / r.leastPerKey : 0;
+    md << "| " << info.name << ": at most 1.25 x the least | " << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25)
+       << " |\n";
+  }
+  {
+    double r = median(R.firstBytes);
+    md << "| first full screen: no more than the best peer | " << Fixed(r, 0) << " B against " << Fixed(bestFirst, 0)
+       << " B | " << Met(r <= bestFirst) << " |\n";
+  }
+  for (const ActionInfo& info : kActions) {
+    ActionFigures r = Summarise(R, info.action);
+    double best = std::min(Summarise(D, info.action).bytesPerKey, Summarise(W, info.action).bytesPerKey);
+    md << "| " << info.name << ": no more than the best peer | " << Fixed(r.bytesPerKey, 1) << " B against "
+       << Fixed(best, 1) << " B | " << Met(r.bytesPerKey <= best) << " |\n";
+  }
+  {
+    double p95 = Percentile(AllLatencies(R), 0.95);
+    md << "| latency p95 at most 1 ms | " << Fixed(p95, 3) << " ms | " << Met(p95 <= 1.0) << " |\n";
+    double rs = Median(R.startupMs);
+    double ws = Median(W.startupMs);
+    md << "| start-up no slower than whiptail | " << Fixed(rs, 1) << " ms against " << Fixed(ws, 1) << " ms | "
+       << Met(rs <= ws) << " |\n";
+    md << "| peak RSS no more than dialog | " << Fixed(R.peakRssKiB / 1024.0, 1) << " MiB against "
+       << Fixed(D.peakRssKiB / 1024.0, 1) << " MiB | " << Met(R.peakRssKiB <= D.peakRssKiB) << " |\n";
+  }
+
+  std::string warnings;
+  for (const ProgramPlan& p : programs) {
+    const Figures& f = figures[p.name];
+    if (f.idleKeys > 0) {
+      warnings += "- " + p.name + ": " + std::to_string(f.idleKeys) + " measured keys changed nothing (left out)\n";
+    }
+    if (f.unscrolledKeys > 0) {
+      warnings += "- " + p.name + ": " + std::to_string(f.unscrolledKeys) +
+                  " one-line scrolls whose least moved no rows\n";
+    }
+  }
+  if (!warnings.empty()) md << "\n## Notes of the run\n\n" << warnings;
+
+  std::ofstream out(settings.out, std::ios::trunc);
+  out << md.str();
+  if (!out) Fail("cannot write " + settings.out);
+  std::fputs(md.str().c_str(), stdout);
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: rerarize_ptybench --rerarize PATH [--out FILE] [--rounds N] [--keys N]\n"
+               "                         [--quiet-ms N] [--label TEXT]\n");
+  std::exit(2);
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  using namespace bench;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage();
+      return argv[++i];
+    };
+    if (a == "--rerarize") {
+      settings.rerarize = value();
+    } else if (a == "--out") {
+      settings.out = value();
+    } else if (a == "--rounds") {
+      settings.rounds = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--keys") {
+      settings.minKeys = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--quiet-ms") {
+      settings.quietMs = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--label") {
+      settings.label = value();
+    } else {
+      Usage();
+    }
+  }
+  if (settings.rerarize.empty()) Usage();
+  settings.rerarize = std::filesystem::absolute(settings.rerarize).string();
+
+  char pattern[] = "/tmp/rerarize-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) Fail("mkdtemp failed");
+  std::filesystem::path work = pattern;
+  std::filesystem::path door = work / "door";
+  std::filesystem::path empty = work / "empty";
+  std::filesystem::create_directories(door);
+  std::filesystem::create_directories(empty);
+  PrepareDoor(door);
+
+  std::vector<ProgramPlan> programs = {RerarizePlan(), PeerPlan("dialog", 17), PeerPlan("whiptail", 19)};
+  std::map<std::string, Figures> figures;
+  for (int round = 0; round < settings.rounds; ++round) {
+    for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+      const ProgramPlan& p = programs[(turn + static_cast<std::size_t>(round)) % programs.size()];
+      std::fprintf(stderr, "round %d: %s\n", round + 1, p.name.c_str());
+      for (const SessionPlan& s : p.sessions) RunSession(p, s, p.peer ? empty : door, figures[p.name]);
+    }
+  }
+  ProgramPlan echo = EchoPlan();
+  std::fprintf(stderr, "pty echo\n");
+  for (const SessionPlan& s : echo.sessions) RunSession(echo, s, empty, figures[echo.name]);
+  programs.push_back(echo);
+
+  WriteReport(programs, figures);
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+  return 0;
+}
