@@ -241,9 +241,9 @@ int ImportCommand(Context& c, const Arguments& a) {
     return c.Fail(file + " not changed: " + std::to_string(problems.size()) +
                   (problems.size() == 1 ? " problem" : " problems"));
   }
-  std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries");
-  if (description) what += " and the description";
-  if (entries == 0 && !description) {
+  std::string what = entries == 0 ? "" : std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+  if (description) what += what.empty() ? "the description" : " and the description";
+  if (what.empty()) {
     c.out << file << ": no changes\n";
     return kExitOk;
   }

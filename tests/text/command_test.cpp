@@ -1,0 +1,90 @@
+// The command line: help, version, wrong command lines and DOS names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text_fixture.h"
+
+namespace {
+
+using textfix::Tool;
+
+TEST(Command, HelpAndVersionGoToStandardOutput) {
+  for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                           std::vector<std::string>{"help"},
+                           std::vector<std::string>{"import-lng", "a", "b", "--help"}}) {
+    const textfix::Result r = Tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: tolver-text COMMAND [ARGUMENT]...\n", 0), 0u) << r.out;
+    for (const char* command : {"show-config [FILE]", "export-lng FILE [OUT]",
+                                "import-lng [-n] TEXT FILE", "check [DIR]"}) {
+      EXPECT_NE(r.out.find(command), std::string::npos) << command;
+    }
+    EXPECT_EQ(r.err, "");
+  }
+  const textfix::Result r = Tool({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "tolver-text (RERARIZE) 4.40\n");
+}
+
+TEST(Command, WrongCommandLinesExitWithTwoAndAHint) {
+  support::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"convert"}, "unknown command 'convert'"},
+      {{"show-config", "a", "b"}, "show-config takes at most one FILE"},
+      {{"export-lng"}, "export-lng needs FILE and at most OUT"},
+      {{"export-lng", "a", "b", "c"}, "export-lng needs FILE and at most OUT"},
+      {{"import-lng", "a"}, "import-lng needs TEXT and FILE"},
+      {{"import-lng", "--force", "a", "b"}, "unknown option '--force' for import-lng"},
+      {{"export-lng", "-n", "a"}, "unknown option '-n' for export-lng"},
+      {{"check", "x", "y"}, "check takes at most one DIR"},
+  };
+  for (const Case& c : cases) {
+    const textfix::Result r = Tool(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tolver-text: " + c.message +
+                         "\nTry 'tolver-text --help' for more information.\n");
+  }
+  // After "--" a name that starts with a dash is a name.
+  const textfix::Result r = Tool({"show-config", "--", "-odd"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tolver-text: -odd: No such file or directory\n");
+}
+
+TEST(Command, DosNamesResolveThroughTheDriveMap) {
+  support::TempDir dir;
+  std::filesystem::create_directories("bbs/door");
+  std::vector<uint8_t> cfg = textfix::NewConfigFile();
+  dir.Write("bbs/door/tolver.cfg", cfg);
+  dir.Write("bbs/door/tolver07.lng", textfix::NewLanguageFile());
+  ::setenv("RERARIZE_DRIVE_D", (dir.path() / "bbs").c_str(), 1);
+
+  textfix::Result r = Tool({"show-config", "d:\\DOOR\\TOLVER.CFG"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("bbsType                       2 (RA 2.0x)\n"), std::string::npos);
+
+  r = Tool({"import-lng", "-", "D:/door\\TOLVER07.LNG"},
+           "format = 1\ndescription = \"Sieben\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "D:/door\\TOLVER07.LNG: the description changed\n");
+  const std::vector<uint8_t> lng = dir.Read("bbs/door/tolver07.lng");
+  ASSERT_EQ(lng.size(), 6000u);
+  EXPECT_EQ(std::string(lng.begin() + 5984, lng.begin() + 5991), "\x06Sieben");
+
+  r = Tool({"show-config", "E:\\TOLVER.CFG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("tolver-text: E:\\TOLVER.CFG: ", 0), 0u) << r.err;
+  ::unsetenv("RERARIZE_DRIVE_D");
+  EXPECT_EQ(std::filesystem::current_path(), dir.path());
+}
+
+}  // namespace
