@@ -107,7 +107,13 @@ void CreateDialog() {
     } else {
       std::string description;
       screen::EditField(39, 11, 15, screen::TextChars, false, "", description);
-      if (CreateLanguageFile(LanguageFileName, description)) EditLanguageFile(LanguageFileName);
+      // A file that cannot be written is reported as a failed save is, so the
+      // sysop is not left wondering why the editor did not open.
+      if (CreateLanguageFile(LanguageFileName, description)) {
+        EditLanguageFile(LanguageFileName);
+      } else {
+        ShowProblem("Error writing " + LanguageFileName + " !");
+      }
     }
   }
   screen::RestoreScreen(2);

@@ -303,6 +303,8 @@ void CreateFromTheDialog(Where where) {
     b.Key('N').Type("02").Key(13).Type("Neu");
     const std::size_t firstTry = b.keys.size();
     b.Key(13);
+    b.Key('x');  // acknowledges the error message
+    const std::size_t acknowledged = b.keys.size();
     b.Key('N').Type("02").Key(13).Type("Neu").Key(13);
     const std::size_t inEditor = b.keys.size() - 1;
     b.Key(27).Key('N');  // leave the new file unchanged
@@ -315,11 +317,17 @@ void CreateFromTheDialog(Where where) {
     std::string menuLabel;
     std::string secondListed;
     std::string editorName;
+    std::string message;
+    bool menuSeen = false;
     b.onPresent = [&] {
       if (!afterFirstSeen && b.nextKey > firstTry) {
         afterFirstSeen = true;
         afterFirst = Snapshot(kLng);
         bellsAfterFirst = b.bells;
+        message = RowBytes(25, 1, 28);
+      }
+      if (!menuSeen && b.nextKey >= acknowledged) {
+        menuSeen = true;
         menuLabel = RowBytes(4, 52, 67);
         secondListed = RowBytes(4, 8, 19);
         c.fix(disk);
@@ -338,7 +346,9 @@ void CreateFromTheDialog(Where where) {
     ASSERT_TRUE(afterFirstSeen);
     EXPECT_EQ(afterFirst.names, before.names) << "no new file, no temporary file";
     EXPECT_TRUE(afterFirst.lng == before.lng);
-    EXPECT_EQ(bellsAfterFirst, 0);
+    EXPECT_EQ(bellsAfterFirst, 1);
+    EXPECT_EQ(message, "Error writing TOLVER02.LNG !");
+    ASSERT_TRUE(menuSeen);
     EXPECT_EQ(menuLabel, "[N] New LNG-File") << "back at the menu";
     EXPECT_EQ(secondListed, std::string(12, ' ')) << "the list shows no new file";
     ASSERT_TRUE(editorSeen);

@@ -472,6 +472,33 @@ TEST_F(LanguageMenu, CreateOverAnExistingFileIsRefused) {
   EXPECT_EQ(dir.Read("tolver07.lng"), translation);
 }
 
+bool FailCreate(platform::dos::FaultPoint point, const std::string&) {
+  return point == platform::dos::FaultPoint::Create;
+}
+
+TEST_F(LanguageMenu, CreateThatCannotBeWrittenIsReported) {
+  support::ScriptedBackend b;
+  b.Key('N').Type("12").Key(13).Type("Dansk").Key(13);
+  const int ackPresent = static_cast<int>(b.keys.size()) + 1;
+  b.Key('x');
+  std::string message;
+  int bells = -1;
+  b.onPresent = [&] {
+    if (b.presents == ackPresent) {
+      message = RowText(25);
+      bells = b.bells;
+    }
+  };
+  platform::dos::SetFaultHook(FailCreate);
+  EXPECT_FALSE(RunMenu(b));
+  EXPECT_EQ(message, Padded("Error writing TOLVER12.LNG !", 80));
+  EXPECT_EQ(bells, 1);
+  // Back in the menu with the dialog closed; no file and no editor.
+  EXPECT_EQ(RowText(4, 52, 67), "[N] New LNG-File");
+  EXPECT_FALSE(dir.Exists("TOLVER12.LNG"));
+  EXPECT_EQ(BarRow(), 0);
+}
+
 TEST_F(LanguageMenu, NewFileGetsTheBuiltInColoursAfterAnotherWasEdited) {
   // TOLVER01.LNG has every colour word 0x0101; a file created after it was
   // opened still gets entry 34's built-in 0x0300.
