@@ -1,6 +1,7 @@
 // check: a door directory as a sysop checks it before going live. Every
 // name goes through the DOS layer, so case, "\" and drive letters resolve as
 // they do for RERARIZE.
+#include <cstdio>
 #include <string>
 
 #include "config/config.h"

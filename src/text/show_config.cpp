@@ -1,6 +1,8 @@
 // show-config: every field of TOLVER.CFG by its name, in record order, with
 // its value as the editors show it.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "config/config.h"
