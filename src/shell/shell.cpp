@@ -15,7 +15,7 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kBanner =
-    " RERARIZE V4.40 -  Set-up of THE TOLVER message door    ";
+    " RERARIZE V4.40 - set-up for THE TOLVER message door    ";
 static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
 
 constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
