@@ -11,8 +11,10 @@
 // Checked: a valid file (4000 bytes that begin with length 5 and "TOLV4")
 // loads without a key; anything else is refused and, unless Space answered,
 // left as it was; no editor writes a file; every editor returns on its walk,
-// having used exactly its keys, to the screen it found; nothing is drawn
-// outside the display; no file descriptor stays open.
+// having used exactly its keys, to the screen it found, and so does every
+// page, chooser, box, picker and line edit within it (but for the rows that
+// its caller redraws); nothing is drawn outside the display; no file
+// descriptor stays open.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -41,11 +43,16 @@ void EditKeys(ScriptedBackend& b) {
 
 // A page of items: Enter on each one, the keys that finish its action, then
 // Down; at the end one more Down (wraps to item 1), Up (wraps to the last)
-// and Esc. finish(i) adds the keys for item i (0-based).
-void WalkPage(ScriptedBackend& b, int items, const std::function<void(int)>& finish) {
+// and Esc. finish(i) adds the keys for item i (0-based), whose row is
+// firstRow + i; around each item the screen must come back but for that row
+// and the help row.
+void WalkPage(ScriptedBackend& b, fuzz::Checkpoints& cp, const std::string& page, int items,
+              int firstRow, const std::function<void(int)>& finish) {
   for (int i = 0; i < items; ++i) {
+    const std::size_t open = b.keys.size();
     b.Key(support::kEnter);
     finish(i);
+    cp.Around(open, b.keys.size(), {firstRow + i, 25}, page + " item " + std::to_string(i + 1));
     b.Ext(support::kDown);
   }
   b.Ext(support::kDown).Ext(support::kUp).Key(support::kEsc);
@@ -53,8 +60,8 @@ void WalkPage(ScriptedBackend& b, int items, const std::function<void(int)>& fin
 
 void NoKeys(int) {}
 
-void GeneralWalk(ScriptedBackend& b) {
-  WalkPage(b, 15, [&](int i) {
+void GeneralWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
+  WalkPage(b, cp, "GENERAL CONFIG", 15, 4, [&](int i) {
     switch (i + 1) {
       case 7:  // BBS program chooser: move, take it
         b.Ext(support::kDown).Ext(support::kUp).Ext(support::kUp).Key(support::kEnter);
@@ -62,18 +69,18 @@ void GeneralWalk(ScriptedBackend& b) {
       case 8:  // MultiLine: a toggle
         break;
       case 9:  // INTERNET: three number/address edits and a text
-        WalkPage(b, 4, [&](int) { EditKeys(b); });
+        WalkPage(b, cp, "INTERNET", 4, 4, [&](int) { EditKeys(b); });
         break;
       case 10:  // NETMAILS: two toggles and the nodelist path
-        WalkPage(b, 3, [&](int j) {
+        WalkPage(b, cp, "NETMAILS", 3, 4, [&](int j) {
           if (j == 2) EditKeys(b);
         });
         break;
       case 11:  // USER OPTIONS: toggles
-        WalkPage(b, 12, NoKeys);
+        WalkPage(b, cp, "USER OPTIONS", 12, 3, NoKeys);
         break;
       case 12:  // SYSTEM OPTIONS: toggles
-        WalkPage(b, 15, NoKeys);
+        WalkPage(b, cp, "SYSTEM OPTIONS", 15, 3, NoKeys);
         break;
       default:  // text, path, editor command, number
         EditKeys(b);
@@ -82,10 +89,12 @@ void GeneralWalk(ScriptedBackend& b) {
   });
 }
 
-void ProtocolsWalk(ScriptedBackend& b) {
+void ProtocolsWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
   for (int slot = 1; slot <= 10; ++slot) {
+    const std::size_t open = b.keys.size();
     b.Key(support::kEnter);
-    WalkPage(b, 7, [&](int field) {
+    const std::string page = "EDIT PROTOCOL of slot " + std::to_string(slot);
+    WalkPage(b, cp, page, 7, 9, [&](int field) {
       // Name, hot-key and both command lines are edited; 3 to 5 toggle.
       if (field == 1) {
         b.Type("q").Key(support::kEnter);
@@ -93,16 +102,19 @@ void ProtocolsWalk(ScriptedBackend& b) {
         EditKeys(b);
       }
     });
+    cp.Around(open, b.keys.size(), {slot + 6, 25}, page);
     b.Ext(support::kDown);
   }
   b.Ext(support::kUp).Key(support::kEsc);
 }
 
-void ColoursWalk(ScriptedBackend& b) {
+void ColoursWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
   for (int item = 1; item <= 15; ++item) {
+    const std::size_t open = b.keys.size();
     b.Key(support::kEnter)
         .Ext(support::kRight).Ext(support::kDown).Ext(support::kLeft).Ext(support::kUp)
         .Ext(support::kLeft).Key(support::kEnter);
+    cp.Around(open, b.keys.size(), {item + 3, 25}, "the picker of colour " + std::to_string(item));
     b.Ext(support::kDown);
   }
   b.Ext(support::kUp).Key(support::kEsc);
@@ -110,11 +122,14 @@ void ColoursWalk(ScriptedBackend& b) {
 
 // Runs one editor on its own script; it must return by itself, use every
 // key, and leave the screen as it found it.
-void RunEditor(ScriptedBackend& b, const char* name, void (*walk)(ScriptedBackend&),
-               void (*editor)(), const fuzz::DisplayGuard& guard) {
+void RunEditor(ScriptedBackend& b, const char* name,
+               void (*walk)(ScriptedBackend&, fuzz::Checkpoints&), void (*editor)(),
+               const fuzz::DisplayGuard& guard) {
   b.keys.clear();
   b.nextKey = 0;
-  walk(b);
+  fuzz::Checkpoints cp;
+  walk(b, cp);
+  cp.Attach(b);
   const std::vector<uint8_t> before = fuzz::Screen();
   if (!support::Run(b, editor)) {
     fuzz::Fail(std::string(name) + " did not return at the end of its walk");
@@ -123,6 +138,7 @@ void RunEditor(ScriptedBackend& b, const char* name, void (*walk)(ScriptedBacken
     fuzz::Fail(std::string(name) + " returned with " + std::to_string(b.keys.size() - b.nextKey) +
                " keys of its walk unread");
   }
+  b.onPresent = nullptr;
   fuzz::ExpectScreen(before, std::string("after ") + name);
   guard.Check(std::string("after ") + name);
 }

@@ -14,8 +14,9 @@
 // edited and anything else refused; after N, or after a refusal, the
 // directory is byte for byte as it was; after Y the file is 6000 bytes again
 // with its signature and its reserved blocks as read, it loads again, and no
-// other file was made; nothing is drawn outside the display; the file is
-// closed whatever happens.
+// other file was made; every edit and picker of the walk gives back the
+// screen it found; nothing is drawn outside the display; the file is closed
+// whatever happens.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -43,22 +44,33 @@ struct Range {
 };
 constexpr Range kKeptRanges[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
 
-void Walk(ScriptedBackend& b) {
+// Around every edit, picker and the description edit the screen must come
+// back, but for rows 1 and 3 (example and help line), row 25 and the bar's
+// row, which the editor redraws on every pass.
+void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
   for (int entry = 1; entry <= language::kEntryCount; ++entry) {
+    const int barRow = std::min(entry, 19) + 4;
+    const std::string name = "entry " + std::to_string(entry);
     // Edit the text: to its end, remove one character, type one.
+    std::size_t open = b.keys.size();
     b.Key(support::kEnter).Ext(support::kEnd).Key(support::kBackspace).Type("a")
         .Ext(support::kHome).Key(support::kEnter);
+    cp.Around(open, b.keys.size(), {1, 3, 25, barRow}, "editing the text of " + name);
     if (language::EntryInfo(entry).colourMode != language::kNoColour) {
+      open = b.keys.size();
       b.Ext(support::kAltC).Ext(support::kRight).Ext(support::kDown).Ext(support::kRight)
           .Key(support::kEnter);
+      cp.Around(open, b.keys.size(), {1, 3, 25}, "the colour picker of " + name);
     }
     b.Ext(support::kDown);
   }
   b.Ext(support::kDown);  // at the last entry: nothing
   b.Ext(support::kHome).Ext(support::kEnd).Ext(support::kHome);
   b.Repeat(support::kPgDn, 10).Repeat(support::kPgUp, 10);
+  const std::size_t open = b.keys.size();
   b.Ext(support::kAltX).Ext(support::kEnd).Key(support::kBackspace).Type("z")
       .Key(support::kEnter);
+  cp.Around(open, b.keys.size(), {1, 3, 25}, "editing the description");
 }
 
 }  // namespace
@@ -82,13 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   ScriptedBackend b;
   b.colour = !mono;
-  Walk(b);
+  fuzz::Checkpoints cp;
+  Walk(b, cp);
   if (size > extraAt) fuzz::AddKeyStream(b, data + extraAt, size - extraAt, true);
   // Leaves a line edit or a picker that the input's keys left open, then
   // answers the save prompt; keys that are not needed stay unread.
   const uint8_t answer = save ? 'Y' : 'N';
   b.Key(support::kEsc).Key(answer).Key(support::kEsc).Key(answer);
   support::Install(b);
+  cp.Attach(b);
   const fuzz::DisplayGuard guard;
 
   config::FillNewRecord();

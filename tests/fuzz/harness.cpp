@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/pc.h"
 
@@ -152,6 +154,36 @@ void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when) {
   while (now[at] == before[at]) ++at;
   Fail(when + ": the screen was not restored (first difference at column " +
        std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(at / 160 + 1) + ")");
+}
+
+void Checkpoints::Around(std::size_t open, std::size_t close, std::vector<int> rows,
+                         std::string what) {
+  opens_.emplace(open, points_.size());
+  closes_.emplace(close, points_.size());
+  points_.push_back(Point{open, close, std::move(rows), std::move(what), {}});
+}
+
+void Checkpoints::Attach(support::ScriptedBackend& b) {
+  b.onPresent = [this, &b] {
+    const std::size_t next = b.nextKey;
+    for (auto [it, end] = closes_.equal_range(next); it != end; ++it) {
+      Point& p = points_[it->second];
+      if (p.screen.empty()) continue;
+      const std::vector<uint8_t> now = Screen();
+      for (std::size_t at = 0; at < now.size(); ++at) {
+        if (now[at] == p.screen[at]) continue;
+        const int row = static_cast<int>(at / 160) + 1;
+        if (std::find(p.rows.begin(), p.rows.end(), row) != p.rows.end()) continue;
+        Fail("after " + p.what + " the screen was not restored (column " +
+             std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(row) + ")");
+      }
+      p.screen.clear();
+      ++checked_;
+    }
+    for (auto [it, end] = opens_.equal_range(next); it != end; ++it) {
+      points_[it->second].screen = Screen();
+    }
+  };
 }
 
 }  // namespace fuzz

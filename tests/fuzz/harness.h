@@ -81,4 +81,29 @@ std::vector<uint8_t> Screen();
 // restores what it found.
 void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when);
 
+// Screen checks inside a script: the screen shown before key `open` (the
+// key that opens a window, a page or a line edit) must come back, but for
+// the rows given, when key `close` is next to be read. Rows that the
+// caller redraws by itself after a close (the item's row, the help row) are
+// the ones to leave out.
+class Checkpoints {
+ public:
+  void Around(std::size_t open, std::size_t close, std::vector<int> rows, std::string what);
+  // Makes the backend check the screen at each Present.
+  void Attach(support::ScriptedBackend& b);
+  std::size_t checked() const { return checked_; }
+
+ private:
+  struct Point {
+    std::size_t open, close;
+    std::vector<int> rows;
+    std::string what;
+    std::vector<uint8_t> screen;
+  };
+  std::vector<Point> points_;
+  // Points by the key index at which they open and close.
+  std::multimap<std::size_t, std::size_t> opens_, closes_;
+  std::size_t checked_ = 0;
+};
+
 }  // namespace fuzz
