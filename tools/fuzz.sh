@@ -8,7 +8,7 @@
 #   tools/fuzz.sh                 every target for 60 s
 #   tools/fuzz.sh 600             every target for 10 minutes
 #   tools/fuzz.sh 300 config      one target (config, language, listing, utils)
-#   FUZZ_JOBS=4 tools/fuzz.sh 3600   four processes per target
+#   FUZZ_JOBS=4 tools/fuzz.sh 3600   four processes per target, for an hour
 #
 # The inputs each run found are kept in build/fuzz/corpus/<target>/ and used
 # again by the next run; the committed seeds are in tests/fuzz/corpus/. The
@@ -78,18 +78,24 @@ for t in "${targets[@]}"; do
     fi
   fi
 
-  echo "== $t: fuzzing for $seconds s" >&2
+  echo "== $t: fuzzing for $seconds s ($jobs process(es))" >&2
   status=0
   fuzz_args=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/")
   if [ "$jobs" -gt 1 ]; then
-    fuzz_args+=(-fork="$jobs" -ignore_crashes=0)
+    # Independent processes on one corpus, each with its log fuzz-<n>.log
+    # where it runs.
+    rm -f "$build/logs/$t"/fuzz-*.log
+    mkdir -p "$build/logs/$t"
+    (cd "$build/logs/$t" && "$bin" "${fuzz_args[@]}" -jobs="$jobs" -workers="$jobs" \
+      "$corpus" "$REPO/tests/fuzz/corpus/$t") >"$log" 2>&1 || status=$?
+    cat "$build/logs/$t"/fuzz-*.log >>"$log" 2>/dev/null || true
+  else
+    "$bin" "${fuzz_args[@]}" "$corpus" "$REPO/tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   fi
-  "$bin" "${fuzz_args[@]}" "$corpus" "$REPO/tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  [ -z "$runs" ] && runs=$(grep -o '^#[0-9]*' "$log" | tail -n1 | tr -d '#')
-  summary+=("$(printf '%-9s %12s executions in %s s, corpus %s inputs, exit %s' \
-    "$t" "${runs:-?}" "$seconds" "$(ls "$corpus" | wc -l)" "$status")")
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { if (NR) print n }')
+  summary+=("$(printf '%-9s %12s executions in %s s x %s, corpus %s inputs, exit %s' \
+    "$t" "${runs:-?}" "$seconds" "$jobs" "$(ls "$corpus" | wc -l)" "$status")")
   if [ "$status" -ne 0 ] || grep -q -E '^(==[0-9]+==ERROR|SUMMARY: |\*\*\* fuzz check failed)' "$log"; then
     echo "!! $t: finding, see $log and $artifacts" >&2
     grep -m1 -A12 -E '^(==[0-9]+==ERROR|\*\*\* fuzz check failed|.*runtime error)' "$log" >&2 || tail -n 20 "$log" >&2

@@ -200,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!loaded) fuzz::Fail("a valid file was refused");
     if (b.nextKey != 0) fuzz::Fail("a valid file was loaded only after a key");
     fuzz::ExpectSameDirectory(start, fuzz::TakeSnapshot(run.dir().path()), "after loading");
+  } else if (b.nextKey != 1) {
+    fuzz::Fail("a file that is not valid was taken without the question");
   } else if (createOnRefusal) {
     if (!loaded) fuzz::Fail("Space on a refused file did not create a new one");
     const std::vector<uint8_t> now = run.dir().Read("TOLVER.CFG");
