@@ -1,8 +1,11 @@
-// The ncursesw terminal backend. Curses keeps the screen and sends only the
-// cells that changed; the keyboard is read straight from the terminal and
-// decoded here, so that a lone Esc, Alt keys and unknown sequences are
-// handled the same on every terminal. Signals only set flags and wake the
-// key wait through a pipe; everything else happens in the key wait.
+// The ncursesw terminal backend. Curses sets the terminal up, knows its
+// control strings and gives it back; the cells are sent by our own writer
+// (terminal_writer), which keeps what the terminal shows and sends the
+// fewest bytes it finds for what changed, in one write per present. The
+// keyboard is read straight from the terminal and decoded here, so that a
+// lone Esc, Alt keys and unknown sequences are handled the same on every
+// terminal. Signals only set flags and wake the key wait through a pipe;
+// everything else happens in the key wait.
 #include "platform/terminal_backend.h"
 
 #include <curses.h>
@@ -27,16 +30,10 @@
 #include "platform/cp437.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_look.h"
+#include "platform/terminal_writer.h"
 
 namespace platform {
 namespace {
-
-// How one PC attribute is drawn: curses attributes and colour pair.
-struct CellStyle {
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
-  bool blank = false;
-};
 
 // The cursor as last sent to the terminal; kUnknown after the terminal was
 // set up anew.
@@ -50,12 +47,17 @@ struct Terminal {
   bool linuxConsole = false;
   bool altScreen = false;
   bool shapeChanged = false;  // a cursor shape was sent: give it back at exit
-  std::array<CellStyle, 256> styles{};
-  std::array<wchar_t, 256> glyphs{};
-  // What the program presented last, and what is on the terminal.
+  // How each PC attribute is drawn, and whether it shows its character.
+  std::array<WriterPen, 256> pens{};
+  std::array<bool, 256> blankLook{};
+  std::array<char32_t, 256> glyphs{};
+  // What the program presented last, and what is on the terminal; not
+  // valid after curses drew (size notice) or the terminal was set up anew.
   std::array<uint8_t, kDisplayBytes> cells{};
-  std::array<uint8_t, kDisplayBytes> shown{};
+  WriterScreen shown{};
   bool shownValid = false;
+  WriterState writer;
+  WriterTerminal strings;
   int cursorColumn = 1;
   int cursorRow = 1;
   CursorLook cursor = CursorLook::kHidden;
@@ -209,34 +211,21 @@ ColourDepth DetectDepth() {
   return ColourDepth::kMono;
 }
 
-void BuildStyles() {
+void BuildPens() {
   for (int attr = 0; attr < 256; ++attr) {
     TerminalLook look = LookOfAttribute(static_cast<uint8_t>(attr), term.depth);
-    CellStyle& style = term.styles[attr];
-    style.attrs = A_NORMAL;
-    if (look.bold) style.attrs |= A_BOLD;
-    if (look.dim) style.attrs |= A_DIM;
-    if (look.blink) style.attrs |= A_BLINK;
-    if (look.reverse) style.attrs |= A_REVERSE;
-    if (look.underline) style.attrs |= A_UNDERLINE;
-    style.blank = look.blank;
-    int fg = look.foreground;
-    int bg = look.background;
-    switch (term.depth) {
-      case ColourDepth::kSixteen:
-        style.pair = static_cast<short>(1 + bg * 16 + fg);
-        break;
-      case ColourDepth::kEight:
-        // A blank needs only its background; never black on black, so
-        // that pair 0 (the terminal's own colours) is never used.
-        if (look.blank) fg = bg == 7 ? 0 : 7;
-        style.pair = static_cast<short>(bg * 8 + fg);
-        break;
-      case ColourDepth::kMono:
-        style.pair = 0;
-        break;
+    WriterPen& pen = term.pens[attr];
+    pen = WriterPen{};
+    pen.bold = look.bold;
+    pen.dim = look.dim;
+    pen.blink = look.blink;
+    pen.reverse = look.reverse;
+    pen.underline = look.underline;
+    if (term.depth != ColourDepth::kMono) {
+      pen.foreground = look.foreground;
+      pen.background = look.background;
     }
-    if (style.pair != 0) init_pair(style.pair, static_cast<short>(fg), static_cast<short>(bg));
+    term.blankLook[attr] = look.blank;
   }
 }
 
@@ -244,18 +233,10 @@ void BuildStyles() {
 // cell becomes '?', so that no row shifts.
 void BuildGlyphs() {
   for (int code = 0; code < 256; ++code) {
-    wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(code)));
-    if (wcwidth(glyph) != 1) glyph = L'?';
+    char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
+    if (wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
     term.glyphs[code] = glyph;
   }
-}
-
-void PutCell(int column, int row, uint8_t character, uint8_t attr) {
-  const CellStyle& style = term.styles[attr];
-  wchar_t text[2] = {style.blank ? L' ' : term.glyphs[character], L'\0'};
-  cchar_t cell;
-  setcchar(&cell, text, style.attrs, style.pair, nullptr);
-  mvadd_wchnstr(row, column, &cell, 1);
 }
 
 void SendCursorShape(CursorLook look) {
@@ -283,7 +264,17 @@ void ShowCursorAfterUpdate(CursorLook want) {
   term.sentCursor = sent;
 }
 
+// Curses is about to draw: give the terminal the default pen (curses
+// assumes it) and make curses repaint all it draws.
+void HandOverToCurses() {
+  WriteRaw(term.strings.resetAttributes);
+  clearok(curscr, TRUE);
+  term.writer = WriterState{};
+  term.shownValid = false;
+}
+
 void DrawNotice() {
+  HandOverToCurses();
   erase();
   std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
   int top = (LINES - static_cast<int>(lines.size())) / 2;
@@ -293,33 +284,47 @@ void DrawNotice() {
   }
   HideCursorBeforeUpdate(CursorLook::kHidden);
   refresh();
-  term.shownValid = false;
 }
 
-// Brings the terminal up to date with the presented display: only cells
-// that differ from what the terminal shows are handed to curses, and one
-// refresh sends the lot.
+// Before a full repaint: curses sends what it still holds (at start, the
+// switch to the alternate screen), then the screen is cleared in the
+// default colours, which the writer then knows.
+void ClearForRepaint() {
+  refresh();
+  std::string clear = term.strings.resetAttributes + term.strings.clearScreen;
+  WriteRaw(clear);
+  term.shown = WriterScreen{};
+  term.writer = WriterState{};
+  term.writer.penKnown = true;
+  term.writer.cursorKnown = !term.strings.clearScreen.empty();
+  if (term.strings.clearScreen.empty()) {
+    // Nothing known of the screen: every cell is written.
+    for (WriterCell& cell : term.shown) cell.glyph = U'\xFFFF';
+  }
+  term.shownValid = true;
+}
+
+// Brings the terminal up to date with the presented display: the writer
+// sends what differs from what the terminal shows, all in one write.
 void Draw() {
   if (!term.started || term.suspended) return;
   if (term.tooSmall) {
     DrawNotice();
     return;
   }
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      std::size_t at = static_cast<std::size_t>(row * kColumns + column) * 2;
-      if (term.shownValid && term.shown[at] == term.cells[at] &&
-          term.shown[at + 1] == term.cells[at + 1]) {
-        continue;
-      }
-      PutCell(column, row, term.cells[at], term.cells[at + 1]);
-    }
+  if (!term.shownValid) ClearForRepaint();
+  WriterScreen want;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    uint8_t character = term.cells[i * 2];
+    uint8_t attr = term.cells[i * 2 + 1];
+    want[i].glyph = term.blankLook[attr] ? U' ' : term.glyphs[character];
+    want[i].pen = term.pens[attr];
   }
-  term.shown = term.cells;
-  term.shownValid = true;
-  move(term.cursorRow - 1, term.cursorColumn - 1);
+  bool visible = term.cursor != CursorLook::kHidden;
+  std::string update = WriteUpdate(term.shown, want, term.writer, term.strings, visible,
+                                   term.cursorRow - 1, term.cursorColumn - 1);
   HideCursorBeforeUpdate(term.cursor);
-  refresh();
+  WriteRaw(update);
   ShowCursorAfterUpdate(term.cursor);
 }
 
@@ -330,6 +335,10 @@ void ApplySize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   term.tooSmall = LINES < kRows || COLS < kColumns;
+  LoadWriterTerminal(term.strings, LINES, COLS);
+  termios modes {};
+  term.strings.lineFeedReturns = tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
+                                 (modes.c_oflag & ONLCR) != 0;
   erase();
   clearok(curscr, TRUE);
   term.shownValid = false;
@@ -340,6 +349,7 @@ void ApplySize() {
 // Gives the terminal its own state back but keeps curses ready to resume.
 void LeaveScreen() {
   curs_set(1);
+  HandOverToCurses();
   if (!term.altScreen) {
     // Without an alternate screen the program's screen would stay behind
     // the shell prompt: clear it.
@@ -534,7 +544,7 @@ bool StartTerminal(std::string* error) {
   // terminal has no scroll region.
   idlok(stdscr, TRUE);
   term.depth = DetectDepth();
-  BuildStyles();
+  BuildPens();
   BuildGlyphs();
   term.linuxConsole = std::strncmp(type, "linux", 5) == 0;
   term.altScreen = !TerminfoString("smcup").empty();

@@ -1,7 +1,5 @@
 #include "platform/terminal_look.h"
 
-#include <sstream>
-
 namespace platform {
 namespace {
 
@@ -11,10 +9,17 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Breaks text into lines of at most width characters at blanks.
 void WrapWords(const std::string& text, int width, std::vector<std::string>& lines) {
-  std::istringstream words(text);
-  std::string word;
   std::string line;
-  while (words >> word) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end;
     if (static_cast<int>(word.size()) > width) word.resize(width);
     if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
       lines.push_back(line);

@@ -1,0 +1,105 @@
+// The presenter's writer: turns what the terminal shows into what the
+// program presented with as few bytes as it can find. It moves the cursor
+// the cheapest way, joins SGR changes into one sequence, erases blank line
+// ends, repeats runs of one glyph, moves whole rows with the terminal's
+// line insert/delete or scroll region, keeps the pen from one update to
+// the next and leaves a hidden cursor where it is. Pure: the terminal's
+// control strings come in a table (LoadWriterTerminal fills it from
+// terminfo), the bytes go out as a string.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+// How a cell is drawn. Colours are terminal colour numbers, -1 for the
+// terminal's own default.
+struct WriterPen {
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool dim = false;
+  bool blink = false;
+  bool reverse = false;
+  bool underline = false;
+  bool operator==(const WriterPen&) const = default;
+};
+
+struct WriterCell {
+  char32_t glyph = U' ';
+  WriterPen pen;
+  bool operator==(const WriterCell&) const = default;
+};
+
+// The program's 25 rows of 80 cells, row after row; a fresh one is a
+// cleared terminal (blanks in the default colours).
+using WriterScreen = std::array<WriterCell, kRows * kColumns>;
+
+// The control strings of one terminal, expanded for every parameter the
+// writer uses (index = the parameter); an empty string: the terminal
+// lacks it.
+struct WriterTerminal {
+  int lines = kRows;  // the terminal's size; the program uses the top left 80 x 25
+  int columns = kColumns;
+  bool backColourErase = false;  // erased cells take the current background
+  bool autoMargins = true;
+  bool newlineGlitch = true;     // after the last column the cursor waits there
+  bool lineFeedReturns = false;  // the tty turns LF into CR LF on output
+  std::string lineFeed = "\n";
+  std::vector<std::string> cursorAddress;  // [row * kColumns + column]
+  std::vector<std::string> columnAddress;  // [column]
+  std::vector<std::string> rowAddress;     // [row]
+  std::vector<std::string> right;          // [n]
+  std::vector<std::string> left;           // [n]
+  std::vector<std::string> down;           // [n]
+  std::vector<std::string> up;             // [n]
+  std::vector<std::string> eraseChars;     // [n]
+  std::string eraseLine;
+  std::string clearScreen;  // also homes the cursor
+  std::vector<std::string> repeatTail;     // [n]: after one glyph, makes it n glyphs
+  std::vector<std::string> scrollRegion;   // [top * kRows + bottom]
+  std::string resetRegion;                 // the whole terminal again
+  std::vector<std::string> scrollUp;       // [n]: the region moves up n rows
+  std::vector<std::string> scrollDown;     // [n]
+  std::vector<std::string> insertLines;    // [n]
+  std::vector<std::string> deleteLines;    // [n]
+  std::string resetAttributes;             // sgr0
+  std::string bold, dim, blink, reverse, underline;
+  std::vector<std::string> foreground;     // [colour 0..15]
+  std::vector<std::string> background;     // [colour 0..15]
+};
+
+// What the writer knows of the terminal's state between updates.
+struct WriterState {
+  bool cursorKnown = false;
+  bool pendingWrap = false;  // the last column was written, the cursor waits there
+  int row = 0;               // 0-based
+  int column = 0;
+  bool penKnown = false;
+  WriterPen pen;
+};
+
+// Fills the table from the terminfo entry in use (after setupterm or
+// newterm) for a terminal of lines x columns.
+void LoadWriterTerminal(WriterTerminal& terminal, int lines, int columns);
+
+// The bytes that turn `shown` into `want` and, when the cursor is to be
+// seen, put it at (cursorRow, cursorColumn), 0-based. `shown` becomes
+// `want`; `state` follows the terminal.
+std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,
+                        const WriterTerminal& terminal, bool cursorVisible, int cursorRow,
+                        int cursorColumn);
+
+// The SGR bytes that change the pen from `state` to `to` (empty when it is
+// already set); `state` takes the new pen.
+std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal& terminal);
+
+// UTF-8 of one glyph.
+std::string Utf8Of(char32_t glyph);
+
+}  // namespace platform
