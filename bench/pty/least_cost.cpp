@@ -224,6 +224,12 @@ std::vector<State> WriteRow(const Screen& current, const Screen& after, int r,
   // nextReq[c]: the first required cell at or after c.
   std::vector<int> suffixBlank(n + 1, kNoBlank);
   std::vector<int> blankRun(n + 1, 0);
+  // likeRun[c]: how many cells from c look like cell c.
+  std::vector<int> likeRun(n + 1, 0);
+  likeRun[n - 1] = 1;
+  for (int c = n - 2; c >= 0; --c) {
+    likeRun[c] = SameLook(after.At(r, c), after.At(r, c + 1)) ? likeRun[c + 1] + 1 : 1;
+  }
   std::vector<int> nextReq(n + 1, n);
   suffixBlank[n - 1] = blankBg[n - 1];
   blankRun[n - 1] = blankBg[n - 1] != kNoBlank ? 1 : 0;
@@ -256,6 +262,15 @@ std::vector<State> WriteRow(const Screen& current, const Screen& after, int r,
         long w = v + pens.Sgr(p, q) + glyphBytes[c];
         long& slot = at[idx(c + 1, q)];
         slot = std::min(slot, w);
+      }
+      // Write the cell, then repeat it (REP) over the like cells after it.
+      if (likeRun[c] >= 2) {
+        int more = likeRun[c] - 1;
+        for (int q : writable[c]) {
+          long w = v + pens.Sgr(p, q) + glyphBytes[c] + CountedCost(more);
+          long& slot = at[idx(c + 1 + more, q)];
+          slot = std::min(slot, w);
+        }
       }
       // Step over cells that are right already, to the next required one.
       if (!required[c]) {

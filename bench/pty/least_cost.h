@@ -2,10 +2,12 @@
 // from one screen to the next, under a stated model of what a writer may
 // send: glyphs in UTF-8, cursor motion (CUP, CHA, VPA, CUF/CUB/CUU/CUD, CR,
 // LF, BS), SGR colour and attribute changes, erase to the end of the line
-// (EL) and erase characters (ECH) in the current background, and one
-// scroll of whole rows (a DECSTBM region with SU/SD, or DL/IL). Cursor
-// visibility and shape changes count as their sequences. Repeat (REP) and
-// the DEC line-drawing character set are not used.
+// (EL) and erase characters (ECH) in the current background, repeat of the
+// last glyph (REP), and one scroll of whole rows (a DECSTBM region with
+// SU/SD, or DL/IL). Cursor visibility and shape changes count as their
+// sequences. The DEC line-drawing character set and auto-wrap onto the
+// next row are not used. Cells compare by how they look: a blank by its
+// background alone.
 #pragma once
 
 #include <array>

@@ -153,6 +153,7 @@ long PtySession::ReadAvailable() {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
       lastRead_ = Clock::now();
+      lastBytes_.append(buffer, static_cast<std::size_t>(n));
       Feed(buffer, static_cast<std::size_t>(n));
       total += n;
       continue;
@@ -166,6 +167,7 @@ long PtySession::ReadAvailable() {
 
 Answer PtySession::ReadAnswer(Clock::time_point from, int quietMs, int firstByteMs) {
   Answer answer;
+  lastBytes_.clear();
   Clock::time_point last = from;
   for (;;) {
     Clock::time_point now = Clock::now();
@@ -217,6 +219,7 @@ void PtySession::Send(Key key) {
 Answer PtySession::Exchange(Key key, int quietMs, int firstByteMs) {
   // Anything left over belongs to no key.
   ReadAvailable();
+  lastBytes_.clear();
   Clock::time_point from = Clock::now();
   Send(key);
   return ReadAnswer(from, quietMs, firstByteMs);

@@ -69,6 +69,8 @@ class PtySession {
   bool WaitForText(std::string_view text, int timeoutMs);
   bool WaitExit(int timeoutMs);
   Screen Snapshot() const;
+  // The bytes of the last answer (or of the start).
+  const std::string& LastBytes() const { return lastBytes_; }
   // Text of one row (0-based), for checks.
   std::string RowText(int row) const;
   bool HasText(std::string_view text) const;
@@ -94,6 +96,7 @@ class PtySession {
   int cursorShape_ = 1;
   Clock::time_point started_;
   Clock::time_point lastRead_;  // when the last read returned bytes
+  std::string lastBytes_;
 };
 
 }  // namespace bench

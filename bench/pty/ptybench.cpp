@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "language/language.h"
+#include "platform/cp437.h"
 #include "pty/least_cost.h"
 #include "pty/pty_session.h"
 
@@ -99,9 +101,42 @@ struct Settings {
   int quietMs = 15;
   int firstByteMs = 300;
   int startQuietMs = 250;
+  std::string trace;  // file for the bytes of the first answers of each action
+  int traceKeys = 4;
 };
 
 Settings settings;
+std::ofstream traceFile;
+
+const char* ActionName(Action a) {
+  for (const ActionInfo& info : kActions) {
+    if (info.action == a) return info.name;
+  }
+  return "first full screen";
+}
+
+// Control bytes spelled out: ESC as \e, others as \xNN.
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 0x20 || c == 0x7f) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+void Trace(const std::string& program, Action a, const std::string& bytes, long least) {
+  if (!traceFile.is_open()) return;
+  traceFile << program << " / " << ActionName(a) << ": " << bytes.size() << " B (least " << least << ")\n  "
+            << Escaped(bytes) << "\n";
+}
 
 Step Keys(std::vector<Key> keys, int times, Action action = Action::kNone) {
   Step s;
@@ -191,11 +226,16 @@ std::vector<std::string> PeerMenuArgs() {
   return args;
 }
 
-std::vector<std::string> PeerListArgs() {
+// The built-in texts of the 167 language entries, the texts that the
+// entry editor lists, and the first three again to make 170 items.
+// whiptail needs "--" before items that begin with '-'.
+std::vector<std::string> PeerListArgs(bool endOptions) {
   std::vector<std::string> args = {"--menu", "LANGUAGE ENTRIES", "25", "80", "19"};
+  if (endOptions) args.push_back("--");
   for (int n = 1; n <= 170; ++n) {
+    int entry = (n - 1) % language::kEntryCount + 1;
     args.push_back(std::to_string(n));
-    args.push_back("Language entry text " + std::to_string(n));
+    args.push_back(platform::Cp437ToUtf8(language::EntryInfo(entry).defaultText));
   }
   return args;
 }
@@ -211,7 +251,7 @@ ProgramPlan PeerPlan(const std::string& name, int listRows) {
   p.peer = true;
   p.sessions = {
       {"menu", PeerMenuArgs(), "Quote String", true, {BarMoves(15, false)}},
-      {"list", PeerListArgs(), "Language entry text 1", false, {Scrolls(listRows), PageJumps()}},
+      {"list", PeerListArgs(name == "whiptail"), "[^W^]rite", false, {Scrolls(listRows), PageJumps()}},
       {"input", PeerInputArgs(), "SysOp`s Name", false, {Typing()}},
   };
   return p;
@@ -304,7 +344,7 @@ int Count(const Figures& f, Action a) {
 
 // Runs one step; `before` is the screen before it and becomes the screen
 // after it.
-void RunStep(PtySession& s, const Step& step, Figures& f, Screen& before) {
+void RunStep(const std::string& program, PtySession& s, const Step& step, Figures& f, Screen& before) {
   for (int i = 0; i < step.times; ++i) {
     const Key& key = step.keys[static_cast<std::size_t>(i) % step.keys.size()];
     Answer a = s.Exchange(key, settings.quietMs, settings.firstByteMs);
@@ -321,7 +361,9 @@ void RunStep(PtySession& s, const Step& step, Figures& f, Screen& before) {
         LeastCost least = ComputeLeastCost(before, after);
         Sample sample{a.bytes, least.bytes, a.latencyMs, a.any, least.scrolled};
         if (step.action == Action::kScroll && !least.scrolled) ++f.unscrolledKeys;
-        f.samples[step.action].push_back(sample);
+        std::vector<Sample>& samples = f.samples[step.action];
+        if (static_cast<int>(samples.size()) < settings.traceKeys) Trace(program, step.action, s.LastBytes(), least.bytes);
+        samples.push_back(sample);
       }
     }
     before = after;
@@ -348,11 +390,12 @@ void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::
     f.startupMs.push_back(start.latencyMs);
     f.firstBytes.push_back(start.bytes);
     f.firstLeast.push_back(ComputeLeastCost(Screen{}, before).bytes);
+    if (f.firstBytes.size() == 1) Trace(program.name, Action::kNone, s.LastBytes(), f.firstLeast.back());
   }
   for (const Cycle& cycle : plan.cycles) {
     int startCount = Count(f, cycle.goal);
     for (int guard = 0; guard < 200; ++guard) {
-      for (const Step& step : cycle.steps) RunStep(s, step, f, before);
+      for (const Step& step : cycle.steps) RunStep(program.name, s, step, f, before);
       if (cycle.goal == Action::kNone || Count(f, cycle.goal) - startCount >= cycle.minKeys) break;
     }
   }
@@ -564,7 +607,7 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
 void Usage() {
   std::fprintf(stderr,
                "usage: rerarize_ptybench --rerarize PATH [--out FILE] [--rounds N] [--keys N]\n"
-               "                         [--quiet-ms N] [--label TEXT]\n");
+               "                         [--quiet-ms N] [--label TEXT] [--trace FILE]\n");
   std::exit(2);
 }
 
@@ -589,6 +632,8 @@ int main(int argc, char** argv) {
       settings.minKeys = std::max(1, std::atoi(value().c_str()));
     } else if (a == "--quiet-ms") {
       settings.quietMs = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--trace") {
+      settings.trace = value();
     } else if (a == "--label") {
       settings.label = value();
     } else {
@@ -596,6 +641,7 @@ int main(int argc, char** argv) {
     }
   }
   if (settings.rerarize.empty()) Usage();
+  if (!settings.trace.empty()) traceFile.open(settings.trace, std::ios::trunc);
   settings.rerarize = std::filesystem::absolute(settings.rerarize).string();
 
   char pattern[] = "/tmp/rerarize-bench-XXXXXX";

@@ -107,6 +107,13 @@ TEST(LeastCost, Screens) {
     Write(after, 0, 0, "ab");
     EXPECT_EQ(ComputeLeastCost(before, after).bytes, 5);
   }
+  // A row of 80 shade glyphs: the glyph (3 bytes of UTF-8), then ESC[79b.
+  {
+    Screen before = Hidden();
+    Screen after = before;
+    for (int c = 0; c < 80; ++c) after.At(0, c).glyph = "\u2592";
+    EXPECT_EQ(ComputeLeastCost(before, after).bytes, 8);
+  }
   // A blank's foreground does not show: nothing to send.
   {
     Screen before = Hidden();
