@@ -77,6 +77,10 @@ struct VtermCallbacks {
       case VTERM_PROP_ALTSCREEN:
         self->altScreen_ = value->boolean != 0;
         break;
+      case VTERM_PROP_TITLE:
+      case VTERM_PROP_ICONNAME:
+        self->title_ = value->string != nullptr ? value->string : "";
+        break;
       default:
         break;
     }
@@ -348,6 +352,33 @@ int PtyProgram::CursorRow() const {
   return pos.row + 1;
 }
 
+bool PtyProgram::ShellModes() const {
+  termios modes{};
+  if (master_ < 0 || tcgetattr(master_, &modes) != 0) return false;
+  const tcflag_t want = ICANON | ECHO | ISIG;
+  return (modes.c_lflag & want) == want;
+}
+
+CellInfo PtyProgram::Pen() const {
+  CellInfo pen;
+  pen.glyph.clear();
+  const VTermState* state = vterm_obtain_state(vt_);
+  VTermValue v{};
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &v);
+  pen.bold = v.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &v);
+  pen.underline = v.number != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &v);
+  pen.blink = v.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &v);
+  pen.reverse = v.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v);
+  pen.fg = ColourIndex(v.color, true);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v);
+  pen.bg = ColourIndex(v.color, false);
+  return pen;
+}
+
 void PtyProgram::Kill(int sig) {
   if (pid_ > 0 && !exited_) kill(pid_, sig);
 }
@@ -361,6 +392,10 @@ void PtyProgram::Resize(int columns, int rows) {
   size.ws_col = static_cast<unsigned short>(columns);
   // The kernel sends SIGWINCH to the terminal's foreground process group.
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyProgram::Scribble(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
 bool PtyProgram::FileExists(const std::string& name) const {

@@ -116,6 +116,15 @@ class PtyProgram {
   bool CursorBlink() const { return cursorBlink_; }
   bool AltScreen() const { return altScreen_; }
   int Bells() const { return bells_; }
+  // The last window title or icon name the program set (OSC 0, 1 or 2);
+  // empty when it never set one.
+  const std::string& Title() const { return title_; }
+  // True when the terminal's line discipline is as a shell expects it:
+  // canonical input, echo and signal keys on.
+  bool ShellModes() const;
+  // The terminal's current pen: what text written now would look like
+  // (glyph empty).
+  CellInfo Pen() const;
   // Every byte the program wrote.
   const std::string& Output() const { return output_; }
 
@@ -128,6 +137,9 @@ class PtyProgram {
   void Kill(int sig);
   // Changes the terminal size (the program gets SIGWINCH).
   void Resize(int columns, int rows);
+  // Feeds bytes to the terminal as if another program had written them (a
+  // shell while the program was stopped); Output() does not hold them.
+  void Scribble(std::string_view bytes);
 
   const std::filesystem::path& Dir() const { return dir_; }
   bool FileExists(const std::string& name) const;
@@ -154,6 +166,7 @@ class PtyProgram {
   int cursorShape_ = 1;
   bool altScreen_ = false;
   int bells_ = 0;
+  std::string title_;
   long long loneEscAt_ = -1;
   std::string output_;
   std::string error_;

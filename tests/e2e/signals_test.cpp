@@ -1,0 +1,501 @@
+// The built rerarize under signals and terminal sizes: ending signals give
+// the terminal back and write nothing; a stop under a shell's job control
+// and the continue redraw the screen; a resize keeps a line edit going;
+// small, exact and large terminals.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_harness.h"
+
+namespace {
+
+using e2e::Options;
+using e2e::PtyProgram;
+namespace k = e2e::keys;
+
+const char kNoConfig[] = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
+
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> DirectoryBytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+// Everything the terminal shows: cells, cursor.
+struct Snapshot {
+  std::vector<e2e::CellInfo> cells;
+  int columns = 0;
+  int rows = 0;
+  bool cursorVisible = false;
+  int cursorShape = 0;
+  int cursorColumn = 0;
+  int cursorRow = 0;
+};
+
+Snapshot Take(const PtyProgram& p, int columns = 80, int rows = 25) {
+  Snapshot s;
+  s.columns = columns;
+  s.rows = rows;
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= columns; ++column) s.cells.push_back(p.Cell(column, row));
+  s.cursorVisible = p.CursorVisible();
+  s.cursorShape = p.CursorShape();
+  s.cursorColumn = p.CursorColumn();
+  s.cursorRow = p.CursorRow();
+  return s;
+}
+
+// "" when the terminal's top-left 80 x 25 shows exactly what s holds;
+// otherwise the first difference.
+std::string Difference(const Snapshot& s, const PtyProgram& p) {
+  for (int row = 1; row <= s.rows; ++row) {
+    for (int column = 1; column <= s.columns; ++column) {
+      const e2e::CellInfo& want = s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
+      const e2e::CellInfo got = p.Cell(column, row);
+      if (got.glyph != want.glyph || got.fg != want.fg || got.bg != want.bg ||
+          got.bold != want.bold || got.blink != want.blink || got.reverse != want.reverse ||
+          got.underline != want.underline) {
+        return "cell " + std::to_string(column) + "," + std::to_string(row) + ": '" + got.glyph +
+               "' " + std::to_string(got.fg) + "/" + std::to_string(got.bg) + ", want '" +
+               want.glyph + "' " + std::to_string(want.fg) + "/" + std::to_string(want.bg);
+      }
+    }
+  }
+  if (p.CursorVisible() != s.cursorVisible) return "cursor visibility";
+  if (s.cursorVisible && (p.CursorShape() != s.cursorShape || p.CursorColumn() != s.cursorColumn ||
+                          p.CursorRow() != s.cursorRow)) {
+    return "cursor at " + std::to_string(p.CursorColumn()) + "," + std::to_string(p.CursorRow()) +
+           " shape " + std::to_string(p.CursorShape());
+  }
+  return "";
+}
+
+// Waits until the terminal shows s again.
+bool WaitForSnapshot(PtyProgram& p, const Snapshot& s, int timeoutMs = 5000) {
+  return p.WaitUntil([&] { return Difference(s, p).empty(); }, timeoutMs) && p.WaitStable() &&
+         Difference(s, p).empty();
+}
+
+// The terminal's pen as the shell expects it: default colours, no
+// attributes.
+bool PenReset(const PtyProgram& p) {
+  const e2e::CellInfo pen = p.Pen();
+  return pen.fg == -1 && pen.bg == -1 && !pen.bold && !pen.underline && !pen.blink && !pen.reverse;
+}
+
+// The length in bytes of the first 80 cells of a row as RowText gives it.
+std::size_t RowBytesOf80(const PtyProgram& p, int row) {
+  std::size_t n = 0;
+  for (int column = 1; column <= 80; ++column) n += p.Cell(column, row).glyph.size();
+  return n;
+}
+
+void StartAndCreate(PtyProgram& p, Options o = Options()) {
+  ASSERT_TRUE(p.Start(o)) << p.Error();
+  ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+}
+
+// --- Ending signals -----------------------------------------------------------
+
+enum class Where { kMenuAfterEdits, kEditingAField, kEntryEditor, kSavePrompt, kTooSmall };
+
+const char* Name(Where w) {
+  switch (w) {
+    case Where::kMenuAfterEdits: return "main menu after edits";
+    case Where::kEditingAField: return "in a line edit";
+    case Where::kEntryEditor: return "entry editor after edits";
+    case Where::kSavePrompt: return "save prompt";
+    case Where::kTooSmall: return "terminal too small";
+  }
+  return "";
+}
+
+// Changes the sysop's name in memory: the general page, Enter, typed text,
+// Enter.
+void EditSysOpName(PtyProgram& p, bool finish) {
+  p.Send("1");
+  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+  p.Send(k::kEnter);
+  p.Send("Ann Lee");
+  ASSERT_TRUE(p.WaitForText("Ann Lee")) << p.ScreenText();
+  if (!finish) return;
+  p.Send(k::kEnter);
+  ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }));
+}
+
+// Brings the program to w; files are on disk by then.
+void GoTo(PtyProgram& p, Where w) {
+  switch (w) {
+    case Where::kMenuAfterEdits:
+    case Where::kSavePrompt:
+      EditSysOpName(p, true);
+      p.Send(k::kEsc);
+      ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+      if (w == Where::kSavePrompt) {
+        p.Send(k::kEsc);
+        ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+      }
+      break;
+    case Where::kEditingAField:
+      EditSysOpName(p, false);
+      ASSERT_TRUE(p.CursorVisible());
+      p.Send(k::kIns);  // a block cursor, to be given back
+      ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
+      break;
+    case Where::kEntryEditor:
+      p.Send("2");
+      ASSERT_TRUE(p.WaitForText("TOLVER01.LNG")) << p.ScreenText();
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitForText("Editing LNG-File:")) << p.ScreenText();
+      p.Send(k::kEnter);
+      p.Send(k::kBackspace);
+      p.Send("!");
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitForText("[^W^]rit!")) << p.ScreenText();
+      break;
+    case Where::kTooSmall:
+      EditSysOpName(p, true);
+      p.Resize(60, 20);
+      ASSERT_TRUE(p.WaitForText("(now 60 x 20)")) << p.ScreenText();
+      break;
+  }
+  ASSERT_TRUE(p.WaitStable());
+}
+
+// SIGTERM, SIGHUP and SIGINT wherever the program stands: it ends by the
+// signal, the terminal is as the shell left it, and no file is written or
+// left behind.
+TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
+  struct Case {
+    int sig;
+    Where where;
+    const char* term;
+  };
+  std::vector<Case> cases;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT})
+    for (Where w : {Where::kMenuAfterEdits, Where::kEditingAField, Where::kEntryEditor})
+      cases.push_back({sig, w, "xterm-256color"});
+  cases.push_back({SIGTERM, Where::kSavePrompt, "xterm-256color"});
+  cases.push_back({SIGHUP, Where::kTooSmall, "xterm-256color"});
+  // A terminal without an alternate screen: the program's screen is cleared.
+  cases.push_back({SIGHUP, Where::kEditingAField, "vt100"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + ", " + Name(c.where) + ", " + c.term);
+    PtyProgram p;
+    Options o;
+    o.term = c.term;
+    StartAndCreate(p, o);
+    if (c.where == Where::kEntryEditor) {
+      // A language file of the program's own making, from a first run.
+      p.Send("2");
+      ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
+      p.Send("n");
+      ASSERT_TRUE(p.WaitForText("CREATE NEW FILE")) << p.ScreenText();
+      p.Send("01");
+      p.Send(k::kEnter);
+      p.Send("Test");
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER01.LNG")) << p.ScreenText();
+      p.Send(k::kEsc);
+      ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+      p.Send("n");
+      ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
+      p.Send(k::kEsc);
+      ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+      ASSERT_TRUE(p.WaitStable());
+    }
+    const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
+    ASSERT_EQ(before.count("TOLVER.CFG"), 1u);
+    GoTo(p, c.where);
+    if (HasFatalFailure()) return;
+
+    p.Kill(c.sig);
+    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    EXPECT_EQ(p.TermSignal(), c.sig);
+    EXPECT_FALSE(p.AltScreen());
+    EXPECT_TRUE(p.CursorVisible());
+    EXPECT_EQ(p.CursorShape(), 1);
+    EXPECT_TRUE(PenReset(p));
+    EXPECT_TRUE(p.ShellModes());
+    EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
+    if (c.where == Where::kEditingAField) {
+      // The block cursor was the program's: the terminal's own is back.
+      EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
+      EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
+    }
+    EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+  }
+}
+
+// --- Stop and continue ------------------------------------------------------------
+
+// The pid of the one child of a process, 0 while there is none.
+pid_t ChildOf(pid_t parent) {
+  std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                   "/children");
+  pid_t child = 0;
+  in >> child;
+  return child;
+}
+
+// The state letter of a process (R, S, T ...), '?' when it is gone.
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// rerarize as a job of a shell with job control, as a sysop starts it: a
+// stop really stops it, and the shell brings it back with fg once a line
+// is typed at its prompt.
+Options UnderAShell() {
+  Options o;
+  o.program = "/bin/bash";
+  o.args = {"-c",
+            "set -m; \"$1\"; rc=$?; while [ $rc -eq 148 ]; do read -r _; fg; rc=$?; done; exit $rc",
+            "job", e2e::ProgramPath()};
+  return o;
+}
+
+// SIGTSTP in the main menu and in a line edit: the terminal is given back
+// while stopped, and after fg the screen, the cursor and the edit are as
+// they were.
+TEST(SignalsE2E, StopAndContinueUnderAShellRedrawTheScreen) {
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "in a line edit" : "in the main menu");
+    PtyProgram p;
+    StartAndCreate(p, UnderAShell());
+    const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
+    if (editing) {
+      EditSysOpName(p, false);
+      ASSERT_TRUE(p.WaitStable());
+    }
+    const Snapshot before = Take(p);
+    pid_t program = 0;
+    ASSERT_TRUE(p.WaitUntil([&] { return (program = ChildOf(p.Pid())) > 0; }));
+
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(p.WaitUntil([&] { return ProcessState(program) == 'T'; })) << ProcessState(program);
+    ASSERT_TRUE(p.WaitForText("Stopped")) << p.ScreenText();
+    EXPECT_FALSE(p.AltScreen());
+    EXPECT_TRUE(p.CursorVisible());
+    EXPECT_TRUE(p.ShellModes());
+    EXPECT_TRUE(PenReset(p));
+
+    p.Send("\r");
+    EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
+    EXPECT_TRUE(p.AltScreen());
+    EXPECT_NE(ProcessState(program), 'T');
+
+    // The program goes on where it stood.
+    if (editing) {
+      p.Send(" Jr");
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee Jr")) << p.ScreenText();
+      p.Send(k::kEsc);
+    }
+    ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+    p.Send("y");
+    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    EXPECT_EQ(p.ExitCode(), 0);
+    std::vector<unsigned char> want = created;
+    if (editing) {
+      const std::string name = "\x0a" "Ann Lee Jr";  // sysOpName at 846
+      std::copy(name.begin(), name.end(), want.begin() + 846);
+    }
+    EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == want);
+  }
+}
+
+// SIGSTOP cannot be caught; after SIGCONT the program draws everything
+// again, so whatever the shell wrote meanwhile is gone.
+TEST(SignalsE2E, ContinueAfterAStopFromOutsideRedraws) {
+  PtyProgram p;
+  StartAndCreate(p);
+  p.Send("1");
+  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  const Snapshot before = Take(p);
+  p.Kill(SIGSTOP);
+  ASSERT_TRUE(p.WaitUntil([&] { return ProcessState(p.Pid()) == 'T'; }));
+  p.Scribble("\x1b[H\x1b[2J$ ls\r\nTOLVER.CFG\r\n$ ");
+  ASSERT_FALSE(p.HasText("GENERAL CONFIG"));
+  p.Kill(SIGCONT);
+  EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
+  p.Send(k::kDown);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(3, 5).bg == 7; })) << p.ScreenText();
+}
+
+// --- Sizes ------------------------------------------------------------------------
+
+// A resize in the middle of a line edit: the edit goes on with what was
+// typed, the screen is drawn again exactly, and keys typed while the
+// terminal was too small do nothing.
+TEST(SignalsE2E, ResizeDuringALineEditKeepsTheEdit) {
+  struct {
+    int columns, rows;
+  } const sizes[] = {{132, 50}, {100, 30}, {79, 25}, {80, 24}, {40, 10}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    const bool small = size.columns < 80 || size.rows < 25;
+    PtyProgram p;
+    StartAndCreate(p);
+    const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
+    p.Send("1");
+    ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+    p.Send(k::kEnter);
+    p.Send("Ann");
+    ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann")) << p.ScreenText();
+    ASSERT_TRUE(p.WaitStable());
+    const Snapshot before = Take(p);
+
+    p.Resize(size.columns, size.rows);
+    if (small) {
+      const std::string now =
+          "(now " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ")";
+      ASSERT_TRUE(p.WaitForText(now)) << p.ScreenText();
+      EXPECT_FALSE(p.CursorVisible());
+      p.Send("xyz");
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitStable());
+      p.Resize(80, 25);
+    }
+    EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
+    for (int row = 1; row <= size.rows; ++row) {
+      for (int column = 81; column <= size.columns; ++column) {
+        ASSERT_EQ(p.Cell(column, row).glyph, " ") << column << "," << row;
+      }
+    }
+    for (int row = 26; row <= size.rows; ++row) {
+      ASSERT_EQ(p.RowText(row), std::string(static_cast<std::size_t>(size.columns), ' ')) << row;
+    }
+
+    p.Send(" Lee");
+    p.Send(k::kEnter);
+    ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee ")) << p.ScreenText();
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+    p.Send("y");
+    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    std::vector<unsigned char> want = created;
+    const std::string name = "\x07" "Ann Lee";  // sysOpName at 846
+    std::copy(name.begin(), name.end(), want.begin() + 846);
+    EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == want);
+  }
+}
+
+// Started on a terminal one column or one row short: the notice, and keys
+// do nothing (Space would create the configuration); once the terminal is
+// 80 x 25 the program shows its prompt and takes keys.
+TEST(SignalsE2E, TooSmallAtStartShowsTheNoticeAndHoldsKeys) {
+  struct {
+    int columns, rows;
+  } const sizes[] = {{79, 24}, {79, 25}, {80, 24}};
+  for (const auto& size : sizes) {
+    const std::string now =
+        "(now " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ")";
+    SCOPED_TRACE(now);
+    PtyProgram p;
+    Options o;
+    o.columns = size.columns;
+    o.rows = size.rows;
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText(now)) << p.ScreenText();
+    EXPECT_TRUE(p.HasText("RERARIZE needs a terminal of at least 80 x 25"));
+    EXPECT_FALSE(p.HasText("TOLVER.CFG")) << p.ScreenText();
+    EXPECT_FALSE(p.CursorVisible());
+    p.Send(" ");
+    ASSERT_TRUE(p.WaitStable());
+    EXPECT_FALSE(p.FileExists("TOLVER.CFG"));
+    p.Resize(80, 25);
+    ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+    EXPECT_FALSE(p.HasText("needs a terminal"));
+    EXPECT_FALSE(p.FileExists("TOLVER.CFG"));
+    p.Send(" ");
+    ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+    EXPECT_TRUE(p.FileExists("TOLVER.CFG"));
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+    p.Send("n");
+    ASSERT_TRUE(p.WaitExit());
+    EXPECT_EQ(p.ExitCode(), 0);
+  }
+}
+
+// Exactly 80 x 25 and 132 x 50, side by side through the same keys: the
+// large terminal shows the same cells at its top left, blanks elsewhere,
+// and its cursor at the same cell.
+TEST(SignalsE2E, LargeTerminalShowsTheSameScreensAsAnExactOne) {
+  PtyProgram exact;
+  PtyProgram large;
+  Options o;
+  StartAndCreate(exact, o);
+  o.columns = 132;
+  o.rows = 50;
+  StartAndCreate(large, o);
+  struct Step {
+    std::string key;
+    std::function<bool(const PtyProgram&)> shown;
+  };
+  auto text = [](std::string t) {
+    return [t](const PtyProgram& p) { return p.HasText(t); };
+  };
+  const Step steps[] = {
+      {"", text("[1] General Config")},
+      {"1", text("GENERAL CONFIG")},
+      {std::string(k::kDown), text("System-Path of the BBS-Program")},
+      {std::string(k::kEnter), [](const PtyProgram& p) { return p.CursorVisible(); }},
+      {"Zed", text(": ZED")},
+      {std::string(k::kEsc), [](const PtyProgram& p) { return !p.CursorVisible(); }},
+      {std::string(k::kEsc), text("[1] General Config")},
+      {"2", text("New LNG-File")},
+      {"n", text("CREATE NEW FILE")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE("after '" + step.key + "'");
+    exact.Send(step.key);
+    large.Send(step.key);
+    ASSERT_TRUE(exact.WaitUntil([&] { return step.shown(exact); })) << exact.ScreenText();
+    ASSERT_TRUE(exact.WaitStable());
+    const Snapshot want = Take(exact);
+    EXPECT_TRUE(WaitForSnapshot(large, want)) << Difference(want, large) << "\n"
+                                              << large.ScreenText();
+    for (int row = 1; row <= 50; ++row) {
+      const std::string beyond = row <= 25 ? large.RowText(row).substr(RowBytesOf80(large, row))
+                                           : large.RowText(row);
+      ASSERT_EQ(beyond, std::string(row <= 25 ? 52 : 132, ' ')) << row;
+    }
+  }
+  // The last rows of an exact terminal are the program's.
+  EXPECT_TRUE(exact.HasText("CREATE NEW FILE"));
+  EXPECT_EQ(exact.Cell(1, 24).glyph, "─");
+  EXPECT_EQ(exact.Cell(80, 24).glyph, "─");
+}
+
+}  // namespace
