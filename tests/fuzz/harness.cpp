@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "platform/pc.h"
@@ -78,7 +77,10 @@ Snapshot TakeSnapshot(const std::filesystem::path& dir) {
     } else if (std::filesystem::is_regular_file(status)) {
       entry.kind = 'f';
       std::ifstream in(e.path(), std::ios::binary);
-      entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+      entry.bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(e.path(), ec)));
+      in.read(reinterpret_cast<char*>(entry.bytes.data()),
+              static_cast<std::streamsize>(entry.bytes.size()));
+      entry.bytes.resize(static_cast<std::size_t>(in.gcount()));
     } else if (std::filesystem::is_directory(status)) {
       entry.kind = 'd';
     } else if (std::filesystem::is_fifo(status)) {
@@ -169,11 +171,13 @@ void Checkpoints::Attach(support::ScriptedBackend& b) {
     for (auto [it, end] = closes_.equal_range(next); it != end; ++it) {
       Point& p = points_[it->second];
       if (p.screen.empty()) continue;
-      const std::vector<uint8_t> now = Screen();
-      for (std::size_t at = 0; at < now.size(); ++at) {
-        if (now[at] == p.screen[at]) continue;
-        const int row = static_cast<int>(at / 160) + 1;
+      const uint8_t* now = platform::ActiveDisplay();
+      for (int row = 1; row <= platform::kRows; ++row) {
         if (std::find(p.rows.begin(), p.rows.end(), row) != p.rows.end()) continue;
+        const std::size_t from = static_cast<std::size_t>(row - 1) * 160;
+        if (std::memcmp(now + from, p.screen.data() + from, 160) == 0) continue;
+        std::size_t at = from;
+        while (now[at] == p.screen[at]) ++at;
         Fail("after " + p.what + " the screen was not restored (column " +
              std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(row) + ")");
       }
