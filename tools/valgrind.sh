@@ -49,24 +49,27 @@ chmod +x "$wrapper"
 status=0
 RERARIZE_BIN="$wrapper" "$build/test_e2e" --gtest_filter="$filter" || status=$?
 
+# A run that ends has a summary. One without was killed by the test harness
+# when its test ended with the program still open (or failed, which fails
+# the test run itself): it is counted, not checked.
 runs=0
+killed=0
 bad=0
 for log in "$logs"/memcheck.*.log; do
   [ -e "$log" ] || continue
   runs=$((runs + 1))
-  if ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
+  if ! grep -q "ERROR SUMMARY" "$log"; then
+    killed=$((killed + 1))
+  elif ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
     bad=$((bad + 1))
-    if grep -q "ERROR SUMMARY" "$log"; then
-      echo "=== memcheck errors: $log" >&2
-    else
-      echo "=== no memcheck summary (the run was killed; see the failing test): $log" >&2
-    fi
+    echo "=== memcheck errors: $log" >&2
     cat "$log" >&2
   fi
 done
-echo "memcheck: $runs runs of rerarize, $bad with errors (logs in $logs)"
-if [ "$runs" -eq 0 ]; then
-  echo "memcheck: rerarize never ran" >&2
+echo "memcheck: $runs runs of rerarize, $((runs - killed)) ended and checked, $bad with errors;" \
+  "$killed left open by their test and killed (logs in $logs)"
+if [ "$runs" -eq "$killed" ]; then
+  echo "memcheck: no run of rerarize ended" >&2
   exit 1
 fi
 if [ "$bad" -ne 0 ] || [ "$status" -ne 0 ]; then

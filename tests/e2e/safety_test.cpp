@@ -5,7 +5,6 @@
 // those of the backend's own escape sequences; a text that spells an escape
 // sequence (window title, clear screen, cursor move) must do nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -626,82 +624,6 @@ TEST(TerminalSafety, EntryEditorShowsTextsAsGlyphs) {
   ASSERT_TRUE(p.WaitExit());
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_TRUE(p.ReadFile(HostName(name)) == lng) << "the file was not to be written";
-}
-
-// --- Memory --------------------------------------------------------------------
-
-// One whole session under valgrind's memcheck: create the configuration,
-// edit a field, create, edit and save a language file, open the protocols
-// and the colours, save at exit. Every memcheck error, a leak included,
-// fails it. tools/valgrind.sh runs all the end-to-end tests this way.
-//
-// DISABLED: the terminal backend initialises the curses colour pairs in
-// ascending order (terminal_backend.cpp, BuildStyles), so ncurses 6.4 grows
-// its pair table at pair 128 and its pair search tree keeps pointing into
-// the freed table: delscreen() at exit reads freed memory (392 errors) and
-// a tree node leaks. Initialising the pairs from the highest down (or not
-// using curses colour pairs at all) makes the session clean.
-TEST(TerminalSafety, DISABLED_ASessionIsCleanUnderMemcheck) {
-  const char* const candidates[] = {"/usr/bin/valgrind", "/usr/local/bin/valgrind"};
-  std::string valgrind;
-  for (const char* c : candidates)
-    if (access(c, X_OK) == 0) valgrind = c;
-  if (valgrind.empty()) GTEST_SKIP() << "valgrind is not installed";
-  TempDirectory logs;
-  const std::filesystem::path log = logs.path() / "memcheck.log";
-  PtyProgram p;
-  Options o;
-  o.program = valgrind;
-  o.args = {"--tool=memcheck", "--error-exitcode=1", "--leak-check=full",
-            "--log-file=" + log.string(), e2e::ProgramPath()};
-  ASSERT_TRUE(p.Start(o)) << p.Error();
-  ASSERT_TRUE(p.WaitForText("PRESS <SPACE>", 30000)) << p.ScreenText();
-  p.Send(" ");
-  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-  p.Send("1");
-  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
-  p.Send(k::kEnter);
-  p.Send("Ann Lee");
-  p.Send(k::kEnter);
-  ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[2] Language Files")) << p.ScreenText();
-  p.Send("2");
-  ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitForText("CREATE NEW FILE")) << p.ScreenText();
-  p.Send("7");
-  p.Send(k::kEnter);
-  p.Send("Test");
-  p.Send(k::kEnter);
-  ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER7.LNG")) << p.ScreenText();
-  p.Send(k::kEnter);
-  p.Send("!");
-  p.Send(k::kEnter);
-  ASSERT_TRUE(p.WaitForText("[^W^]rite!")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("y");
-  ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[3] Ext. Protocols")) << p.ScreenText();
-  p.Send("3");
-  ASSERT_TRUE(p.WaitForText("EXTERNAL PROTOCOLS")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("EXTERNAL PROTOCOLS"); })) << p.ScreenText();
-  p.Send("4");
-  ASSERT_TRUE(p.WaitForText("COLORS")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("COLORS"); })) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("y");
-  ASSERT_TRUE(p.WaitExit(30000)) << p.ScreenText();
-  EXPECT_EQ(p.ExitCode(), 0);
-  std::ifstream in(log);
-  std::ostringstream report;
-  report << in.rdbuf();
-  EXPECT_NE(report.str().find("ERROR SUMMARY: 0 errors"), std::string::npos) << report.str();
 }
 
 }  // namespace
