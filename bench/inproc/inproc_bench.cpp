@@ -28,8 +28,15 @@
 #include "config/config.h"
 #include "language/language.h"
 #include "platform/pc.h"
+#include "platform/cp437.h"
 #include "platform/terminal_backend.h"
+#include "platform/terminal_look.h"
+#include "platform/terminal_writer.h"
 #include "screen/screen.h"
+
+// From terminfo (its header's macros and curses' struct screen would clash
+// with the program's names).
+extern "C" int setupterm(const char* term, int fd, int* error);
 
 namespace {
 
@@ -57,7 +64,10 @@ class LoopBackend final : public platform::Backend {
   bool IsColour() override { return true; }
   KeyEvent NextKey() override {
     if (next_ < prefix.size()) return prefix[next_++];
-    if (!state->KeepRunning()) throw Stop{};
+    if (!state->KeepRunning()) {
+      stopped = true;
+      throw Stop{};
+    }
     KeyEvent k = cycle[at_];
     at_ = (at_ + 1) % cycle.size();
     return k;
@@ -66,6 +76,7 @@ class LoopBackend final : public platform::Backend {
   std::vector<KeyEvent> prefix;
   std::vector<KeyEvent> cycle;
   benchmark::State* state = nullptr;
+  bool stopped = false;
 
  private:
   std::size_t next_ = 0;
@@ -100,7 +111,11 @@ void RunKeys(benchmark::State& state, LoopBackend& backend, const std::function<
   } catch (const Stop&) {
   }
   // The program must not end by itself before the benchmark does.
-  if (state.KeepRunning()) state.SkipWithError("the program returned before the keys ran out");
+  if (!backend.stopped) {
+    state.SkipWithError("the program returned before the keys ran out");
+    while (state.KeepRunning()) {
+    }
+  }
   state.SetItemsProcessed(state.iterations());
   platform::SetBackend(nullptr);
 }
@@ -336,6 +351,78 @@ void BM_PresentPageJump(benchmark::State& state) {
   PresentInTurn(state, frames[1], frames[2]);
 }
 BENCHMARK(BM_PresentPageJump);
+
+// The writer alone, without the terminal: the bytes for frames a and b in
+// turn on xterm-256color, as the terminal backend builds its cells.
+void WriteInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
+  int error = 0;
+  if (setupterm("xterm-256color", -1, &error) != 0) {
+    state.SkipWithError("no terminfo entry for xterm-256color");
+    return;
+  }
+  platform::WriterTerminal strings;
+  platform::LoadWriterTerminal(strings, platform::kRows, platform::kColumns);
+  auto cells = [](const Frame& f) {
+    platform::WriterScreen s;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      platform::TerminalLook look = platform::LookOfAttribute(f.cells[i * 2 + 1], platform::ColourDepth::kSixteen);
+      s[i].glyph = look.blank ? U' ' : platform::Cp437ToUnicode(f.cells[i * 2]);
+      s[i].pen.foreground = look.foreground;
+      s[i].pen.background = look.background;
+      s[i].pen.bold = look.bold;
+      s[i].pen.blink = look.blink;
+      s[i].pen.reverse = look.reverse;
+      s[i].pen.underline = look.underline;
+      s[i].pen.dim = look.dim;
+    }
+    return s;
+  };
+  const platform::WriterScreen screenA = cells(a);
+  const platform::WriterScreen screenB = cells(b);
+  platform::WriterScreen shown = screenA;
+  platform::WriterState writer;
+  long bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    std::string out = platform::WriteUpdate(shown, flip ? screenA : screenB, writer, strings, false, 0, 0);
+    bytes += static_cast<long>(out.size());
+    benchmark::DoNotOptimize(out);
+    flip = !flip;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["bytes_per_present"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(1, state.iterations())));
+}
+
+void BM_WriterBarMove(benchmark::State& state) {
+  static const std::vector<Frame> frames = Capture({Extended(kDown)}, [] {
+    config::FillNewRecord();
+    config::EditGeneralConfig();
+  });
+  WriteInTurn(state, frames[0], frames[1]);
+}
+BENCHMARK(BM_WriterBarMove);
+
+void BM_WriterOneLineScroll(benchmark::State& state) {
+  static const std::vector<Frame> frames = [] {
+    std::vector<KeyEvent> keys(19, Extended(kDown));
+    return Capture(keys, [] {
+      PrepareLanguage();
+      language::EditEntries();
+    });
+  }();
+  WriteInTurn(state, frames[18], frames[19]);
+}
+BENCHMARK(BM_WriterOneLineScroll);
+
+void BM_WriterPageJump(benchmark::State& state) {
+  static const std::vector<Frame> frames = Capture({Extended(kPgDn), Extended(kPgDn)}, [] {
+    PrepareLanguage();
+    language::EditEntries();
+  });
+  WriteInTurn(state, frames[1], frames[2]);
+}
+BENCHMARK(BM_WriterPageJump);
 
 // Keeps the console output and collects the runs for the Markdown table.
 class CollectingReporter : public benchmark::ConsoleReporter {

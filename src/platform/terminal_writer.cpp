@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -25,7 +26,6 @@ const std::string& Entry(const std::vector<std::string>& table, int index) {
 }
 
 const WriterCell& At(const WriterScreen& s, int row, int column) { return s[row * kColumns + column]; }
-WriterCell& At(WriterScreen& s, int row, int column) { return s[row * kColumns + column]; }
 
 bool IsBlank(const WriterCell& c) { return c.glyph == U' ' && !c.pen.underline; }
 
@@ -147,60 +147,91 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
   return out + fg + bg;
 }
 
-std::string Horizontal(int from, int to, const WriterTerminal& t) {
+// A cursor motion as up to three pieces of the terminal's strings (or of
+// the literals below), chosen by length before any byte is copied.
+struct Motion {
+  std::string_view parts[3];
+  int count = 0;
+  std::size_t length = 0;
+  Motion() = default;
+  Motion(std::string_view a) { Add(a); }
+  Motion& Add(std::string_view piece) {
+    if (!piece.empty()) {
+      parts[count++] = piece;
+      length += piece.size();
+    }
+    return *this;
+  }
+  Motion Then(const Motion& next) const {
+    Motion m = *this;
+    for (int i = 0; i < next.count; ++i) m.Add(next.parts[i]);
+    return m;
+  }
+  void AppendTo(std::string& out) const {
+    for (int i = 0; i < count; ++i) out.append(parts[i]);
+  }
+};
+
+constexpr std::string_view kReturns = "\r";
+constexpr std::string_view kLineFeeds = "\n\n\n";
+constexpr std::string_view kBackspaces = "\b\b\b\b";
+
+std::string_view View(const std::string& s) { return s; }
+
+void Keep(Motion& best, const Motion& candidate) {
+  if (candidate.length < best.length) best = candidate;
+}
+
+Motion Horizontal(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
-  std::string best = Entry(t.columnAddress, to);
-  auto consider = [&best](std::string s) {
-    if (s.size() < best.size()) best = std::move(s);
-  };
+  Motion best(View(Entry(t.columnAddress, to)));
   if (to > from) {
-    consider(Entry(t.right, to - from));
+    Keep(best, Motion(View(Entry(t.right, to - from))));
   } else {
-    consider(Entry(t.left, from - to));
-    if (from - to <= 4) consider(std::string(static_cast<std::size_t>(from - to), '\b'));
-    consider(to == 0 ? std::string("\r") : "\r" + Entry(t.right, to));
+    Keep(best, Motion(View(Entry(t.left, from - to))));
+    if (from - to <= 4) Keep(best, Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to))));
+    Motion home(kReturns);
+    if (to > 0) home.Add(View(Entry(t.right, to)));
+    Keep(best, home);
   }
   return best;
 }
 
-std::string Vertical(int from, int to, const WriterTerminal& t) {
+Motion Vertical(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
-  std::string best = Entry(t.rowAddress, to);
+  Motion best(View(Entry(t.rowAddress, to)));
   if (to > from) {
-    const std::string& d = Entry(t.down, to - from);
-    if (d.size() < best.size()) best = d;
+    Keep(best, Motion(View(Entry(t.down, to - from))));
   } else {
-    const std::string& u = Entry(t.up, from - to);
-    if (u.size() < best.size()) best = u;
+    Keep(best, Motion(View(Entry(t.up, from - to))));
   }
   return best;
 }
 
 // The cheapest motion to (row, column); the state follows.
-std::string MoveTo(WriterState& s, int row, int column, const WriterTerminal& t) {
-  if (s.cursorKnown && !s.pendingWrap && s.row == row && s.column == column) return {};
-  std::string best = Entry(t.cursorAddress, row * kColumns + column);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
+Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
+  Motion best;
+  if (s.cursorKnown && !s.pendingWrap && s.row == row && s.column == column) return best;
+  best = Motion(View(Entry(t.cursorAddress, row * kColumns + column)));
   if (s.cursorKnown) {
-    std::string toColumn = column == 0 ? std::string() : Entry(t.right, column);
+    std::string_view toColumn = column == 0 ? std::string_view() : View(Entry(t.right, column));
+    std::string_view absolute = View(Entry(t.columnAddress, column));
     if (s.row == row) {
-      if (!s.pendingWrap) consider(Horizontal(s.column, column, t));
-      consider("\r" + toColumn);
-      consider(Entry(t.columnAddress, column));
+      if (!s.pendingWrap) Keep(best, Horizontal(s.column, column, t));
+      Keep(best, Motion(kReturns).Add(toColumn));
+      Keep(best, Motion(absolute));
     } else {
-      if (!s.pendingWrap) consider(Vertical(s.row, row, t) + Horizontal(s.column, column, t));
-      consider(Vertical(s.row, row, t) + Entry(t.columnAddress, column));
+      Motion vertical = Vertical(s.row, row, t);
+      if (!s.pendingWrap) Keep(best, vertical.Then(Horizontal(s.column, column, t)));
+      Keep(best, Motion(vertical).Add(absolute));
       int below = row - s.row;
-      if (below > 0 && below <= 3 && !t.lineFeed.empty()) {
-        std::string feeds;
-        for (int i = 0; i < below; ++i) feeds += t.lineFeed;
+      if (below > 0 && below <= 3 && t.lineFeed.size() == 1) {
+        std::string_view feeds = std::string_view(kLineFeeds).substr(0, static_cast<std::size_t>(below));
         if (t.lineFeedReturns) {
-          consider(feeds + toColumn);
+          Keep(best, Motion(feeds).Add(toColumn));
         } else {
-          consider("\r" + feeds + toColumn);
-          if (!s.pendingWrap) consider(feeds + Horizontal(s.column, column, t));
+          Keep(best, Motion(kReturns).Add(feeds).Add(toColumn));
+          if (!s.pendingWrap) Keep(best, Motion(feeds).Then(Horizontal(s.column, column, t)));
         }
       }
     }
@@ -210,6 +241,12 @@ std::string MoveTo(WriterState& s, int row, int column, const WriterTerminal& t)
   s.row = row;
   s.column = column;
   return best;
+}
+
+std::string MoveTo(WriterState& s, int row, int column, const WriterTerminal& t) {
+  std::string out;
+  MotionTo(s, row, column, t).AppendTo(out);
+  return out;
 }
 
 // Writes one glyph at the cursor in the state's pen; the cursor moves on.
@@ -237,10 +274,28 @@ bool Writable(int row, int column, const WriterTerminal& t) {
 
 std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
 // Writes the cells of `want` on row r from column c up to (not including)
 // end that differ from `shown`, starting at a known cursor on c.
-void WriteSpan(std::string& out, const WriterScreen& want, const std::vector<bool>& changed, int r, int c,
-               int end, WriterState& s, const WriterTerminal& t) {
+void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, int r, int c, int end,
+               WriterState& s, const WriterTerminal& t) {
   while (c < end) {
     if (!changed[c]) {
       int next = c;
@@ -252,14 +307,14 @@ void WriteSpan(std::string& out, const WriterScreen& want, const std::vector<boo
       std::size_t throughBytes = 0;
       bool ok = true;
       for (int g = c; g < next && ok; ++g) {
-        const WriterCell& cell = At(want, r, g);
+        const WriterCell& cell = want[g];
         ok = Writable(r, g, t);
         throughBytes += SetPen(through, cell.pen, t).size() + Utf8Length(cell.glyph);
         Advance(through, 1, t);
       }
       WriterState jump = s;
-      std::size_t jumpBytes = MoveTo(jump, r, next, t).size();
-      const WriterCell& target = At(want, r, next);
+      std::size_t jumpBytes = MotionTo(jump, r, next, t).length;
+      const WriterCell& target = want[next];
       throughBytes += SetPen(through, target.pen, t).size();
       jumpBytes += SetPen(jump, target.pen, t).size();
       if (!ok || throughBytes > jumpBytes) {
@@ -268,19 +323,19 @@ void WriteSpan(std::string& out, const WriterScreen& want, const std::vector<boo
         continue;
       }
       for (int g = c; g < next; ++g) {
-        const WriterCell& cell = At(want, r, g);
+        const WriterCell& cell = want[g];
         out += SetPen(s, cell.pen, t);
-        out += Utf8Of(cell.glyph);
+        AppendUtf8(out, cell.glyph);
         Advance(s, 1, t);
       }
       c = next;
       continue;
     }
-    const WriterCell& cell = At(want, r, c);
+    const WriterCell& cell = want[c];
     if (!Writable(r, c, t)) return;
     // A run of cells that look alike, within the changed part.
     int run = 1;
-    while (c + run < end && SameLook(At(want, r, c + run), cell) && Writable(r, c + run, t)) ++run;
+    while (c + run < end && SameLook(want[c + run], cell) && Writable(r, c + run, t)) ++run;
     // A repeat that leaves the cursor on the last column without writing
     // it makes some emulators (libvterm) wrap the next glyph: stop one
     // short there.
@@ -305,7 +360,7 @@ void WriteSpan(std::string& out, const WriterScreen& want, const std::vector<boo
     if (run >= 2 && IsBlank(cell) && !IsUnavailable(erase) && ErasesIn(pen, t)) {
       WriterState e = s;
       std::size_t bytes = SetPen(e, pen, t).size() + erase.size();
-      if (c + run < end) bytes += Entry(t.right, run).size();
+      if (c + run < end) bytes += std::min(Entry(t.right, run).size(), Entry(t.columnAddress, c + run).size());
       if (bytes < bestBytes) {
         bestBytes = bytes;
         how = 2;
@@ -320,25 +375,24 @@ void WriteSpan(std::string& out, const WriterScreen& want, const std::vector<boo
     }
     out += SetPen(s, pen, t);
     if (how == 1) {
-      out += Utf8Of(cell.glyph);
+      AppendUtf8(out, cell.glyph);
       out += repeat;
     } else {
-      std::string glyph = Utf8Of(cell.glyph);
-      for (int i = 0; i < run; ++i) out += glyph;
+      for (int i = 0; i < run; ++i) AppendUtf8(out, cell.glyph);
     }
     Advance(s, run, t);
     c += run;
   }
 }
 
-// Writes row r of `want` where `shown` differs; `shown` takes it.
-void WriteRow(std::string& out, WriterScreen& shown, const WriterScreen& want, int r, WriterState& s,
+// Writes row r of `want` where the terminal's row `have` differs.
+void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, int r, WriterState& s,
               const WriterTerminal& t) {
-  std::vector<bool> changed(kColumns, false);
+  bool changed[kColumns];
   int first = -1;
   int last = -1;
   for (int c = 0; c < kColumns; ++c) {
-    changed[c] = !SameLook(At(shown, r, c), At(want, r, c));
+    changed[c] = !SameLook(have[c], want[c]);
     if (changed[c]) {
       if (first < 0) first = c;
       last = c;
@@ -352,12 +406,11 @@ void WriteRow(std::string& out, WriterScreen& shown, const WriterScreen& want, i
   WriteSpan(planA, want, changed, r, first, last + 1, a, t);
 
   // Plan B: the changed cells before a blank end of the row, then erase
-  // to the end of the line.
-  const WriterCell& end = At(want, r, kColumns - 1);
+  // to the end of the line. (On a wider terminal the erase also clears
+  // beyond the program's 80 columns, which only ever hold blanks.)
+  const WriterCell& end = want[kColumns - 1];
   int tail = kColumns;
-  while (tail > 0 && IsBlank(end) && At(want, r, tail - 1) == end) --tail;
-  // (On a wider terminal the erase also clears beyond the program's 80
-  // columns, which only ever hold blanks.)
+  while (tail > 0 && IsBlank(end) && want[tail - 1] == end) --tail;
   bool useB = false;
   WriterState b = s;
   if (tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t)) {
@@ -380,12 +433,74 @@ void WriteRow(std::string& out, WriterScreen& shown, const WriterScreen& want, i
   }
   out += planA;
   s = useB ? b : a;
-  for (int c = 0; c < kColumns; ++c) At(shown, r, c) = At(want, r, c);
 }
 
-void WriteRows(std::string& out, WriterScreen& shown, const WriterScreen& want, WriterState& s,
-               const WriterTerminal& t) {
-  for (int r = 0; r < kRows; ++r) WriteRow(out, shown, want, r, s, t);
+// The terminal's rows as the writer sees them: each a row of the screen it
+// shows (its number) or, after a move of whole rows, a row of freed blanks
+// (-1).
+struct Rows {
+  std::array<int, kRows> from;
+  const WriterCell* freed = nullptr;
+};
+
+// Whether row r of `want` equals row `from` of `shown`, worked out once.
+class RowMatch {
+ public:
+  RowMatch(const WriterScreen& shown, const WriterScreen& want, const int* changedCells)
+      : shown_(shown), want_(want), changedCells_(changedCells) {}
+  bool Same(int r, int from) {
+    if (r == from) return changedCells_[r] == 0;
+    if (!hashed_) {
+      for (auto& row : known_) row.fill(-1);
+      for (int i = 0; i < kRows; ++i) {
+        shownHash_[i] = Hash(&shown_[i * kColumns]);
+        wantHash_[i] = Hash(&want_[i * kColumns]);
+      }
+      hashed_ = true;
+    }
+    if (wantHash_[r] != shownHash_[from]) return false;
+    int8_t& k = known_[r][from];
+    if (k < 0) k = SameRow(want_, r, shown_, from) ? 1 : 0;
+    return k == 1;
+  }
+
+ private:
+  static uint64_t Hash(const WriterCell* row) {
+    uint64_t h = 1469598103934665603ULL;
+    for (int c = 0; c < kColumns; ++c) {
+      const WriterCell& cell = row[c];
+      const WriterPen& p = cell.pen;
+      uint64_t v = static_cast<uint64_t>(cell.glyph) << 32 ^
+                   static_cast<uint64_t>(static_cast<uint32_t>(p.foreground) & 0xFFF) << 20 ^
+                   static_cast<uint64_t>(static_cast<uint32_t>(p.background) & 0xFFF) << 8 ^
+                   static_cast<uint64_t>(p.bold | p.dim << 1 | p.blink << 2 | p.reverse << 3 | p.underline << 4);
+      h = (h ^ v) * 1099511628211ULL;
+    }
+    return h;
+  }
+
+  const WriterScreen& shown_;
+  const WriterScreen& want_;
+  const int* changedCells_;
+  bool hashed_ = false;
+  std::array<std::array<int8_t, kRows>, kRows> known_;
+  std::array<uint64_t, kRows> shownHash_;
+  std::array<uint64_t, kRows> wantHash_;
+};
+
+// Writes the rows that differ; gives up (false) once the bytes reach
+// limit, when another way is known to be cheaper.
+bool WriteRows(std::string& out, const Rows& have, const WriterScreen& shown, const WriterScreen& want,
+               RowMatch& match, WriterState& s, const WriterTerminal& t,
+               std::size_t limit = static_cast<std::size_t>(-1)) {
+  for (int r = 0; r < kRows; ++r) {
+    int from = have.from[r];
+    if (from >= 0 && match.Same(r, from)) continue;
+    const WriterCell* row = from >= 0 ? &shown[from * kColumns] : have.freed;
+    WriteRow(out, row, &want[r * kColumns], r, s, t);
+    if (out.size() >= limit) return false;
+  }
+  return true;
 }
 
 struct Region {
@@ -395,10 +510,12 @@ struct Region {
 };
 
 // Rows of `want` that `shown` holds some rows further down (or up), in
-// runs that would save at least two rows of writing.
-std::vector<Region> ScrollCandidates(const WriterScreen& shown, const WriterScreen& want) {
+// runs whose move would spare enough cells of writing.
+std::vector<Region> ScrollCandidates(const WriterScreen& shown, const WriterScreen& want, RowMatch& match,
+                                     const int* changedCells) {
+  auto rowsMatch = [&](int r, int from) { return match.Same(r, from); };
   bool same[kRows];
-  for (int r = 0; r < kRows; ++r) same[r] = SameRow(want, r, shown, r);
+  for (int r = 0; r < kRows; ++r) same[r] = changedCells[r] == 0;
   struct Scored {
     Region region;
     int benefit;
@@ -409,7 +526,8 @@ std::vector<Region> ScrollCandidates(const WriterScreen& shown, const WriterScre
       int start = -1;
       int benefit = 0;
       auto close = [&](int end) {
-        if (start < 0 || benefit < 2) return;
+        // Fewer spared cells than a move costs bytes cannot pay.
+        if (start < 0 || benefit < 16) return;
         if (sign > 0) {
           for (int bottom = end + k; bottom <= std::min(kRows - 1, end + k + 1); ++bottom) {
             found.push_back({{start, bottom, k}, benefit});
@@ -422,13 +540,13 @@ std::vector<Region> ScrollCandidates(const WriterScreen& shown, const WriterScre
       };
       for (int r = 0; r < kRows; ++r) {
         int from = r + sign * k;
-        bool match = from >= 0 && from < kRows && SameRow(want, r, shown, from);
+        bool match = from >= 0 && from < kRows && rowsMatch(r, from);
         if (match) {
           if (start < 0) {
             start = r;
             benefit = 0;
           }
-          if (!same[r]) ++benefit;
+          if (!same[r]) benefit += changedCells[r];
         } else {
           close(r - 1);
           start = -1;
@@ -437,32 +555,67 @@ std::vector<Region> ScrollCandidates(const WriterScreen& shown, const WriterScre
       close(kRows - 1);
     }
   }
+  // Rank by the cells the move spares: changed cells where the rows stand
+  // less changed cells after the move; the best two are tried.
+  auto differing = [&](int r, int from) {
+    int n = 0;
+    for (int c = 0; c < kColumns; ++c) {
+      if (!SameLook(At(shown, from, c), At(want, r, c))) ++n;
+    }
+    return n;
+  };
+  for (Scored& f : found) {
+    const Region& g = f.region;
+    int k = g.lines > 0 ? g.lines : -g.lines;
+    int gain = 0;
+    for (int r = g.top; r <= g.bottom; ++r) {
+      int from = g.lines > 0 ? r + k : r - k;
+      int after = 0;
+      if (from >= g.top && from <= g.bottom) {
+        after = rowsMatch(r, from) ? 0 : differing(r, from);
+      } else {
+        // A freed row: blanks in the pen of the row's end.
+        const WriterCell& end = At(want, r, kColumns - 1);
+        for (int c = 0; c < kColumns; ++c) {
+          const WriterCell& cell = At(want, r, c);
+          if (!(IsBlank(cell) && cell.pen == end.pen)) ++after;
+        }
+      }
+      gain += changedCells[r] - after;
+    }
+    f.benefit = gain;
+  }
   std::stable_sort(found.begin(), found.end(), [](const Scored& x, const Scored& y) { return x.benefit > y.benefit; });
   std::vector<Region> out;
-  for (const Scored& s : found) {
-    if (out.size() >= 6) break;
-    out.push_back(s.region);
+  for (const Scored& f : found) {
+    // A move costs some 13 bytes or more: fewer spared cells cannot pay.
+    if (out.size() >= 2 || f.benefit < 16) break;
+    out.push_back(f.region);
   }
   return out;
 }
 
-// Moves rows of `shown` as the terminal does for the region; the freed
-// rows are blanks in what erasing gives with the current pen.
-void MoveRows(WriterScreen& shown, const Region& g, const WriterState& s, const WriterTerminal& t) {
-  WriterScreen before = shown;
-  WriterCell freed;
+// The terminal's rows after it moved the rows of the region; the freed
+// rows are blanks in what erasing gives with the current pen (`freed`
+// holds them).
+Rows MoveRows(const Region& g, const WriterState& s, const WriterTerminal& t,
+              std::array<WriterCell, kColumns>& freed) {
+  WriterCell blank;
   if (s.penKnown && ErasesIn(s.pen, t)) {
-    freed.pen = s.pen;
+    blank.pen = s.pen;
   } else {
-    freed.glyph = U'\xFFFF';  // unknown: matches nothing, so it is written
+    blank.glyph = U'\xFFFF';  // unknown: matches nothing, so it is written
   }
+  freed.fill(blank);
+  Rows rows;
+  rows.freed = freed.data();
+  for (int r = 0; r < kRows; ++r) rows.from[r] = r;
   int k = g.lines > 0 ? g.lines : -g.lines;
   for (int r = g.top; r <= g.bottom; ++r) {
     int from = g.lines > 0 ? r + k : r - k;
-    for (int c = 0; c < kColumns; ++c) {
-      At(shown, r, c) = from >= g.top && from <= g.bottom ? At(before, from, c) : freed;
-    }
+    rows.from[r] = from >= g.top && from <= g.bottom ? from : -1;
   }
+  return rows;
 }
 
 // The ways to move the rows of a region: deleting and inserting lines, or
@@ -517,27 +670,44 @@ std::vector<std::string> ScrollOps(const Region& g, WriterState& s, const Writer
 
 std::string Utf8Of(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  AppendUtf8(out, c);
   return out;
 }
 
+namespace {
+
+// SGR sequences already worked out, by the pens they go between.
+struct SgrMemo {
+  uint64_t key = ~0ULL;
+  uint64_t generation = 0;
+  std::string sequence;
+};
+// Inside a function, so that it is ready even for code that runs during
+// static initialisation.
+std::array<SgrMemo, 256>& Memo() {
+  static std::array<SgrMemo, 256> memo;
+  return memo;
+}
+constinit uint64_t generations = 0;
+
+uint32_t PenKey(const WriterPen& p) {
+  return static_cast<uint32_t>(p.foreground + 2) << 14 | static_cast<uint32_t>(p.background + 2) << 5 |
+         static_cast<uint32_t>(p.bold) | p.dim << 1 | p.blink << 2 | p.reverse << 3 | p.underline << 4;
+}
+
+}  // namespace
+
 std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal& terminal) {
   if (state.penKnown && state.pen == to) return {};
-  std::string out = SgrBetween(state.penKnown ? &state.pen : nullptr, to, terminal);
+  // The same few changes come again and again: remember them.
+  uint64_t key = (state.penKnown ? (static_cast<uint64_t>(PenKey(state.pen)) << 1 | 1) : 0) << 32 | PenKey(to);
+  SgrMemo& memo = Memo()[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+  if (memo.key != key || memo.generation != terminal.generation || terminal.generation == 0) {
+    memo.key = key;
+    memo.generation = terminal.generation;
+    memo.sequence = SgrBetween(state.penKnown ? &state.pen : nullptr, to, terminal);
+  }
+  std::string out = memo.sequence;
   state.pen = to;
   state.penKnown = true;
   return out;
@@ -550,44 +720,52 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
   auto finish = [&](std::string& out, WriterState& s) {
     if (cursorVisible) out += MoveTo(s, cursorRow, cursorColumn, t);
   };
-  WriterScreen bestShown = shown;
+  // What each row costs to write where it stands: its changed cells.
+  int changedCells[kRows];
+  int changedRows = 0;
+  for (int r = 0; r < kRows; ++r) {
+    changedCells[r] = 0;
+    for (int c = 0; c < kColumns; ++c) {
+      if (!SameLook(At(shown, r, c), At(want, r, c))) ++changedCells[r];
+    }
+    if (changedCells[r] > 0) ++changedRows;
+  }
+  RowMatch match(shown, want, changedCells);
+  Rows asShown;
+  for (int r = 0; r < kRows; ++r) asShown.from[r] = r;
   WriterState bestState = state;
   std::string best;
-  WriteRows(best, bestShown, want, bestState, t);
+  WriteRows(best, asShown, shown, want, match, bestState, t);
   finish(best, bestState);
 
-  for (const Region& g : ScrollCandidates(shown, want)) {
-    // With the pen as it is, or first the pen that erases to the blanks of
-    // the row that the move frees.
-    std::vector<WriterState> starts = {state};
+  // Moving whole rows pays only when several rows changed.
+  std::vector<Region> candidates;
+  if (changedRows >= 4) candidates = ScrollCandidates(shown, want, match, changedCells);
+  std::array<WriterCell, kColumns> freed;
+  for (const Region& g : candidates) {
+    // The pen as it is, or first the pen of the freed row's blanks (so the
+    // move leaves them right); then the shortest way to move the rows.
+    WriterState start = state;
+    std::string prefix;
     int freedRow = g.lines > 0 ? g.bottom : g.top;
-    const WriterCell& freedEnd = At(want, freedRow, kColumns - 1);
-    std::vector<std::string> prefixes = {""};
-    if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t)) {
-      WriterState p = state;
-      std::string sgr = SetPen(p, freedEnd.pen, t);
-      if (!sgr.empty()) {
-        starts.push_back(p);
-        prefixes.push_back(sgr);
-      }
+    const WriterCell& freedEnd = want[freedRow * kColumns + kColumns - 1];
+    if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t)) prefix = SetPen(start, freedEnd.pen, t);
+    std::vector<WriterState> afterOps;
+    std::vector<std::string> ops = ScrollOps(g, start, t, afterOps);
+    if (ops.empty()) continue;
+    std::size_t shortest = 0;
+    for (std::size_t j = 1; j < ops.size(); ++j) {
+      if (ops[j].size() < ops[shortest].size()) shortest = j;
     }
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      std::vector<WriterState> afterOps;
-      std::vector<std::string> ops = ScrollOps(g, starts[i], t, afterOps);
-      for (std::size_t j = 0; j < ops.size(); ++j) {
-        std::string out = prefixes[i] + ops[j];
-        if (out.size() >= best.size()) continue;
-        WriterScreen moved = shown;
-        MoveRows(moved, g, starts[i], t);
-        WriterState s = afterOps[j];
-        WriteRows(out, moved, want, s, t);
-        finish(out, s);
-        if (out.size() < best.size()) {
-          best = std::move(out);
-          bestShown = moved;
-          bestState = s;
-        }
-      }
+    std::string out = prefix + ops[shortest];
+    if (out.size() >= best.size()) continue;
+    Rows moved = MoveRows(g, start, t, freed);
+    WriterState s = afterOps[shortest];
+    if (!WriteRows(out, moved, shown, want, match, s, t, best.size())) continue;
+    finish(out, s);
+    if (out.size() < best.size()) {
+      best = std::move(out);
+      bestState = s;
     }
   }
   shown = want;
@@ -651,6 +829,7 @@ std::string Shortest(std::string seq) {
 
 void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t = WriterTerminal{};
+  t.generation = ++generations;
   t.lines = lines;
   t.columns = columns;
   t.backColourErase = Flag("bce");

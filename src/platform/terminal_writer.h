@@ -72,6 +72,9 @@ struct WriterTerminal {
   std::string bold, dim, blink, reverse, underline;
   std::vector<std::string> foreground;     // [colour 0..15]
   std::vector<std::string> background;     // [colour 0..15]
+  // Told apart from every other table filled (the writer remembers SGR
+  // sequences per table).
+  uint64_t generation = 0;
 };
 
 // What the writer knows of the terminal's state between updates.

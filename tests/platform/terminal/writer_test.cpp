@@ -86,13 +86,17 @@ TEST_F(WriterTest, TypedCharacterIsOneByte) {
 }
 
 TEST_F(WriterTest, OneLineScrollDeletesAndInsertsALine) {
-  for (int k = 0; k < 19; ++k) Put(shown, 4 + k, 0, U"Entry " + std::u32string(1, U'A' + k), kGrey);
+  // Rows 5 to 23 hold "AAAA...", "BBBB..." (20 letters each); after the
+  // key they hold B to T.
+  auto text = [](int k) { return std::u32string(20, static_cast<char32_t>(U'A' + k)); };
+  for (int k = 0; k < 19; ++k) Put(shown, 4 + k, 0, text(k), kGrey);
   WriterScreen want;
   Fill(want, kGrey);
-  for (int k = 1; k <= 19; ++k) Put(want, 3 + k, 0, U"Entry " + std::u32string(1, U'A' + k), kGrey);
+  for (int k = 1; k <= 19; ++k) Put(want, 3 + k, 0, text(k), kGrey);
   // To row 5, delete a line; to row 23, insert one (rows 24 and 25 stay);
-  // the new line is blank in the pen, so only its text is written.
-  EXPECT_EQ(Update(want), "\x1b[5H\x1b[M\x1b[23H\x1b[LEntry T");
+  // the new line is blank in the pen, so only its text is written, as
+  // one letter and a repeat.
+  EXPECT_EQ(Update(want), "\x1b[5H\x1b[M\x1b[23H\x1b[LT\x1b[19b");
 }
 
 TEST_F(WriterTest, BlankLineEndIsErased) {
