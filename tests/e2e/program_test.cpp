@@ -220,8 +220,9 @@ TEST(ProgramE2E, CursorWhileEditingAField) {
   ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
   EXPECT_FALSE(p.CursorVisible());
   p.Send(k::kEnter);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); })) << p.ScreenText();
-  EXPECT_EQ(p.CursorShape(), 2);
+  // The shape may come in a later write than the cursor itself.
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible() && p.CursorShape() == 2; }))
+      << p.ScreenText() << " shape " << p.CursorShape();
   EXPECT_EQ(p.Cell(p.CursorColumn(), p.CursorRow()).glyph, "▓");
   p.Send(k::kIns);
   ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
