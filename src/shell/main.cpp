@@ -8,9 +8,10 @@
 #include "shell/shell.h"
 
 // In a build with LeakSanitizer every run would end in a report of the few
-// bytes that ncurses keeps for its colour pairs until the process ends.
+// bytes that ncurses keeps until the process ends (its colour pairs, and the
+// screen record it leaves behind when a terminal type is refused).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:tsearch\nleak:libncursesw\n";
+  return "leak:tsearch\nleak:libncursesw\nleak:new_prescr\n";
 }
 
 int main() {
