@@ -100,7 +100,8 @@ struct Settings {
   int minKeys = 210;
   int quietMs = 15;
   int firstByteMs = 300;
-  int startQuietMs = 250;
+  int startQuietMs = 150;
+  int starts = 10;  // extra starts per round and program
   std::string trace;  // file for the bytes of the first answers of each action
   int traceKeys = 4;
 };
@@ -484,6 +485,13 @@ std::string CpuName() {
   return "unknown CPU";
 }
 
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five;
+  in >> one >> five;
+  return one + " (1 min), " + five + " (5 min)";
+}
+
 const char* Met(bool ok) { return ok ? "met" : "**not met**"; }
 
 void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string, Figures>& figures) {
@@ -499,8 +507,10 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
   if (!settings.label.empty()) md << " for " << settings.label;
   md << ". " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux " << host.release
      << ". Pseudo-terminal of 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, decoded with libvterm; "
-     << settings.rounds << " rounds taking turns; a key's answer ends after " << settings.quietMs
-     << " ms without output. Peers: " << CommandOutput("dialog --version 2>&1") << " (dialog), "
+     << settings.rounds << " rounds taking turns, each with " << settings.starts
+     << " more starts of each program; a key's answer ends after " << settings.quietMs
+     << " ms without output, a start's after " << settings.startQuietMs << " ms. Load average at the end: "
+     << LoadAverage() << ". Peers: " << CommandOutput("dialog --version 2>&1") << " (dialog), "
      << CommandOutput("whiptail --version 2>&1") << ".\n\n";
 
   const Figures& R = figures["RERARIZE"];
@@ -607,7 +617,7 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
 void Usage() {
   std::fprintf(stderr,
                "usage: rerarize_ptybench --rerarize PATH [--out FILE] [--rounds N] [--keys N]\n"
-               "                         [--quiet-ms N] [--label TEXT] [--trace FILE]\n");
+               "                         [--quiet-ms N] [--starts N] [--label TEXT] [--trace FILE]\n");
   std::exit(2);
 }
 
@@ -632,6 +642,8 @@ int main(int argc, char** argv) {
       settings.minKeys = std::max(1, std::atoi(value().c_str()));
     } else if (a == "--quiet-ms") {
       settings.quietMs = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--starts") {
+      settings.starts = std::max(0, std::atoi(value().c_str()));
     } else if (a == "--trace") {
       settings.trace = value();
     } else if (a == "--label") {
@@ -659,7 +671,14 @@ int main(int argc, char** argv) {
     for (std::size_t turn = 0; turn < programs.size(); ++turn) {
       const ProgramPlan& p = programs[(turn + static_cast<std::size_t>(round)) % programs.size()];
       std::fprintf(stderr, "round %d: %s\n", round + 1, p.name.c_str());
-      for (const SessionPlan& s : p.sessions) RunSession(p, s, p.peer ? empty : door, figures[p.name]);
+      for (const SessionPlan& s : p.sessions) {
+        RunSession(p, s, p.peer ? empty : door, figures[p.name]);
+        // More starts alone: a start takes a few milliseconds and varies.
+        if (!s.firstScreen) continue;
+        SessionPlan start = s;
+        start.cycles.clear();
+        for (int i = 0; i < settings.starts; ++i) RunSession(p, start, p.peer ? empty : door, figures[p.name]);
+      }
     }
   }
   ProgramPlan echo = EchoPlan();

@@ -809,6 +809,48 @@ std::string Expand(const char* name, long a, long b = 0) {
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
+// A capability of one or two numbers that expands as the plain ECMA-48
+// "ESC [ n ; m <final>" (n, m the parameters plus 0 or 1) is formatted
+// here rather than asked of terminfo thousands of times at start.
+class Expander {
+ public:
+  Expander(const char* name, int params) : name_(name), params_(params) {
+    if (Capability(name) == nullptr) return;
+    for (int offset : {0, 1}) {
+      bool all = true;
+      for (auto [a, b] : {std::pair{0, 0}, {1, 2}, {9, 11}, {24, 79}}) {
+        std::string got = Expand(name, a, b);
+        if (got.empty() || got != Format(a, b, offset, got.back())) {
+          all = false;
+          break;
+        }
+      }
+      if (all) {
+        plain_ = true;
+        offset_ = offset;
+        final_ = Expand(name, 0, 0).back();
+        return;
+      }
+    }
+  }
+  std::string operator()(int a, int b = 0) const {
+    return plain_ ? Format(a, b, offset_, final_) : Expand(name_, a, b);
+  }
+
+ private:
+  std::string Format(int a, int b, int offset, char final) const {
+    std::string out = "\x1b[" + std::to_string(a + offset);
+    if (params_ == 2) out += ";" + std::to_string(b + offset);
+    out.push_back(final);
+    return out;
+  }
+  const char* name_;
+  int params_;
+  bool plain_ = false;
+  int offset_ = 0;
+  char final_ = 0;
+};
+
 // ECMA-48 sequences take a missing parameter as 1: "ESC [ 1 G" is
 // "ESC [ G", "ESC [ 5 ; 1 H" is "ESC [ 5 H".
 std::string Shortest(std::string seq) {
@@ -836,25 +878,37 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t.autoMargins = Flag("am");
   t.newlineGlitch = Flag("xenl");
   t.cursorAddress.assign(kRows * kColumns, {});
+  Expander cup("cup", 2);
   for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) t.cursorAddress[r * kColumns + c] = Shortest(Expand("cup", r, c));
+    for (int c = 0; c < kColumns; ++c) t.cursorAddress[r * kColumns + c] = Shortest(cup(r, c));
   }
   t.columnAddress.assign(kColumns, {});
   t.right.assign(kColumns + 1, {});
   t.left.assign(kColumns + 1, {});
   t.eraseChars.assign(kColumns + 1, {});
   t.repeatTail.assign(kColumns + 1, {});
-  for (int n = 0; n < kColumns; ++n) t.columnAddress[n] = Shortest(Expand("hpa", n));
+  Expander hpa("hpa", 1);
+  Expander cuf("cuf", 1);
+  Expander cub("cub", 1);
+  Expander ech("ech", 1);
+  for (int n = 0; n < kColumns; ++n) t.columnAddress[n] = Shortest(hpa(n));
   std::string cuf1 = Plain("cuf1");
   std::string cub1 = Plain("cub1");
   for (int n = 1; n <= kColumns; ++n) {
-    t.right[n] = Shortest(Expand("cuf", n));
-    t.left[n] = Shortest(Expand("cub", n));
-    t.eraseChars[n] = Shortest(Expand("ech", n));
-    // rep is "char, then the rest": keep the rest when it does not
-    // depend on the character.
+    t.right[n] = Shortest(cuf(n));
+    t.left[n] = Shortest(cub(n));
+    t.eraseChars[n] = Shortest(ech(n));
+  }
+  // rep is "char, then the rest": keep the rest when it does not depend on
+  // the character (xterm's "ESC [ n-1 b" is formatted, others asked).
+  bool plainRep = Expand("rep", 'x', 5) == "x\x1b[4b" && Expand("rep", 'y', 80) == "y\x1b[79b";
+  for (int n = 2; n <= kColumns && Capability("rep") != nullptr; ++n) {
+    if (plainRep) {
+      t.repeatTail[n] = Shortest("\x1b[" + std::to_string(n - 1) + "b");
+      continue;
+    }
     std::string rep = Expand("rep", 'x', n);
-    if (n >= 2 && rep.size() > 1 && rep[0] == 'x' && rep.find('x', 1) == std::string::npos &&
+    if (rep.size() > 1 && rep[0] == 'x' && rep.find('x', 1) == std::string::npos &&
         rep == "x" + Expand("rep", 'y', n).substr(1)) {
       t.repeatTail[n] = Shortest(rep.substr(1));
     }
@@ -872,15 +926,17 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   std::string cuu1 = Plain("cuu1");
   std::string il1 = Plain("il1");
   std::string dl1 = Plain("dl1");
-  for (int n = 0; n < kRows; ++n) t.rowAddress[n] = Shortest(Expand("vpa", n));
+  Expander vpa("vpa", 1), cud("cud", 1), cuu("cuu", 1), indn("indn", 1), rin("rin", 1), il("il", 1),
+      dl("dl", 1);
+  for (int n = 0; n < kRows; ++n) t.rowAddress[n] = Shortest(vpa(n));
   for (int n = 1; n <= kRows; ++n) {
     // cud1 is a line feed on many terminals: used as lineFeed, not here.
-    t.down[n] = Shortest(Expand("cud", n));
-    t.up[n] = Shortest(Expand("cuu", n));
-    t.scrollUp[n] = Shortest(Expand("indn", n));
-    t.scrollDown[n] = Shortest(Expand("rin", n));
-    t.insertLines[n] = Shortest(Expand("il", n));
-    t.deleteLines[n] = Shortest(Expand("dl", n));
+    t.down[n] = Shortest(cud(n));
+    t.up[n] = Shortest(cuu(n));
+    t.scrollUp[n] = Shortest(indn(n));
+    t.scrollDown[n] = Shortest(rin(n));
+    t.insertLines[n] = Shortest(il(n));
+    t.deleteLines[n] = Shortest(dl(n));
   }
   if (!cuu1.empty() && (t.up[1].empty() || cuu1.size() < t.up[1].size())) t.up[1] = cuu1;
   if (!il1.empty() && (t.insertLines[1].empty() || il1.size() < t.insertLines[1].size())) t.insertLines[1] = il1;
@@ -889,8 +945,9 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t.clearScreen = Plain("clear");
   if (Capability("csr") != nullptr) {
     t.scrollRegion.assign(kRows * kRows, {});
+    Expander csr("csr", 2);
     for (int top = 0; top < kRows; ++top) {
-      for (int bottom = top + 1; bottom < kRows; ++bottom) t.scrollRegion[top * kRows + bottom] = Expand("csr", top, bottom);
+      for (int bottom = top + 1; bottom < kRows; ++bottom) t.scrollRegion[top * kRows + bottom] = csr(top, bottom);
     }
     t.resetRegion = Expand("csr", 0, lines - 1);
   }
