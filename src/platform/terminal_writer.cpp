@@ -348,8 +348,12 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     std::string best;
     std::size_t bestBytes = plainBytes;
     int how = 0;
+    // Only a plain ASCII glyph is repeated: tmux, for one, repeats an ASCII
+    // character but leaves blanks for a multibyte one, which garbles the
+    // screen wherever TERM claims an xterm inside it.
     const std::string& repeat = Entry(t.repeatTail, run);
-    if (run >= 2 && !IsUnavailable(repeat)) {
+    const bool repeatable = cell.glyph >= 0x20 && cell.glyph < 0x7F;
+    if (run >= 2 && repeatable && !IsUnavailable(repeat)) {
       std::size_t bytes = plain.size() + Utf8Length(cell.glyph) + repeat.size();
       if (bytes < bestBytes) {
         bestBytes = bytes;

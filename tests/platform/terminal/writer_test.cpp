@@ -107,10 +107,20 @@ TEST_F(WriterTest, BlankLineEndIsErased) {
   EXPECT_EQ(Update(want), "\x1b[3G\x1b[K");
 }
 
-TEST_F(WriterTest, RowOfOneGlyphIsRepeated) {
+TEST_F(WriterTest, RowOfOneAsciiGlyphIsRepeated) {
+  WriterScreen want = shown;
+  Put(want, 0, 0, std::u32string(80, U'='), Pen(3, 0));
+  EXPECT_EQ(Update(want), "\x1b[33m=\x1b[79b");
+}
+
+// tmux repeats an ASCII character but not a multibyte glyph, so a row of
+// shade is written out in full.
+TEST_F(WriterTest, MultibyteGlyphIsNeverRepeated) {
   WriterScreen want = shown;
   Put(want, 0, 0, std::u32string(80, U'\u2592'), Pen(3, 0));
-  EXPECT_EQ(Update(want), "\x1b[33m\u2592\x1b[79b");
+  std::string shade;
+  for (int i = 0; i < 80; ++i) shade += "\u2592";
+  EXPECT_EQ(Update(want), "\x1b[33m" + shade);
 }
 
 }  // namespace
