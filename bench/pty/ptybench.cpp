@@ -288,8 +288,12 @@ ProgramPlan EchoPlan() {
   return p;
 }
 
+std::filesystem::path workDirectory;  // removed at the end, also on failure
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "ptybench: %s\n", what.c_str());
+  std::error_code ec;
+  if (!workDirectory.empty()) std::filesystem::remove_all(workDirectory, ec);
   std::exit(1);
 }
 
@@ -659,6 +663,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/rerarize-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) Fail("mkdtemp failed");
   std::filesystem::path work = pattern;
+  workDirectory = work;
   std::filesystem::path door = work / "door";
   std::filesystem::path empty = work / "empty";
   std::filesystem::create_directories(door);
