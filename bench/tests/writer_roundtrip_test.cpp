@@ -211,6 +211,7 @@ void RunRandom(const char* type, int lines, int columns, unsigned seed, int colo
 TEST(WriterRoundTrip, RandomScreensOnXterm256) { RunRandom("xterm-256color", kRows, kColumns, 1); }
 TEST(WriterRoundTrip, RandomScreensOnALargerXterm) { RunRandom("xterm-256color", 30, 100, 2); }
 TEST(WriterRoundTrip, RandomScreensOnTmux) { RunRandom("tmux-256color", kRows, kColumns, 3); }
+TEST(WriterRoundTrip, RandomScreensOnScreen) { RunRandom("screen-256color", kRows, kColumns, 7); }
 TEST(WriterRoundTrip, RandomScreensOnAnEightColourXterm) { RunRandom("xterm", kRows, kColumns, 4, 8); }
 TEST(WriterRoundTrip, RandomScreensOnTheLinuxConsole) { RunRandom("linux", kRows, kColumns, 5, 8); }
 TEST(WriterRoundTrip, RandomScreensOnAMonochromeVt100) { RunRandom("vt100", kRows, kColumns, 6, 0); }
