@@ -4,6 +4,6 @@ set -eu
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 . "$REPO/tools/setup.sh"
 rerarize_install_packages
-rerarize_build "$REPO/build/test" Debug
+rerarize_build "$REPO/build/test" Debug -DRERARIZE_BENCH=ON
 cd "$REPO/build/test"
 ctest --output-on-failure -j"$(nproc)" "$@"

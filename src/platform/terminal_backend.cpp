@@ -39,6 +39,8 @@ namespace {
 // set up anew.
 enum class SentCursor { kUnknown, kHidden, kUnderline, kBlock };
 
+enum class RepeatSeen { kUnasked, kWide, kAsciiOnly, kNone };
+
 struct Terminal {
   bool started = false;
   bool suspended = false;
@@ -67,6 +69,8 @@ struct Terminal {
   std::vector<KeyEvent> keys;
   timespec lastByte{};
   int wakeRead = -1;
+  // What the terminal's repeat (REP) was seen to do; asked once.
+  RepeatSeen repeat = RepeatSeen::kUnasked;
 };
 
 // Constant-initialised, so that it is ready even for code that runs
@@ -286,11 +290,122 @@ void DrawNotice() {
   refresh();
 }
 
+int MillisecondsSince(const timespec& then);
+
+// Reads the terminal's answers to two cursor-position reports (ESC [ row ;
+// column R) for at most half a second; whatever else arrives meanwhile is
+// typed keys. Returns the columns, 0 for an answer that did not come.
+std::array<int, 2> ReadPositionReports() {
+  std::array<int, 2> columns{0, 0};
+  std::string got;
+  std::string keys;
+  int found = 0;
+  timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (found < 2) {
+    int left = 500 - MillisecondsSince(start);
+    if (left <= 0) break;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+    // Take out every complete report; keep a report's beginning for later.
+    std::size_t at = 0;
+    while (at < got.size()) {
+      std::size_t esc = got.find('\x1b', at);
+      if (esc == std::string::npos) {
+        keys.append(got, at, std::string::npos);
+        at = got.size();
+        break;
+      }
+      keys.append(got, at, esc - at);
+      std::size_t i = esc + 1;
+      bool complete = false;
+      bool report = i < got.size() && got[i] == '[';
+      int row = 0, column = 0, fieldsSeen = 0;
+      if (report) {
+        ++i;
+        int value = -1;
+        for (; i < got.size(); ++i) {
+          char c = got[i];
+          if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            if (value > 9999) break;
+          } else if (c == ';' && fieldsSeen == 0 && value >= 0) {
+            row = value;
+            value = -1;
+            fieldsSeen = 1;
+          } else if (c == 'R' && fieldsSeen == 1 && value >= 0) {
+            column = value;
+            complete = true;
+            ++i;
+            break;
+          } else {
+            break;
+          }
+        }
+      }
+      if (complete && row > 0 && found < 2) {
+        columns[found++] = column;
+        at = i;
+      } else if (report && i >= got.size()) {
+        break;  // a report may still be on its way
+      } else {
+        keys.push_back(got[esc]);
+        at = esc + 1;
+      }
+    }
+    got.erase(0, at);
+  }
+  keys += got;
+  if (!keys.empty()) {
+    std::vector<KeyEvent> decoded;
+    FeedKeyBytes(term.decoder, keys, decoded);
+    term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());
+    clock_gettime(CLOCK_MONOTONIC, &term.lastByte);
+  }
+  return columns;
+}
+
+// Finds out once, on the cleared screen, what the terminal's repeat really
+// does: a shade glyph and an "x", each followed by one repeat and a report
+// of where the cursor went. A terminal that does not answer gets no repeat.
+void AskRepeat() {
+  const std::string& once = term.strings.repeatTail.size() > 2 ? term.strings.repeatTail[2] : "";
+  if (once.empty()) {
+    term.repeat = RepeatSeen::kNone;
+    return;
+  }
+  WriteRaw(term.strings.clearScreen + Utf8Of(U'\u2592') + once + "\x1b[6n" + "x" + once +
+           "\x1b[6n");
+  std::array<int, 2> columns = ReadPositionReports();
+  bool wide = columns[0] == 3;
+  bool ascii = columns[1] == columns[0] + 2;
+  term.repeat = columns[1] == 0 ? RepeatSeen::kNone
+                : ascii         ? (wide ? RepeatSeen::kWide : RepeatSeen::kAsciiOnly)
+                                : RepeatSeen::kNone;
+}
+
+// The writer uses the repeat only as far as the terminal was seen to do it.
+void ApplyRepeatSeen() {
+  term.strings.repeatWide = term.repeat == RepeatSeen::kWide;
+  if (term.repeat == RepeatSeen::kNone) {
+    for (std::string& tail : term.strings.repeatTail) tail.clear();
+  }
+}
+
 // Before a full repaint: curses sends what it still holds (at start, the
 // switch to the alternate screen), then the screen is cleared in the
 // default colours, which the writer then knows.
 void ClearForRepaint() {
   refresh();
+  if (term.repeat == RepeatSeen::kUnasked && !term.strings.clearScreen.empty()) AskRepeat();
+  ApplyRepeatSeen();
   std::string clear = term.strings.resetAttributes + term.strings.clearScreen;
   WriteRaw(clear);
   term.shown = WriterScreen{};
@@ -538,10 +653,7 @@ bool StartTerminal(std::string* error) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
   scrollok(stdscr, FALSE);
-  // Rows that only moved are not sent again: curses scrolls them with the
-  // scroll region (one line of the rows 5-23 costs about 140 bytes instead
-  // of some 1500), and idlok lets it use insert/delete line where a
-  // terminal has no scroll region.
+  // Curses draws only the size notice; the cells go through our writer.
   idlok(stdscr, TRUE);
   term.depth = DetectDepth();
   BuildPens();

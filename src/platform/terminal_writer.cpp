@@ -348,11 +348,11 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     std::string best;
     std::size_t bestBytes = plainBytes;
     int how = 0;
-    // Only a plain ASCII glyph is repeated: tmux, for one, repeats an ASCII
-    // character but leaves blanks for a multibyte one, which garbles the
-    // screen wherever TERM claims an xterm inside it.
+    // A multibyte glyph is repeated only where the terminal was seen to do
+    // it: tmux, for one, repeats an ASCII character but leaves blanks for a
+    // multibyte one, which garbles the screen wherever TERM claims an xterm.
     const std::string& repeat = Entry(t.repeatTail, run);
-    const bool repeatable = cell.glyph >= 0x20 && cell.glyph < 0x7F;
+    const bool repeatable = (cell.glyph >= 0x20 && cell.glyph < 0x7F) || t.repeatWide;
     if (run >= 2 && repeatable && !IsUnavailable(repeat)) {
       std::size_t bytes = plain.size() + Utf8Length(cell.glyph) + repeat.size();
       if (bytes < bestBytes) {

@@ -62,6 +62,7 @@ struct WriterTerminal {
   std::string eraseLine;
   std::string clearScreen;  // also homes the cursor
   std::vector<std::string> repeatTail;     // [n]: after one glyph, makes it n glyphs
+  bool repeatWide = false;  // the repeat also works after a multibyte glyph
   std::vector<std::string> scrollRegion;   // [top * kRows + bottom]
   std::string resetRegion;                 // the whole terminal again
   std::vector<std::string> scrollUp;       // [n]: the region moves up n rows

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -308,3 +309,39 @@ TEST(ProgramE2E, WithoutATerminalItRefusesToRun) {
 }
 
 }  // namespace
+
+// Whether the terminal repeats a multibyte glyph is asked once, with two
+// cursor-position reports; libvterm does repeat it, so the desktop's shade
+// goes out as one glyph and a repeat. A terminal type without a repeat is
+// not asked.
+TEST(ProgramE2E, RepeatOfMultibyteGlyphsOnlyWhereTheTerminalDoesIt) {
+  const std::regex shadeRepeat("\xE2\x96\x92\x1b\\[[0-9]+b");
+  {
+    PtyProgram p;
+    StartAndCreate(p);
+    const std::string& out = p.Output();
+    std::size_t first = out.find("\x1b[6n");
+    ASSERT_NE(first, std::string::npos);
+    std::size_t second = out.find("\x1b[6n", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(out.find("\x1b[6n", second + 1), std::string::npos) << "asked once";
+    EXPECT_TRUE(std::regex_search(out.substr(second), shadeRepeat));
+    EXPECT_EQ(TextAt(p, 1, 1, 3), "▒▒▒");
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+    p.Send("n");
+    ASSERT_TRUE(p.WaitExit());
+  }
+  {
+    PtyProgram p;
+    Options o;
+    o.term = "screen-256color";
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+    EXPECT_EQ(p.Output().find("\x1b[6n"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(p.Output(), shadeRepeat));
+    EXPECT_EQ(TextAt(p, 1, 1, 3), "▒▒▒");
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitExit());
+  }
+}
