@@ -12,6 +12,8 @@ namespace platform {
 char32_t Cp437ToUnicode(uint8_t code);
 // The CP437 code of a typed character, or -1 when code page 437 has none.
 int UnicodeToCp437(char32_t ch);
+// Appends one character in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 // Conversions of whole texts to and from UTF-8; characters without a code
 // become '?' on the way in.
 std::string Cp437ToUtf8(std::string_view cp437);

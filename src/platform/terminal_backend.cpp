@@ -164,19 +164,8 @@ void WriteRaw(const std::string& bytes) {
 // A terminfo string without its padding ($<...>), or empty when absent.
 std::string TerminfoString(const char* name) {
   char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  std::string out;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    out.push_back(*p);
-  }
-  return out;
+  if (value == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(value);
 }
 
 // Curses draws wide characters only in a UTF-8 locale; the character type

@@ -1,5 +1,7 @@
 #include "platform/terminal_writer.h"
 
+#include "platform/cp437.h"
+
 #include <curses.h>
 
 #include <algorithm>
@@ -273,24 +275,6 @@ bool Writable(int row, int column, const WriterTerminal& t) {
 }
 
 std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Writes the cells of `want` on row r from column c up to (not including)
 // end that differ from `shown`, starting at a known cursor on c.
@@ -672,6 +656,22 @@ std::vector<std::string> ScrollOps(const Region& g, WriterState& s, const Writer
 
 }  // namespace
 
+std::string WithoutPadding(const char* value) {
+  std::string out;
+  if (value == nullptr) return out;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
 std::string Utf8Of(char32_t c) {
   std::string out;
   AppendUtf8(out, c);
@@ -780,22 +780,6 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
 // --- The table from terminfo ---------------------------------------------------
 
 namespace {
-
-std::string WithoutPadding(const char* value) {
-  std::string out;
-  if (value == nullptr) return out;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    out.push_back(*p);
-  }
-  return out;
-}
 
 const char* Capability(const char* name) {
   char* value = tigetstr(name);

@@ -106,4 +106,7 @@ std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal
 // UTF-8 of one glyph.
 std::string Utf8Of(char32_t glyph);
 
+// A terminfo string without its padding ($<...>); empty for none.
+std::string WithoutPadding(const char* value);
+
 }  // namespace platform
