@@ -16,6 +16,12 @@
 
 namespace fixture {
 
+// A text without its trailing blanks.
+inline std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 using Script = std::function<void(support::ScriptedBackend&)>;
 
 // Runs fn on a fresh machine with the keys of b; true when fn returned.

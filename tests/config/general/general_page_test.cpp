@@ -10,15 +10,11 @@ namespace {
 using fixture::Drive;
 using fixture::Open;
 using fixture::Script;
+using fixture::Trimmed;
 using support::AttrAt;
 using support::CharAt;
 using support::RowBytes;
 using support::RowText;
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 class GeneralPage : public ::testing::Test {
  protected:

@@ -9,15 +9,11 @@ namespace {
 using fixture::Drive;
 using fixture::Open;
 using fixture::Script;
+using fixture::Trimmed;
 using support::AttrAt;
 using support::CharAt;
 using support::RowBytes;
 using support::RowText;
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 uint16_t WordAt(std::size_t offset) {
   return static_cast<uint16_t>(config::ConfigRecord[offset] | (config::ConfigRecord[offset + 1] << 8));
