@@ -1,10 +1,11 @@
-// The program entry: takes over the terminal, runs the program on it and
-// gives the terminal back.
+// The program entry: reads the command line, takes over the terminal, runs
+// the program on it and gives the terminal back.
 #include <cstdio>
 #include <string>
 
 #include "platform/pc.h"
 #include "platform/terminal_backend.h"
+#include "shell/command_line.h"
 #include "shell/shell.h"
 
 // In a build with LeakSanitizer every run would end in a report of the few
@@ -14,7 +15,9 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:tsearch\nleak:libncursesw\nleak:new_prescr\n";
 }
 
-int main() {
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (!shell::HandleCommandLine(argc, argv, &exitCode)) return exitCode;
   std::string error;
   if (!platform::StartTerminal(&error)) {
     std::fprintf(stderr, "rerarize: %s\n", error.c_str());

@@ -1,0 +1,14 @@
+// The command line of rerarize: help, version and the door directory.
+#pragma once
+
+namespace shell {
+
+// Acts on the command line before the terminal is touched: prints the help
+// or the version, reports a wrong command line or a door directory that
+// cannot be entered, or makes the door directory the current one. True when
+// the program goes on to run; false with *exitCode set (0 after help and
+// version, 1 for a directory that cannot be entered, 2 for a wrong command
+// line) when it ends here.
+bool HandleCommandLine(int argc, const char* const* argv, int* exitCode);
+
+}  // namespace shell
