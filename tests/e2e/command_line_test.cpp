@@ -1,0 +1,215 @@
+// The command line of the built rerarize: help, version and wrong command
+// lines answered without a terminal, a door directory that cannot be
+// entered, and a run in a door directory given as DIR.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "e2e/pty_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace k = e2e::keys;
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    char pattern[] = "/tmp/rerarize-cmdline-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~TempDirectory() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs rerarize with args in dir as a shell script would: no terminal
+// anywhere (standard input from /dev/null, output to files) and no TERM.
+Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path& dir) {
+  Outcome run;
+  const fs::path outFile = dir / ".out";
+  const fs::path errFile = dir / ".err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+
+  const std::string program = e2e::ProgramPath();
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::string path = "PATH=/usr/bin:/bin";
+  std::string lang = "LANG=C.UTF-8";
+  char* envp[] = {path.data(), lang.data(), nullptr};
+
+  // The child starts in dir: posix_spawn has no portable chdir action.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp);
+  fs::current_path(here);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) return run;
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.out = ReadText(outFile);
+  run.err = ReadText(errFile);
+  return run;
+}
+
+const char kUsageLine[] = "Usage: rerarize [DIR]\n";
+
+// Every form that ends before the terminal: its exit status, and what goes
+// to standard output and standard error (the start of it, or all of it).
+TEST(CommandLine, AnsweredWithoutTerminal) {
+  TempDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::ofstream(dir.path() / "plain-file") << "x";
+  std::ofstream(dir.path() / "-h") << "x";
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;  // start of standard output
+    std::string err;  // start of standard error
+    bool usageOnErr;  // the usage follows on standard error
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, kUsageLine, "", false},
+      {{"-h"}, 0, kUsageLine, "", false},
+      {{"--help", "--"}, 0, kUsageLine, "", false},
+      {{"--version"}, 0, "rerarize 4.40\n", "", false},
+      {{"plain-file"}, 1, "", "rerarize: plain-file: Not a directory\n", false},
+      {{"missing"}, 1, "", "rerarize: missing: No such file or directory\n", false},
+      {{""}, 1, "", "rerarize: : No such file or directory\n", false},
+      {{"--", "missing"}, 1, "", "rerarize: missing: No such file or directory\n", false},
+      {{"--", "-h"}, 1, "", "rerarize: -h: Not a directory\n", false},
+      {{"--frobnicate"}, 2, "", "rerarize: unknown option '--frobnicate'\n", true},
+      {{"-x"}, 2, "", "rerarize: unknown option '-x'\n", true},
+      {{"--version=1"}, 2, "", "rerarize: unknown option '--version=1'\n", true},
+      {{"--version", "extra"}, 2, "", "rerarize: '--version' stands alone\n", true},
+      {{"extra", "--help"}, 2, "", "rerarize: '--help' stands alone\n", true},
+      {{"-h", "--version"}, 2, "", "rerarize: '--version' stands alone\n", true},
+      {{".", "."}, 2, "", "rerarize: only one DIR may be given\n", true},
+      {{"--", ".", "-h"}, 2, "", "rerarize: only one DIR may be given\n", true},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& a : c.args) label += "[" + a + "] ";
+    const Outcome run = RunWithoutTerminal(c.args, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << label << run.err;
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "") << label;
+    } else {
+      EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << label;
+    }
+    if (c.usageOnErr) {
+      EXPECT_EQ(run.err.substr(0, c.err.size() + sizeof kUsageLine - 1), c.err + kUsageLine) << label;
+    } else {
+      EXPECT_EQ(run.err, c.err) << label;
+    }
+    // Nothing was sent to a terminal, and nothing was created.
+    EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << label;
+    EXPECT_FALSE(fs::exists(dir.path() / "TOLVER.CFG")) << label;
+  }
+  // The help names every form.
+  const std::string help = RunWithoutTerminal({"--help"}, dir.path()).out;
+  for (const char* word : {"--help", "--version", "DIR", "RERARIZE_DRIVE_X"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word << "\n" << help;
+  }
+}
+
+// Started elsewhere with a relative DIR, the program reads the door
+// directory's TOLVER.CFG, lists its language files and writes its
+// configuration there, and nothing in the directory it was started in.
+TEST(CommandLine, RunsInDoorDirectory) {
+  TempDirectory top;
+  const fs::path door = top.path() / "door";
+  fs::create_directory(door);
+
+  config::FillNewRecord();
+  std::vector<uint8_t> cfg(config::ConfigRecord.begin(), config::ConfigRecord.end());
+  const std::string name = "\x0a" "Door Sysop";  // sysOpName at 846
+  std::copy(name.begin(), name.end(), cfg.begin() + 846);
+  WriteBytes(door / "TOLVER.CFG", cfg);
+  std::vector<uint8_t> lng(6000, 0);
+  const std::string signature = "\x05TOLV8";
+  std::copy(signature.begin(), signature.end(), lng.begin());
+  const std::string description = "\x07Klingon";  // at 5984
+  std::copy(description.begin(), description.end(), lng.begin() + 5984);
+  WriteBytes(door / "TOLVER07.LNG", lng);
+
+  e2e::PtyProgram p;
+  e2e::Options o;
+  o.dir = top.path();
+  o.args = {"door"};
+  ASSERT_TRUE(p.Start(o)) << p.Error();
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  p.Send("1");
+  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+  EXPECT_TRUE(p.WaitForText("Door Sysop")) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("GENERAL CONFIG"); })) << p.ScreenText();
+  p.Send("2");
+  ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
+  EXPECT_TRUE(p.WaitForText("TOLVER07.LNG")) << p.ScreenText();
+  EXPECT_TRUE(p.HasText("Klingon")) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("New LNG-File"); })) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+  // Saving goes to the door directory too: a new file is renamed into place.
+  struct stat before {};
+  ASSERT_EQ(stat((door / "TOLVER.CFG").c_str(), &before), 0);
+  p.Send("y");
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  EXPECT_EQ(p.ExitCode(), 0);
+  struct stat after {};
+  ASSERT_EQ(stat((door / "TOLVER.CFG").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadText(door / "TOLVER.CFG"), std::string(cfg.begin(), cfg.end()));
+  EXPECT_FALSE(fs::exists(top.path() / "TOLVER.CFG"));
+}
+
+}  // namespace
