@@ -4,6 +4,9 @@
 set -u
 
 rerarize_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev)
+# Added by tools/package.sh: what cpack needs for the Debian package
+# (dpkg-shlibdeps, file), and man-db, with which CI finds the installed man page.
+rerarize_package_tools=(dpkg-dev file man-db)
 
 rerarize_missing_packages() {
   local missing=() p
