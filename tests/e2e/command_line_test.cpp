@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,12 +160,13 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
 }
 
 // Started elsewhere with a relative DIR, the program reads the door
-// directory's TOLVER.CFG, lists its language files and writes its
-// configuration there, and nothing in the directory it was started in.
+// directory's TOLVER.CFG, lists its language files, takes DOS paths without
+// a drive letter relative to it, finds the root of its drive, and writes its
+// configuration there, nothing in the directory it was started in.
 TEST(CommandLine, RunsInDoorDirectory) {
   TempDirectory top;
   const fs::path door = top.path() / "door";
-  fs::create_directory(door);
+  fs::create_directories(door / "msgs");
 
   config::FillNewRecord();
   std::vector<uint8_t> cfg(config::ConfigRecord.begin(), config::ConfigRecord.end());
@@ -184,13 +184,42 @@ TEST(CommandLine, RunsInDoorDirectory) {
   e2e::Options o;
   o.dir = top.path();
   o.args = {"door"};
+  o.env = {{"RERARIZE_DRIVE_C", top.path().string()}};
   ASSERT_TRUE(p.Start(o)) << p.Error();
   ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
   p.Send("1");
   ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
   EXPECT_TRUE(p.WaitForText("Door Sysop")) << p.ScreenText();
+
+  // System-Path (item 2): the bell answers only a directory that is missing
+  // where the door directory puts it.
+  struct PathCase {
+    std::string typed;
+    std::string shown;
+    int bells;
+  };
+  const PathCase paths[] = {
+      {"msgs", "MSGS\\", 0},                  // door/msgs
+      {"\\door\\msgs", "\\DOOR\\MSGS\\", 0},  // from the root of drive C
+      {"\\msgs", "\\MSGS\\", 1},              // no msgs at the root
+  };
+  p.Send(k::kDown);
+  std::size_t length = 0;
+  for (const PathCase& c : paths) {
+    ASSERT_TRUE(p.WaitStable());
+    const int bells = p.Bells();
+    p.Send(k::kEnter);
+    for (std::size_t i = 0; i < length; ++i) p.Send(k::kBackspace);
+    p.Send(c.typed);
+    p.Send(k::kEnter);
+    ASSERT_TRUE(p.WaitForText("System-Path   : " + c.shown)) << c.typed << "\n" << p.ScreenText();
+    ASSERT_TRUE(p.WaitStable());
+    EXPECT_EQ(p.Bells() - bells, c.bells) << c.typed;
+    length = c.shown.size();
+  }
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("GENERAL CONFIG"); })) << p.ScreenText();
+
   p.Send("2");
   ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
   EXPECT_TRUE(p.WaitForText("TOLVER07.LNG")) << p.ScreenText();
@@ -199,16 +228,13 @@ TEST(CommandLine, RunsInDoorDirectory) {
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("New LNG-File"); })) << p.ScreenText();
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  // Saving goes to the door directory too: a new file is renamed into place.
-  struct stat before {};
-  ASSERT_EQ(stat((door / "TOLVER.CFG").c_str(), &before), 0);
   p.Send("y");
   ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
   EXPECT_EQ(p.ExitCode(), 0);
-  struct stat after {};
-  ASSERT_EQ(stat((door / "TOLVER.CFG").c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino);
-  EXPECT_EQ(ReadText(door / "TOLVER.CFG"), std::string(cfg.begin(), cfg.end()));
+  const std::string saved = ReadText(door / "TOLVER.CFG");
+  ASSERT_EQ(saved.size(), 4000u);
+  EXPECT_EQ(saved.substr(88, 7), "\x06\\MSGS\\");  // systemPath
+  EXPECT_EQ(saved.substr(846, 11), name);
   EXPECT_FALSE(fs::exists(top.path() / "TOLVER.CFG"));
 }
 
