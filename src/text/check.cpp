@@ -38,7 +38,7 @@ struct Checker {
 
 // The reason of a read error, without the file name in front.
 std::string Reason(const std::string& error, std::string_view name) {
-  const std::string prefix = std::string(name) + ": ";
+  const std::string prefix = QuoteText(name) + ": ";
   return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
 }
 

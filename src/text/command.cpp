@@ -100,13 +100,13 @@ bool EnterFileDirectory(const std::string& arg, std::string& dosName, std::strin
   const auto slash = arg.rfind('/');
   std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
   if (base.empty()) {
-    error = arg + ": names a directory, not a file";
+    error = QuoteInput(arg) + ": names a directory, not a file";
     return false;
   }
   if (slash != std::string::npos) {
     const std::string dir = slash == 0 ? "/" : arg.substr(0, slash);
     if (::chdir(dir.c_str()) != 0) {
-      error = dir + ": " + std::strerror(errno);
+      error = QuoteInput(dir) + ": " + std::strerror(errno);
       return false;
     }
   }
@@ -117,11 +117,11 @@ bool EnterFileDirectory(const std::string& arg, std::string& dosName, std::strin
 bool EnterDirectory(const std::string& arg, std::string& error) {
   std::string host = arg;
   if (IsDosName(arg) && !platform::dos::ResolveName(platform::Utf8ToCp437(arg), host)) {
-    error = arg + ": no such directory";
+    error = QuoteInput(arg) + ": no such directory";
     return false;
   }
   if (::chdir(host.c_str()) != 0) {
-    error = arg + ": " + std::strerror(errno);
+    error = QuoteInput(arg) + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -194,35 +194,35 @@ int ExportCommand(Context& c, const Arguments& a) {
     }
     std::string hostPath;
     if (toFile && platform::dos::ResolveName(dosName, hostPath) && SameFile(hostPath, outPath)) {
-      return c.Fail(a.plain[1] + ": is the language file itself; give another OUT");
+      return c.Fail(QuoteInput(a.plain[1]) + ": is the language file itself; give another OUT");
     }
-    text = ExportLanguage(platform::Cp437ToUtf8(dosName.substr(dosName.find_last_of("\\/:") + 1)));
+    text = ExportLanguage(dosName.substr(dosName.find_last_of("\\/:") + 1));
   }
   if (!toFile) {
-    c.out << text;
-    return c.out ? kExitOk : c.Fail("standard output: write error");
+    c.out << text;  // a write error is reported when the command ends
+    return kExitOk;
   }
   std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-  if (!file) return c.Fail(a.plain[1] + ": " + std::strerror(errno));
+  if (!file) return c.Fail(QuoteInput(a.plain[1]) + ": " + std::strerror(errno));
   file << text;
   file.close();
-  if (!file) return c.Fail(a.plain[1] + ": write error");
+  if (!file) return c.Fail(QuoteInput(a.plain[1]) + ": write error");
   return kExitOk;
 }
 
 int ImportCommand(Context& c, const Arguments& a) {
   if (a.plain.size() != 2) return c.Usage("import-lng needs TEXT and FILE");
   const std::string& textName = a.plain[0];
-  const std::string shownName = textName == "-" ? "standard input" : textName;
+  const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
   std::string text;
   if (textName == "-") {
     text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
   } else {
     std::ifstream file(textName, std::ios::binary);
-    if (!file) return c.Fail(textName + ": " + std::strerror(errno));
+    if (!file) return c.Fail(shownName + ": " + std::strerror(errno));
     std::ostringstream all;
     all << file.rdbuf();
-    if (file.bad()) return c.Fail(textName + ": read error");
+    if (file.bad()) return c.Fail(shownName + ": read error");
     text = all.str();
   }
 
@@ -232,7 +232,7 @@ int ImportCommand(Context& c, const Arguments& a) {
   if (!EnterFileDirectory(a.plain[1], dosName, error) || !ReadLanguageFile(dosName, error)) {
     return c.Fail(error);
   }
-  const std::string file = a.plain[1];
+  const std::string file = QuoteInput(a.plain[1]);
   std::vector<Problem> problems;
   int entries = 0;
   bool description = false;
@@ -267,7 +267,7 @@ int CheckCommand(Context& c, const Arguments& a) {
   bool errors = false;
   for (const Finding& f : findings) {
     errors = errors || f.severity == Severity::kError;
-    c.out << platform::Cp437ToUtf8(f.file) << ": "
+    c.out << QuoteText(f.file) << ": "
           << (f.severity == Severity::kError ? "error: " : "warning: ") << f.message << "\n";
   }
   c.out << summary << "\n";
@@ -288,23 +288,23 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
-  Context c{in, out, err};
+namespace {
+
+int Dispatch(Context& c, const std::vector<std::string>& args) {
   for (const std::string& s : args) {
     if (s == "--") break;
     if (s == "-h" || s == "--help") {
-      out << kUsage;
+      c.out << kUsage;
       return kExitOk;
     }
     if (s == "--version") {
-      out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n";
+      c.out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n";
       return kExitOk;
     }
   }
   if (args.empty()) return c.Usage("no command given");
   if (args[0] == "help") {
-    out << kUsage;
+    c.out << kUsage;
     return kExitOk;
   }
   for (const Command& cmd : kCommands) {
@@ -312,11 +312,24 @@ int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::
     Arguments a;
     std::string bad;
     if (!SplitArguments(args, cmd.dryRun, a, bad)) {
-      return c.Usage("unknown option '" + bad + "' for " + std::string(cmd.name));
+      return c.Usage("unknown option '" + QuoteInput(bad) + "' for " + std::string(cmd.name));
     }
     return cmd.run(c, a);
   }
-  return c.Usage("unknown command '" + args[0] + "'");
+  return c.Usage("unknown command '" + QuoteInput(args[0]) + "'");
+}
+
+}  // namespace
+
+int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  Context c{in, out, err};
+  const int status = Dispatch(c, args);
+  // Standard output is buffered: a full disk or a closed pipe shows only
+  // when it is flushed.
+  c.out.flush();
+  if (!c.out) return c.Fail("standard output: write error");
+  return status;
 }
 
 }  // namespace text

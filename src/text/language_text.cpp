@@ -90,7 +90,7 @@ bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& 
     return false;
   }
   if (c < 0) {
-    problem = "unknown colour \"" + t + "\"";
+    problem = "unknown colour \"" + QuoteInput(t) + "\"";
     return false;
   }
   if (c > max) {
@@ -121,7 +121,7 @@ bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::st
       w = w * 16 + static_cast<unsigned long>(d < 0 ? 0 : d);
     }
     if (!ok) {
-      problem = "\"" + t + "\" is no colour word";
+      problem = "\"" + QuoteInput(t) + "\" is no colour word";
       return false;
     }
     word = static_cast<uint16_t>(w);
@@ -222,7 +222,7 @@ struct Parser {
       long m = 0;
       if (!ParseNumber(std::string_view(word).substr(4), 999, m) || m != info.maxLength) {
         Report(line, "the maximum of entry " + Number(n) + " is " + Number(info.maxLength) +
-                         ", not " + word.substr(4) + " (it is fixed by the door)");
+                         ", not " + QuoteInput(word.substr(4)) + " (it is fixed by the door)");
       }
       return;
     }
@@ -238,7 +238,7 @@ struct Parser {
       plan[n].colour = w;
       return;
     }
-    Report(line, "unknown word \"" + word + "\" in the line of entry " + Number(n));
+    Report(line, "unknown word \"" + QuoteInput(word) + "\" in the line of entry " + Number(n));
   }
 
   void TextLine(int line, std::string_view rest) {
@@ -314,7 +314,7 @@ struct Parser {
       }
       const std::string version = Trim(std::string_view(s).substr(eq + 1));
       if (version != kFormatVersion) {
-        Report(line, "format " + version + " is not known here (this tolver-text reads format " +
+        Report(line, "format " + QuoteInput(version) + " is not known here (this tolver-text reads format " +
                          std::string(kFormatVersion) + ")");
         return false;
       }
@@ -344,7 +344,7 @@ struct Parser {
 }  // namespace
 
 bool ReadLanguageFile(std::string_view dosName, std::string& error) {
-  const std::string name(dosName);
+  const std::string name = QuoteText(dosName);
   platform::dos::File f;
   platform::dos::Assign(f, dosName);
   if (!platform::dos::Reset(f, language::kLanguageSize)) {
@@ -415,7 +415,7 @@ bool WriteLanguageFile(std::string_view dosName, std::string& error) {
   platform::dos::Assign(f, dosName);
   if (!platform::dos::SaveWhole(f, LanguageRecord.data(), LanguageRecord.size())) {
     std::string why = platform::dos::LastErrorText();
-    error = std::string(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
+    error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
     return false;
   }
   platform::dos::Close(f);

@@ -18,6 +18,14 @@ constexpr std::array<std::string_view, 16> kColourNames{
 // Bytes that would steer a terminal or cannot be seen: written as escapes.
 bool NeedsEscape(uint8_t b) { return b < 32 || b == 127 || b == 255; }
 
+void AppendHex(std::string& out, std::string_view bytes) {
+  for (char ch : bytes) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<uint8_t>(ch));
+    out += buf;
+  }
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -87,9 +95,7 @@ std::string QuoteText(std::string_view cp437) {
     if (b == '\\') {
       out += "\\\\";
     } else if (NeedsEscape(b)) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      out += buf;
+      AppendHex(out, std::string_view(&ch, 1));
     } else {
       out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
     }
@@ -97,19 +103,27 @@ std::string QuoteText(std::string_view cp437) {
   return out;
 }
 
-std::string ShowText(std::string_view cp437) {
-  std::string out = "\"";
-  for (char ch : cp437) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (NeedsEscape(b)) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      out += buf;
+std::string ShowText(std::string_view cp437) { return "\"" + QuoteText(cp437) + "\""; }
+
+std::string QuoteInput(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t start = i;
+    char32_t c;
+    if (!NextCharacter(utf8, i, c)) {
+      AppendHex(out, utf8.substr(start, 1));
+      i = start + 1;
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      // C0 and C1 controls and DEL steer a terminal.
+      AppendHex(out, utf8.substr(start, i - start));
     } else {
-      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+      out += utf8.substr(start, i - start);
     }
   }
-  return out + "\"";
+  return out;
 }
 
 bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem) {
@@ -138,7 +152,11 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
         i += 4;
         continue;
       }
-      problem = std::string("unknown escape \\") + e + " (write \\\\ for a backslash)";
+      std::size_t next = i + 1;
+      char32_t ignored;
+      if (!NextCharacter(utf8, next, ignored)) next = i + 2;
+      problem = "unknown escape \"" + QuoteInput(utf8.substr(i, next - i)) +
+                "\" (write \\\\ for a backslash)";
       return false;
     }
     char32_t c;

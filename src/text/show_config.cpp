@@ -332,7 +332,7 @@ void AddRow(std::string& out, const Row& r) {
 }  // namespace
 
 bool ReadConfigFile(std::string_view dosName, std::string& error) {
-  const std::string name(dosName);
+  const std::string name = QuoteText(dosName);
   platform::dos::File f;
   platform::dos::Assign(f, dosName);
   if (!platform::dos::Reset(f, config::kConfigSize)) {

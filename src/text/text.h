@@ -33,9 +33,14 @@ int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::
 // backslash is written "\\", the bytes 0-31, 127 and 255 as "\xHH", every
 // other byte as its glyph.
 std::string QuoteText(std::string_view cp437);
-// A text for reading on the terminal, in double quotes: the bytes 0-31, 127
-// and 255 as "\xHH", every other byte (a backslash too) as its glyph.
+// A code page 437 text for reading on the terminal: QuoteText in double
+// quotes.
 std::string ShowText(std::string_view cp437);
+// A UTF-8 text from outside (a line of input, a name on the command line)
+// made safe for a message, with the escapes of QuoteText: a backslash as
+// "\\", the controls (C0, DEL and C1) and every byte that is not valid UTF-8
+// as "\xHH"; every other character as it is.
+std::string QuoteInput(std::string_view utf8);
 // The reverse of QuoteText, for the inside of the quotes: "\\", "\"" and "\xHH" are
 // escapes, every other character must be valid UTF-8 with a code in code
 // page 437. False with a reason when the text cannot be taken.
@@ -65,8 +70,8 @@ bool ReadLanguageFile(std::string_view dosName, std::string& error);
 // Writes language::LanguageRecord as the whole new content of the file,
 // never losing the old one on a failure.
 bool WriteLanguageFile(std::string_view dosName, std::string& error);
-// The export text of the language record in memory; fileName names it in
-// the head comment.
+// The export text of the language record in memory; fileName (code page
+// 437) names it in the head comment.
 std::string ExportLanguage(std::string_view fileName);
 
 struct Problem {

@@ -97,7 +97,7 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
   const Case cases[] = {
       {"missing system directory",
        [](Door& d) { textfix::PutShort(d.config, 88, "C:\\NOWHERE\\"); },
-       {"TOLVER.CFG: error: systemPath: directory \"C:\\NOWHERE\\\" not found"}, 1},
+       {"TOLVER.CFG: error: systemPath: directory \"C:\\\\NOWHERE\\\\\" not found"}, 1},
       {"message base directory not set",
        [](Door& d) { d.config[149] = 0; },
        {"TOLVER.CFG: warning: hudsonPath is not set"}, 0},
@@ -107,10 +107,10 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
         "may lie on the DOS path)"}, 0},
       {"editor missing",
        [](Door& d) { textfix::PutShort(d.config, 210, "C:\\TOOLS\\NONE.EXE *U"); },
-       {"TOLVER.CFG: error: editorCommand: program \"C:\\TOOLS\\NONE.EXE\" not found"}, 1},
+       {"TOLVER.CFG: error: editorCommand: program \"C:\\\\TOOLS\\\\NONE.EXE\" not found"}, 1},
       {"log directory on an unmapped drive",
        [](Door& d) { textfix::PutShort(d.config, 342, "D:\\LOGS\\X.LOG"); },
-       {"TOLVER.CFG: error: logFileName: directory \"D:\\LOGS\\\" not found"}, 1},
+       {"TOLVER.CFG: error: logFileName: directory \"D:\\\\LOGS\\\\\" not found"}, 1},
       {"BBS type beyond the table",
        [](Door& d) { d.config[286] = 12; },
        {"TOLVER.CFG: error: bbsType: unknown BBS program type 12"}, 1},
@@ -129,10 +129,10 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
          textfix::PutShort(d.config, slot(4, 34), "C:\\PROT\\GONE.EXE rz *F");
        },
        {"TOLVER.CFG: warning: protocol 4 \"Z-Modem (PD ZModem)\" download: program "
-        "\"C:\\PROT\\GONE.EXE\" not found"}, 0},
+        "\"C:\\\\PROT\\\\GONE.EXE\" not found"}, 0},
       {"protocol program missing, protocol offered",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "C:\\PROT\\GONE.EXE sx *F"); },
-       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\PROT\\GONE.EXE\" "
+       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\\\PROT\\\\GONE.EXE\" "
         "not found"}, 1},
       {"no TOLVER.CFG", [](Door& d) { d.writeConfig = false; },
        {"TOLVER.CFG: error: not found"}, 1},

@@ -75,14 +75,14 @@ TEST(Command, DosNamesResolveThroughTheDriveMap) {
   r = Tool({"import-lng", "-", "D:/door\\TOLVER07.LNG"},
            "format = 1\ndescription = \"Sieben\"\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "D:/door\\TOLVER07.LNG: the description changed\n");
+  EXPECT_EQ(r.out, "D:/door\\\\TOLVER07.LNG: the description changed\n");
   const std::vector<uint8_t> lng = dir.Read("bbs/door/tolver07.lng");
   ASSERT_EQ(lng.size(), 6000u);
   EXPECT_EQ(std::string(lng.begin() + 5984, lng.begin() + 5991), "\x06Sieben");
 
   r = Tool({"show-config", "E:\\TOLVER.CFG"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("tolver-text: E:\\TOLVER.CFG: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("tolver-text: E:\\\\TOLVER.CFG: ", 0), 0u) << r.err;
   ::unsetenv("RERARIZE_DRIVE_D");
   EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }

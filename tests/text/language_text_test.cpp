@@ -262,7 +262,7 @@ TEST_F(LanguageTextTest, EveryProblemOfATextIsListedInLineOrder) {
   EXPECT_EQ(r.err,
             "t.txt:3: entry 3: the text has 20 characters, more than its maximum 12\n"
             "t.txt:6: there is no entry 300 (entries run from 1 to 167)\n"
-            "t.txt:9: entry 6: unknown escape \\z (write \\\\ for a backslash)\n"
+            "t.txt:9: entry 6: unknown escape \"\\\\z\" (write \\\\ for a backslash)\n"
             "tolver-text: TOLVER01.LNG not changed: 3 problems\n");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
 }

@@ -73,7 +73,7 @@ TEST(UnquoteText, RefusesWhatCannotBeStored) {
       {"\xC0\x80", "not valid UTF-8"},          // overlong NUL
       {"\xED\xA0\x80", "not valid UTF-8"},      // a surrogate
       {"\xFF", "not valid UTF-8"},
-      {"\\q", "unknown escape \\q"},
+      {"\\q", "unknown escape \"\\\\q\""},
       {"ends\\", "a backslash ends the text"},
       {"\\x4", "two hexadecimal digits"},
       {"\\xG0", "two hexadecimal digits"},

@@ -69,7 +69,7 @@ TEST(ShowConfig, NewRecordFieldByField) {
       {"protocols[1].changeDir", "YES"},
       {"protocols[2].batch", "YES"},
       {"protocols[4].changeDir", "NO"},
-      {"protocols[7].downloadCommand", "\"C:\\PROT\\TXZM.EXE com*C -b*B -h -r *F\""},
+      {"protocols[7].downloadCommand", "\"C:\\\\PROT\\\\TXZM.EXE com*C -b*B -h -r *F\""},
       {"protocols[8]", "[Unused]"},
       {"protocols[10]", "[Unused]"},
   };
@@ -135,7 +135,7 @@ TEST(ShowConfig, OddValuesAreShownForWhatTheyAre) {
       {"+at 1457:", "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
       {"protocols[9].name", "\"\"  [Unused]"},
       {"protocols[9].hotKey", "none"},
-      {"protocols[9].downloadCommand", "\"C:\\PROT\\X.EXE\""},
+      {"protocols[9].downloadCommand", "\"C:\\\\PROT\\\\X.EXE\""},
       {"protocols[10]", "[Unused]"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(f[name], value) << name;
