@@ -3,6 +3,8 @@
 // (reserved blocks, bytes behind a text's length, entries left out) stays as
 // read, and a line that repeats what the file holds changes nothing.
 #include <cstdio>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/dos.h"
@@ -19,6 +21,10 @@ using language::LanguageRecord;
 
 constexpr std::string_view kLanguageSignature = "TOLV8";
 constexpr std::string_view kFormatVersion = "1";
+
+// The bytes of the file behind its record, as read: the door reads only the
+// record, and a write by import-lng keeps them.
+std::vector<uint8_t> bytesBehindRecord;
 
 std::string Number(long n) { return std::to_string(n); }
 
@@ -354,7 +360,17 @@ bool ReadLanguageFile(std::string_view dosName, std::string& error) {
   }
   std::array<uint8_t, language::kLanguageSize> buffer{};
   std::size_t got = 0;
-  const bool read = platform::dos::ReadBlock(f, buffer.data(), buffer.size(), got);
+  bool read = platform::dos::ReadBlock(f, buffer.data(), buffer.size(), got);
+  std::vector<uint8_t> behind;
+  if (read && got == buffer.size()) {
+    std::size_t more = 0;
+    do {
+      const std::size_t at = behind.size();
+      behind.resize(at + 65536);
+      read = platform::dos::ReadBlock(f, behind.data() + at, 65536, more);
+      behind.resize(at + (read ? more : 0));
+    } while (read && more != 0);
+  }
   platform::dos::Close(f);
   if (!read) {
     error = name + ": " + platform::dos::LastErrorText();
@@ -373,6 +389,7 @@ bool ReadLanguageFile(std::string_view dosName, std::string& error) {
     return false;
   }
   LanguageRecord = buffer;
+  bytesBehindRecord = std::move(behind);
   language::BuildDefaultTexts();
   language::RecordToEditTable();
   return true;
@@ -413,7 +430,9 @@ std::string ExportLanguage(std::string_view fileName) {
 bool WriteLanguageFile(std::string_view dosName, std::string& error) {
   platform::dos::File f;
   platform::dos::Assign(f, dosName);
-  if (!platform::dos::SaveWhole(f, LanguageRecord.data(), LanguageRecord.size())) {
+  std::vector<uint8_t> whole(LanguageRecord.begin(), LanguageRecord.end());
+  whole.insert(whole.end(), bytesBehindRecord.begin(), bytesBehindRecord.end());
+  if (!platform::dos::SaveWhole(f, whole.data(), whole.size())) {
     std::string why = platform::dos::LastErrorText();
     error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
     return false;

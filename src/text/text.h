@@ -68,7 +68,8 @@ std::string ListConfig();
 // fills the edit table from it. False with a message when it cannot be used.
 bool ReadLanguageFile(std::string_view dosName, std::string& error);
 // Writes language::LanguageRecord as the whole new content of the file,
-// never losing the old one on a failure.
+// followed by the bytes that the file held behind its record when
+// ReadLanguageFile read it; never loses the old content on a failure.
 bool WriteLanguageFile(std::string_view dosName, std::string& error);
 // The export text of the language record in memory; fileName (code page
 // 437) names it in the head comment.

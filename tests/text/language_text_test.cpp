@@ -139,9 +139,19 @@ TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
     std::string quoted;
     std::vector<uint8_t> expected;
   };
+  // A file longer than its record keeps what lies behind it, more than one
+  // read's worth included.
+  std::vector<uint8_t> tail(70000);
+  for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<uint8_t>(i * 31 + i / 256);
+  std::vector<uint8_t> oddLonger = OddLanguageFile();
+  oddLonger.insert(oddLonger.end(), tail.begin(), tail.end());
+  std::vector<uint8_t> oddLongerChanged = odd;
+  oddLongerChanged.insert(oddLongerChanged.end(), tail.begin(), tail.end());
+
   const Case cases[] = {
       {OddLanguageFile(), 1, "\"[^S^]chreib\"", odd},
       {textfix::BusyLanguageFile(), 3, "\"Gebiete\"", busy},
+      {oddLonger, 1, "\"[^S^]chreib\"", oddLongerChanged},
   };
   for (const Case& c : cases) {
     const textfix::Result r = Import(WithText(Export(c.file), c.entry, c.quoted));
