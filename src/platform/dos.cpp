@@ -412,12 +412,13 @@ bool ResolveName(std::string_view dosName, std::string& hostPath) {
 
 bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
-  // The directory part ends at the last separator, or after "X:".
+  // The directory part ends at the last separator or colon, as DOS parses a
+  // path: "X:" names a drive, and a colon anywhere else leaves a directory
+  // that cannot be found (the name behind it is never matched in ".").
   std::size_t cut = 0;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (IsSeparator(pattern[i])) cut = i + 1;
+    if (IsSeparator(pattern[i]) || pattern[i] == ':') cut = i + 1;
   }
-  if (cut == 0 && pattern.size() >= 2 && pattern[1] == ':') cut = 2;
   const std::string_view dirPart = pattern.substr(0, cut);
   const std::string_view namePart = pattern.substr(cut);
   if (namePart.empty()) return Fail(ENOENT);

@@ -88,18 +88,17 @@ constexpr ColourField kColours[] = {
     {"highlightColour", fields::highlightColour},
 };
 
-// The program of a command line: the text before its first blank.
+// The program of a command line as the editors look it up: SplitPath
+// joined again. The general editor gives it the text before the first blank
+// of its command, the protocols editor the whole command line.
 std::string ProgramOf(std::string_view command) {
-  const auto blank = command.find(' ');
-  std::string_view program = command.substr(0, blank);
   screen::ShortString dir, name, ext;
-  screen::SplitPath(program, dir, name, ext);
+  screen::SplitPath(command, dir, name, ext);
   return dir + name + ext;
 }
 
 // A missing program with no directory may lie on the DOS search path.
-void CheckProgram(Checker& c, const std::string& what, std::string_view command, bool inUse) {
-  const std::string program = ProgramOf(command);
+void CheckProgram(Checker& c, const std::string& what, const std::string& program, bool inUse) {
   if (screen::FileExists(program)) return;
   screen::ShortString dir, name, ext;
   screen::SplitPath(program, dir, name, ext);
@@ -131,7 +130,9 @@ void CheckDirectories(Checker& c) {
     c.Error("logFileName: directory " + Shown(dir) + " not found");
   }
   const std::string editor = config::GetString(fields::editorCommand);
-  if (!editor.empty()) CheckProgram(c, "editorCommand", editor, true);
+  if (!editor.empty()) {
+    CheckProgram(c, "editorCommand", ProgramOf(editor.substr(0, editor.find(' '))), true);
+  }
 }
 
 void CheckValues(Checker& c) {
@@ -171,20 +172,20 @@ void CheckProtocols(Checker& c) {
     const bool available = config::GetByte(at + config::protocol::available.offset) == 1;
     const std::string commands[2] = {str(config::protocol::downloadCommand),
                                      str(config::protocol::uploadCommand)};
+    const std::string programs[2] = {ProgramOf(commands[0]), ProgramOf(commands[1])};
     const std::string_view kinds[2] = {"download", "upload"};
     for (int i = 0; i < 2; ++i) {
       if (commands[i].empty()) c.Error(what + ": no " + std::string(kinds[i]) + " command line");
     }
     // One program for both directions is reported once.
-    const bool oneProgram = !commands[0].empty() &&
-                            screen::UpCaseStr(ProgramOf(commands[0])) ==
-                                screen::UpCaseStr(ProgramOf(commands[1]));
+    const bool oneProgram = !commands[0].empty() && !commands[1].empty() &&
+                            screen::UpCaseStr(programs[0]) == screen::UpCaseStr(programs[1]);
     if (oneProgram) {
-      CheckProgram(c, what, commands[0], available);
+      CheckProgram(c, what, programs[0], available);
     } else {
       for (int i = 0; i < 2; ++i) {
         if (!commands[i].empty()) {
-          CheckProgram(c, what + " " + std::string(kinds[i]), commands[i], available);
+          CheckProgram(c, what + " " + std::string(kinds[i]), programs[i], available);
         }
       }
     }

@@ -134,6 +134,19 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "C:\\PROT\\GONE.EXE sx *F"); },
        {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\\\PROT\\\\GONE.EXE\" "
         "not found"}, 1},
+      // The whole line is split, as the protocols editor splits it: the
+      // directory part runs to the last colon or backslash.
+      {"colon in the arguments of a protocol line",
+       [slot](Door& d) { textfix::PutShort(d.config, slot(1, 34), "C:\\PROT\\DSZ.COM port C:X"); },
+       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" download: program "
+        "\"C:\\\\PROT\\\\DSZ.COM port C:X\" not found"}, 1},
+      {"colon behind the program of a protocol line",
+       [slot](Door& d) { textfix::PutShort(d.config, slot(1, 34), "C:\\PROT\\DSZ.COMX:"); },
+       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" download: program "
+        "\"C:\\\\PROT\\\\DSZ.COMX:\" not found"}, 1},
+      {"the editor's command is cut at its first blank",
+       [](Door& d) { textfix::PutShort(d.config, 210, "C:\\TOOLS\\ED.EXE C:X"); },
+       {}, 0},
       {"no TOLVER.CFG", [](Door& d) { d.writeConfig = false; },
        {"TOLVER.CFG: error: not found"}, 1},
       {"short TOLVER.CFG", [](Door& d) { d.config.resize(3999); },

@@ -342,6 +342,7 @@ TEST_F(Protocols, CommandLineCheck) {
   { std::ofstream(dir.path() / "PROT" / "DSZ.COM") << "x"; }
   { std::ofstream(dir.path() / "PROT" / "DSZ") << "x"; }
   { std::ofstream(dir.path() / "dsz.com") << "x"; }
+  { std::ofstream(dir.path() / "x") << "x"; }
   const std::string dl = "C:\\PROT\\DSZ.COM port *C speed *B rx *F";
   const struct {
     const char* what;
@@ -362,6 +363,12 @@ TEST_F(Protocols, CommandLineCheck) {
        "C:\\PROT\\DSZ.COM -d c:\\tmp", 1},
       {"current directory, stored as typed", 6, 1034, false, true, "dsz.com rz *F",
        "dsz.com rz *F", 0},
+      {"a drive without a directory", 6, 1034, true, true, "C:DSZ.COM rz", "C:DSZ.COM rz", 0},
+      // The directory part runs to the last colon: "X" in "DSZ.COM port C:".
+      {"a colon in the arguments", 6, 1034, false, true, "DSZ.COM port C:X", "DSZ.COM port C:X", 1},
+      {"a colon in the arguments, drive C mapped", 6, 1034, true, true, "DSZ.COM port C:X",
+       "DSZ.COM port C:X", 1},
+      {"a colon behind the name", 7, 1095, false, true, "DSZ.COMX:", "DSZ.COMX:", 1},
   };
   for (const auto& c : cases) {
     fixture::ScopedEnv drive("RERARIZE_DRIVE_C", c.mapDriveC ? dir.path().string() : "");

@@ -131,6 +131,10 @@ TEST_F(DosTest, ExistenceChecksThroughFindFirst) {
       {"C:\\DOOR\\EMPTY", false},  // a directory is not a file
       {"C:\\DOOR\\.HID", false},   {"C:\\DOOR\\G.TXT", false}, {"E:\\DOOR\\F.TXT", false},
       {"C:\\NODIR\\F.TXT", false}, {"C:\\DOOR\\", false},      {"C:\\D*\\F.TXT", false},
+      // A colon ends the directory part wherever it stands; only "X:" is a
+      // drive. What follows another one is no longer taken as a longer name.
+      {"C:\\DOOR\\F.TXT x C:Y", false}, {"C:\\DOOR\\F.TXTX:", false},
+      {"C:\\DOOR\\F.TXT x", true},
   };
   for (const auto& [name, want] : files) EXPECT_EQ(fileExists(name), want) << name;
   const std::vector<std::pair<std::string, bool>> dirs = {
