@@ -286,10 +286,6 @@ constexpr Command kCommands[] = {
     {"check", CheckCommand, false},
 };
 
-}  // namespace
-
-namespace {
-
 int Dispatch(Context& c, const std::vector<std::string>& args) {
   for (const std::string& s : args) {
     if (s == "--") break;
@@ -325,8 +321,7 @@ int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::
                    std::ostream& err) {
   Context c{in, out, err};
   const int status = Dispatch(c, args);
-  // Standard output is buffered: a full disk or a closed pipe shows only
-  // when it is flushed.
+  // Standard output is buffered: a full disk shows only when it is flushed.
   c.out.flush();
   if (!c.out) return c.Fail("standard output: write error");
   return status;

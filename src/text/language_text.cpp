@@ -3,9 +3,9 @@
 // (reserved blocks, bytes behind a text's length, entries left out) stays as
 // read, and a line that repeats what the file holds changes nothing.
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "platform/dos.h"
 #include "screen/screen.h"
@@ -320,7 +320,8 @@ struct Parser {
       }
       const std::string version = Trim(std::string_view(s).substr(eq + 1));
       if (version != kFormatVersion) {
-        Report(line, "format " + QuoteInput(version) + " is not known here (this tolver-text reads format " +
+        Report(line, "format " + QuoteInput(version) +
+                         " is not known here (this tolver-text reads format " +
                          std::string(kFormatVersion) + ")");
         return false;
       }

@@ -30,6 +30,25 @@ TEST(QuoteText, WritesGlyphsAndEscapesWhatIsNotPrintable) {
   }
 }
 
+TEST(QuoteInput, KeepsCharactersAndEscapesControlsAndBrokenBytes) {
+  struct Case {
+    std::string utf8;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"J\xC3\xB6rg \"x\" \xE2\x94\x80", "J\xC3\xB6rg \"x\" \xE2\x94\x80"},  // ö, ─
+      {"a\\x1B", "a\\\\x1B"},
+      {"\x1B]0;t\x07\x7F", "\\x1B]0;t\\x07\\x7F"},
+      {"\xC2\x9B" "2J \xC2\x85", "\\xC2\\x9B2J \\xC2\\x85"},  // C1: CSI, NEL
+      {"\xC2\xA0\xC3\xBF", "\xC2\xA0\xC3\xBF"},                  // U+00A0, ÿ
+      {"\xFF\xFE", "\\xFF\\xFE"},
+      {"end\xE2\x94", "end\\xE2\\x94"},        // cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},              // overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(text::QuoteInput(c.utf8), c.quoted) << c.quoted;
+}
+
 TEST(QuoteText, EveryByteComesBackThroughUnquote) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
