@@ -12,34 +12,42 @@ constexpr uint8_t kEsc = 27;
 constexpr uint8_t kItemColumn = 12;
 
 // A ColourPair (background byte, then foreground byte) is picked on the full
-// grid; a foreground byte on the row of the TEXT background.
+// grid; a foreground byte on the row of the TEXT background. The items show
+// their fields' labels.
 struct ColourItem {
-  std::string_view text;
-  Field field;
+  const FieldInfo* field;
   std::string_view help;
 };
 
-const ColourItem kColourItems[] = {
-    {"TEXT", fields::textColour, "Default text color"},
-    {"STATUSLINE", fields::statusLineColour, ""},
-    {"HEADLINE", fields::headLineColour,
+consteval const FieldInfo* F(Field f) { return ConfigField(f); }
+
+constexpr ColourItem kColourItems[] = {
+    {F(fields::textColour), "Default text color"},
+    {F(fields::statusLineColour), ""},
+    {F(fields::headLineColour),
      "eg: THE TOLVER V4.35  <1>  EchoMail  Public                  AREA: INTERUSER"},
-    {"INFOLINE", fields::infoLineColour,
-     "eg: Msg #            From            To            Subject"},
-    {"COMMANDLINE", fields::commandLineColour,
+    {F(fields::infoLineColour), "eg: Msg #            From            To            Subject"},
+    {F(fields::commandLineColour),
      "eg: [W]rite [A]reas [S]earch [Curser Left/Right/Up/Down] [E]xit"},
-    {"MSG-HEADER", fields::msgHeaderColour, ""},
-    {"MORE PROMPT", fields::morePromptColour, "eg: -MORE(Y/N/=)-"},
-    {"LIGHTBAR", fields::lightBarColour, "Color of Light-Bar"},
-    {"AREA NAMES", fields::areaNamesColour, "Color of Area Names while Area Change"},
-    {"AREA NOs", fields::areaNosColour, "Color of Area Numbers while Area Change"},
-    {"AREA NAME", fields::areaNameColour, "Color of Area Name in Head-Line"},
-    {"QUOTED TEXT", fields::quotedTextColour, ""},
-    {"MARKS", fields::marksColour,
-     "Color of Marks for current, unreaded, unreceived and tagged messages"},
-    {"HIGHLIGHT", fields::highlightColour, "Text color between ^ characters"},
-    {"ACTIVE MSGS", fields::activeMsgsColour, "Color of Active Messages while Area Change"},
+    {F(fields::msgHeaderColour), ""},
+    {F(fields::morePromptColour), "eg: -MORE(Y/N/=)-"},
+    {F(fields::lightBarColour), "Color of Light-Bar"},
+    {F(fields::areaNamesColour), "Color of Area Names while Area Change"},
+    {F(fields::areaNosColour), "Color of Area Numbers while Area Change"},
+    {F(fields::areaNameColour), "Color of Area Name in Head-Line"},
+    {F(fields::quotedTextColour), ""},
+    {F(fields::marksColour), "Color of Marks for current, unreaded, unreceived and tagged messages"},
+    {F(fields::highlightColour), "Text color between ^ characters"},
+    {F(fields::activeMsgsColour), "Color of Active Messages while Area Change"},
 };
+
+constexpr bool ItemsAreColours() {
+  for (const ColourItem& item : kColourItems) {
+    if (item.field->kind != Kind::kColourPair && item.field->kind != Kind::kColourByte) return false;
+  }
+  return true;
+}
+static_assert(ItemsAreColours());
 
 constexpr std::size_t kItems = std::size(kColourItems);
 
@@ -47,12 +55,13 @@ uint8_t ItemRow(std::size_t index) { return static_cast<uint8_t>(index + 4); }
 
 void PickItemColour(const ColourItem& item) {
   screen::SaveScreen(2);
-  if (item.field.width == 2) {
+  const std::size_t at = item.field->field.offset;
+  if (item.field->kind == Kind::kColourPair) {
     screen::DrawWindow(40, 2, 57, 11, 7, "SELECT", false);
-    screen::PickColour(41, 3, *FieldPtr(item.field.offset), *FieldPtr(item.field.offset + 1));
+    screen::PickColour(41, 3, *FieldPtr(at), *FieldPtr(at + 1));
   } else {
     screen::DrawWindow(40, 2, 57, 4, 7, "SELECT", false);
-    screen::PickForeground(41, 3, GetByte(fields::textColour.offset), *FieldPtr(item.field.offset));
+    screen::PickForeground(41, 3, GetByte(fields::textColour.offset), *FieldPtr(at));
   }
   screen::RestoreScreen(2);
 }
@@ -63,19 +72,19 @@ void EditColours() {
   screen::SaveScreen(1);
   screen::DrawWindow(10, 2, 24, 20, 7, "COLORS", false);
   for (std::size_t i = 0; i < kItems; ++i)
-    screen::WriteAt(kItemColumn, ItemRow(i), 7, kColourItems[i].text);
+    screen::WriteAt(kItemColumn, ItemRow(i), 7, kColourItems[i].field->label);
 
   std::size_t current = 0;
   uint8_t key;
   do {
     const ColourItem& item = kColourItems[current];
     const uint8_t row = ItemRow(current);
-    screen::WriteAt(kItemColumn, row, 0x70, item.text);
+    screen::WriteAt(kItemColumn, row, 0x70, item.field->label);
     screen::BlankCells(1, 25, 80, 0);
     if (!item.help.empty()) screen::WriteAt(1, 25, 7, item.help);
     key = screen::ReadMenuKey();
     if (key == kDown || key == kUp) {
-      screen::WriteAt(kItemColumn, row, 7, item.text);
+      screen::WriteAt(kItemColumn, row, 7, item.field->label);
       current = key == kDown ? (current + 1) % kItems : (current + kItems - 1) % kItems;
     } else if (key == kEnter) {
       PickItemColour(item);

@@ -73,62 +73,34 @@ constexpr Field emailToLine{963, 37};
 constexpr Field protocols{1000, 3000};  // 10 ProtocolEntry slots of 300 bytes
 
 // The OptionFlags, one byte each (0 shown as YES, 1 as NO).
-constexpr std::size_t noSearching = 495;
-constexpr std::size_t noAreaChange = 496;
-constexpr std::size_t noMsgKilling = 497;
-constexpr std::size_t noEchoInfo = 498;
-constexpr std::size_t noDorinfo1 = 499;
-constexpr std::size_t noNewMailScan = 500;
-constexpr std::size_t noFileAttaches = 501;
-constexpr std::size_t noGroupChange = 502;
-constexpr std::size_t noTextUpload = 503;
-constexpr std::size_t noMsgDownload = 504;
-constexpr std::size_t noFreezeTasks = 505;
-constexpr std::size_t noVerifyUser = 506;
-constexpr std::size_t noTwoRowAreaList = 507;
-constexpr std::size_t noWriting = 508;
-constexpr std::size_t noReplying = 509;
-constexpr std::size_t noTagging = 510;
-constexpr std::size_t noDeluxeAreaChange = 511;
-constexpr std::size_t noCreateMsgBase = 512;
-constexpr std::size_t noCreateTInfo = 513;
-constexpr std::size_t noClearScreen = 514;
-constexpr std::size_t noAreaSearch = 515;
-constexpr std::size_t noActiveMsgs = 516;
-constexpr std::size_t noFossilInit = 517;
-constexpr std::size_t noLightBar = 518;
-constexpr std::size_t noFileLocking = 519;
-constexpr std::size_t noEscExit = 520;
-constexpr std::size_t noNetReplies = 521;
+constexpr Field noSearching{495, 1};
+constexpr Field noAreaChange{496, 1};
+constexpr Field noMsgKilling{497, 1};
+constexpr Field noEchoInfo{498, 1};
+constexpr Field noDorinfo1{499, 1};
+constexpr Field noNewMailScan{500, 1};
+constexpr Field noFileAttaches{501, 1};
+constexpr Field noGroupChange{502, 1};
+constexpr Field noTextUpload{503, 1};
+constexpr Field noMsgDownload{504, 1};
+constexpr Field noFreezeTasks{505, 1};
+constexpr Field noVerifyUser{506, 1};
+constexpr Field noTwoRowAreaList{507, 1};
+constexpr Field noWriting{508, 1};
+constexpr Field noReplying{509, 1};
+constexpr Field noTagging{510, 1};
+constexpr Field noDeluxeAreaChange{511, 1};
+constexpr Field noCreateMsgBase{512, 1};
+constexpr Field noCreateTInfo{513, 1};
+constexpr Field noClearScreen{514, 1};
+constexpr Field noAreaSearch{515, 1};
+constexpr Field noActiveMsgs{516, 1};
+constexpr Field noFossilInit{517, 1};
+constexpr Field noLightBar{518, 1};
+constexpr Field noFileLocking{519, 1};
+constexpr Field noEscExit{520, 1};
+constexpr Field noNetReplies{521, 1};
 }  // namespace fields
-
-// The layout tiles the record without gap or overlap.
-constexpr Field kLayout[] = {
-    fields::signature,        fields::reserved1,       fields::systemPath,
-    fields::hudsonPath,       fields::editorCommand,   fields::reserved2,
-    fields::bbsType,          fields::multiLine,       fields::reserved3,
-    fields::comBase,          fields::reserved4,       fields::comIrq,
-    fields::reserved5,        fields::textColour,      fields::statusLineColour,
-    fields::headLineColour,   fields::infoLineColour,  fields::commandLineColour,
-    fields::msgHeaderColour,  fields::morePromptColour, fields::areaNamesColour,
-    fields::areaNosColour,    fields::quotedTextColour, fields::marksColour,
-    fields::logFileName,      fields::reserved6,       fields::emailArea,
-    fields::gateAddress,      fields::emailCosts,      fields::netmailWrite,
-    fields::netmailReply,     fields::nodelistPath,    fields::optionFlags,
-    fields::reserved7,        fields::sysOpName,       fields::toSysOpArea,
-    fields::lightBarColour,   fields::activeMsgsColour, fields::areaNameColour,
-    fields::highlightColour,  fields::maxMsgLength,    fields::attachPath,
-    fields::quoteString,      fields::emailToLine,     fields::protocols,
-};
-constexpr bool LayoutTiles() {
-  std::size_t at = 0;
-  for (const Field& f : kLayout) {
-    if (f.offset != at) return false;
-    at = f.end();
-  }
-  return at == kConfigSize;
-}
-static_assert(LayoutTiles(), "configuration layout must cover 4000 bytes exactly");
 
 // One ProtocolEntry of 300 bytes; offsets within the slot.
 constexpr std::size_t kProtocolSlots = 10;
@@ -142,12 +114,209 @@ constexpr Field downloadCommand{34, 61};
 constexpr Field uploadCommand{95, 61};
 constexpr Field changeDir{156, 1};
 constexpr Field reserved{157, 143};
-static_assert(reserved.end() == kProtocolSize);
 }  // namespace protocol
 // Offset of slot n (1..10): 700 + 300 n.
 constexpr std::size_t ProtocolOffset(int slot) { return 700 + kProtocolSize * slot; }
+// A field of slot n (1..10) at its place in the record.
+constexpr Field SlotField(int slot, Field f) { return Field{ProtocolOffset(slot) + f.offset, f.width}; }
 static_assert(ProtocolOffset(1) == fields::protocols.offset);
 static_assert(ProtocolOffset(10) + kProtocolSize == kConfigSize);
+
+// The signature that the record starts with, as a short string.
+constexpr std::string_view kConfigSignature = "TOLV4";
+static_assert(kConfigSignature.size() == fields::signature.max());
+// True when the 4000 bytes at record start with the signature: its length
+// byte, then its characters.
+bool HasSignature(const uint8_t* record);
+
+// --- The schema -----------------------------------------------------------------
+// What a field holds, and so how it is read, shown, edited and checked.
+enum class Kind : uint8_t {
+  kReserved,       // no meaning here; written back as read
+  kSignature,      // the short string kConfigSignature
+  kText,           // short string of at most width - 1 characters
+  kNumber,         // word, in decimal; an editor stores at most 65000
+  kLong,           // 32-bit number, the same limit in its editor
+  kAddress,        // four words: zone, net, node, point
+  kYesNo,          // yes/no byte: 0 NO, 1 YES (YesNoTexts 0 and 1)
+  kOption,         // OptionFlag, the inverted sense: 0 YES, 1 NO (YesNoTexts 2 and 3)
+  kColourPair,     // background byte 0-7, then foreground byte 0-15
+  kColourByte,     // foreground byte 0-15, shown on the TEXT background
+  kBbsType,        // index into BbsTypeNames; the chooser offers 1 to 8
+  kPortAddresses,  // four words: the I/O base of COM1 to COM4
+  kPortIrqs,       // four bytes: the IRQ of COM1 to COM4
+  kHotKey,         // one character byte, 0 for none
+  kProtocols,      // the ten ProtocolEntry slots (kProtocolFields)
+};
+
+// The characters that the line editor takes for a text field.
+enum class Chars : uint8_t { kNone, kText, kDir, kName };
+
+// One field of the schema: its name, where it lies, what it holds, and for
+// a field with an editor the item's label (without the blanks that pad it
+// on its page), its characters and whether they are stored upper-case.
+struct FieldInfo {
+  std::string_view name;
+  Field field;
+  Kind kind;
+  std::string_view label = {};
+  Chars chars = Chars::kNone;
+  bool upCase = false;
+  // The colour that a load gives the field (a ColourPair: its background)
+  // when the file holds 0 there; 0 for none.
+  uint8_t loadRepair = 0;
+};
+
+// The whole record in record order, each byte in exactly one field.
+inline constexpr FieldInfo kConfigFields[] = {
+    {"signature", fields::signature, Kind::kSignature},
+    {"reserved1", fields::reserved1, Kind::kReserved},
+    {"systemPath", fields::systemPath, Kind::kText, "System-Path", Chars::kDir, true},
+    {"hudsonPath", fields::hudsonPath, Kind::kText, "Hudson-Msgbase", Chars::kDir, true},
+    {"editorCommand", fields::editorCommand, Kind::kText, "Ext. Editor", Chars::kText, true},
+    {"reserved2", fields::reserved2, Kind::kReserved},
+    {"bbsType", fields::bbsType, Kind::kBbsType, "BBS-Program"},
+    {"multiLine", fields::multiLine, Kind::kYesNo, "MultiLine"},
+    {"reserved3", fields::reserved3, Kind::kReserved},
+    {"comBase", fields::comBase, Kind::kPortAddresses},
+    {"reserved4", fields::reserved4, Kind::kReserved},
+    {"comIrq", fields::comIrq, Kind::kPortIrqs},
+    {"reserved5", fields::reserved5, Kind::kReserved},
+    {"textColour", fields::textColour, Kind::kColourPair, "TEXT"},
+    {"statusLineColour", fields::statusLineColour, Kind::kColourPair, "STATUSLINE"},
+    {"headLineColour", fields::headLineColour, Kind::kColourPair, "HEADLINE"},
+    {"infoLineColour", fields::infoLineColour, Kind::kColourPair, "INFOLINE"},
+    {"commandLineColour", fields::commandLineColour, Kind::kColourPair, "COMMANDLINE"},
+    {"msgHeaderColour", fields::msgHeaderColour, Kind::kColourPair, "MSG-HEADER"},
+    {"morePromptColour", fields::morePromptColour, Kind::kColourPair, "MORE PROMPT"},
+    {"areaNamesColour", fields::areaNamesColour, Kind::kColourByte, "AREA NAMES"},
+    {"areaNosColour", fields::areaNosColour, Kind::kColourByte, "AREA NOs"},
+    {"quotedTextColour", fields::quotedTextColour, Kind::kColourByte, "QUOTED TEXT"},
+    {"marksColour", fields::marksColour, Kind::kColourByte, "MARKS"},
+    {"logFileName", fields::logFileName, Kind::kText, "Log-FileName", Chars::kText, true},
+    {"reserved6", fields::reserved6, Kind::kReserved},
+    {"emailArea", fields::emailArea, Kind::kNumber, "EMail AreaNum"},
+    {"gateAddress", fields::gateAddress, Kind::kAddress, "Gate Address"},
+    {"emailCosts", fields::emailCosts, Kind::kLong, "EMAIL Costs"},
+    {"netmailWrite", fields::netmailWrite, Kind::kYesNo, "Allow writing"},
+    {"netmailReply", fields::netmailReply, Kind::kYesNo, "Allow replying"},
+    {"nodelistPath", fields::nodelistPath, Kind::kText, "NodeList-Path", Chars::kText, true},
+    {"noSearching", fields::noSearching, Kind::kOption, "Allow Searching"},
+    {"noAreaChange", fields::noAreaChange, Kind::kOption, "Allow Area-Change"},
+    {"noMsgKilling", fields::noMsgKilling, Kind::kOption, "Allow Msg-Killing"},
+    {"noEchoInfo", fields::noEchoInfo, Kind::kOption, "Append EchoInfo"},
+    {"noDorinfo1", fields::noDorinfo1, Kind::kOption, "Always DORINFO1.DEF"},
+    {"noNewMailScan", fields::noNewMailScan, Kind::kOption, "Allow New-Mail-Scan"},
+    {"noFileAttaches", fields::noFileAttaches, Kind::kOption, "Allow File Attaches"},
+    {"noGroupChange", fields::noGroupChange, Kind::kOption, "Allow MGroup-Change"},
+    {"noTextUpload", fields::noTextUpload, Kind::kOption, "Allow MsgText Upload"},
+    {"noMsgDownload", fields::noMsgDownload, Kind::kOption, "Allow Msg Download"},
+    {"noFreezeTasks", fields::noFreezeTasks, Kind::kOption, "Allow freezing Tasks"},
+    {"noVerifyUser", fields::noVerifyUser, Kind::kOption, "Allow verifying User"},
+    {"noTwoRowAreaList", fields::noTwoRowAreaList, Kind::kOption, "2-Row Arealist"},
+    {"noWriting", fields::noWriting, Kind::kOption, "Allow Writing"},
+    {"noReplying", fields::noReplying, Kind::kOption, "Allow Replying"},
+    {"noTagging", fields::noTagging, Kind::kOption, "Allow Tagging"},
+    {"noDeluxeAreaChange", fields::noDeluxeAreaChange, Kind::kOption, "Area-Change De Lux"},
+    {"noCreateMsgBase", fields::noCreateMsgBase, Kind::kOption, "Allow creating MB"},
+    {"noCreateTInfo", fields::noCreateTInfo, Kind::kOption, "Allow creating TInfo"},
+    {"noClearScreen", fields::noClearScreen, Kind::kOption, "Always clear screen"},
+    {"noAreaSearch", fields::noAreaSearch, Kind::kOption, "Allow Area-Search"},
+    {"noActiveMsgs", fields::noActiveMsgs, Kind::kOption, "Show Active Msgs"},
+    {"noFossilInit", fields::noFossilInit, Kind::kOption, "Initialize Fossil"},
+    {"noLightBar", fields::noLightBar, Kind::kOption, "Use Light-Bar"},
+    {"noFileLocking", fields::noFileLocking, Kind::kOption, "Allow File-Locking"},
+    {"noEscExit", fields::noEscExit, Kind::kOption, "Allow ESC-Exit"},
+    {"noNetReplies", fields::noNetReplies, Kind::kOption, "Echomail Net-Replies"},
+    {"reserved7", fields::reserved7, Kind::kReserved},
+    {"sysOpName", fields::sysOpName, Kind::kText, "SysOp`s Name", Chars::kName},
+    {"toSysOpArea", fields::toSysOpArea, Kind::kNumber, "To SysOp Area"},
+    {"lightBarColour", fields::lightBarColour, Kind::kColourPair, "LIGHTBAR", Chars::kNone, false, 7},
+    {"activeMsgsColour", fields::activeMsgsColour, Kind::kColourByte, "ACTIVE MSGS", Chars::kNone, false, 13},
+    {"areaNameColour", fields::areaNameColour, Kind::kColourByte, "AREA NAME", Chars::kNone, false, 14},
+    {"highlightColour", fields::highlightColour, Kind::kColourByte, "HIGHLIGHT", Chars::kNone, false, 11},
+    {"maxMsgLength", fields::maxMsgLength, Kind::kNumber, "MaxLen of Msg"},
+    {"attachPath", fields::attachPath, Kind::kText, "File-Attaches", Chars::kText, true},
+    {"quoteString", fields::quoteString, Kind::kText, "Quote String", Chars::kText},
+    {"emailToLine", fields::emailToLine, Kind::kText, "Msg TO: Line", Chars::kName},
+    {"protocols", fields::protocols, Kind::kProtocols},
+};
+
+// One protocol slot in slot order; offsets within the slot.
+inline constexpr FieldInfo kProtocolFields[] = {
+    {"name", protocol::name, Kind::kText, "Name", Chars::kText},
+    {"hotKey", protocol::hotKey, Kind::kHotKey, "Hotkey", Chars::kName, true},
+    {"batch", protocol::batch, Kind::kYesNo, "Batch"},
+    {"available", protocol::available, Kind::kYesNo, "Available"},
+    {"downloadCommand", protocol::downloadCommand, Kind::kText, "DL Cmd Line", Chars::kText},
+    {"uploadCommand", protocol::uploadCommand, Kind::kText, "UL Cmd Line", Chars::kText},
+    {"changeDir", protocol::changeDir, Kind::kYesNo, "Change Dir"},
+    {"reserved", protocol::reserved, Kind::kReserved},
+};
+
+// The width each kind must have (0: any; a text: at least its length byte).
+constexpr bool WidthSuitsKind(const FieldInfo& f) {
+  switch (f.kind) {
+    case Kind::kText: return f.field.width >= 2 && f.field.width <= 256;
+    case Kind::kSignature: return f.field.width == kConfigSignature.size() + 1;
+    case Kind::kNumber:
+    case Kind::kColourPair: return f.field.width == 2;
+    case Kind::kLong:
+    case Kind::kPortIrqs: return f.field.width == 4;
+    case Kind::kAddress:
+    case Kind::kPortAddresses: return f.field.width == 8;
+    case Kind::kYesNo:
+    case Kind::kOption:
+    case Kind::kColourByte:
+    case Kind::kBbsType:
+    case Kind::kHotKey: return f.field.width == 1;
+    case Kind::kProtocols: return f.field.width == kProtocolSlots * kProtocolSize;
+    case Kind::kReserved: return true;
+  }
+  return false;
+}
+
+// The fields follow each other without gap or overlap from offset 0 to
+// size, each as wide as its kind, each name given once; the texts and the
+// hot-key, and only they, name their characters.
+template <std::size_t N>
+constexpr bool SchemaTiles(const FieldInfo (&schema)[N], std::size_t size) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const FieldInfo& f = schema[i];
+    if (f.field.offset != at || !WidthSuitsKind(f)) return false;
+    const bool typed = f.kind == Kind::kText || f.kind == Kind::kHotKey;
+    if (typed != (f.chars != Chars::kNone)) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (schema[j].name == f.name) return false;
+    }
+    at = f.field.end();
+  }
+  return at == size;
+}
+static_assert(SchemaTiles(kConfigFields, kConfigSize), "the schema must cover the 4000 bytes exactly");
+static_assert(SchemaTiles(kProtocolFields, kProtocolSize), "the slot schema must cover 300 bytes");
+// The option bytes lie in one block of 27.
+static_assert(fields::noSearching.offset == fields::optionFlags.offset &&
+              fields::noNetReplies.end() == fields::optionFlags.end());
+
+// The schema row of a field of the record (or, for the slot schema, of a
+// slot), found at compile time: a field that the schema lacks does not
+// compile.
+template <std::size_t N>
+consteval const FieldInfo* SchemaOf(const FieldInfo (&schema)[N], Field f) {
+  for (const FieldInfo& row : schema) {
+    if (row.field.offset == f.offset && row.field.width == f.width) return &row;
+  }
+  throw "no such field in the schema";
+}
+consteval const FieldInfo* ConfigField(Field f) { return SchemaOf(kConfigFields, f); }
+consteval const FieldInfo* ProtocolField(Field f) { return SchemaOf(kProtocolFields, f); }
+
+// The schema row of the field with this name in kConfigFields or
+// kProtocolFields; null when there is none.
+const FieldInfo* FindConfigField(std::string_view name);
+const FieldInfo* FindProtocolField(std::string_view name);
 
 // Little-endian access to the record.
 uint8_t GetByte(std::size_t offset);
@@ -159,6 +328,17 @@ void SetLong(std::size_t offset, uint32_t value);
 // A short-string field, cut to its maximum on reading.
 std::string GetString(Field f);
 void SetString(Field f, std::string_view s);
+// A number field: a word, or a 32-bit number when the field is 4 bytes.
+uint32_t GetNumber(Field f);
+void SetNumber(Field f, uint32_t n);
+// A netmail address: four words in the order zone, net, node, point.
+struct NetAddress {
+  uint16_t zone = 0, net = 0, node = 0, point = 0;
+};
+NetAddress GetAddress(Field f);
+void SetAddress(Field f, const NetAddress& a);
+// zone:net/node.point in decimal.
+std::string AddressText(const NetAddress& a);
 inline uint8_t* FieldPtr(std::size_t offset) { return ConfigRecord.data() + offset; }
 
 // Constant tables: nine names of 10 characters indexed by bbsType, and the

@@ -1,6 +1,5 @@
 // Loading, creating and saving TOLVER.CFG in the current directory. The file
 // is bound once by LoadConfig and stays open until CloseConfig.
-#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -12,7 +11,6 @@ namespace config {
 namespace {
 
 constexpr std::string_view kFileName = "TOLVER.CFG";
-constexpr std::string_view kSignature = "TOLV4";
 
 constexpr std::string_view kNoFileMessage =
     "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
@@ -22,29 +20,8 @@ constexpr std::string_view kBadFileMessage =
     "Incorrect config file-format or read error ! PRESS <SPACE> TO CREATE A NEW ONE !";
 static_assert(kBadFileMessage.size() == 80, "the message fills row 25");
 
-// A colour that a loaded file holds as 0 is given its usual value, in this
-// order; for the light bar it is the background byte.
-struct ColourRepair {
-  std::size_t offset;
-  uint8_t value;
-};
-constexpr ColourRepair kColourRepairs[] = {
-    {fields::areaNameColour.offset, 14},
-    {fields::activeMsgsColour.offset, 13},
-    {fields::highlightColour.offset, 11},
-    {fields::lightBarColour.offset, 7},
-};
-
 platform::dos::File configFile;
 std::string lastError;
-
-// The record starts with the short string "TOLV4": length byte 5, then the
-// five characters.
-bool HasSignature() {
-  return ConfigRecord[fields::signature.offset] == kSignature.size() &&
-         std::memcmp(ConfigRecord.data() + fields::signature.offset + 1, kSignature.data(),
-                     kSignature.size()) == 0;
-}
 
 }  // namespace
 
@@ -57,10 +34,11 @@ bool LoadConfig() {
   }
   screen::WriteAt(1, 25, 7, kReadingMessage);
   bool readOk = platform::dos::ReadRecord(configFile, ConfigRecord.data());
-  if (readOk && HasSignature()) {
+  if (readOk && HasSignature(ConfigRecord.data())) {
     screen::WriteAt(24, 25, 7, kReadOkMessage);
-    for (const ColourRepair& r : kColourRepairs) {
-      if (GetByte(r.offset) == 0) SetByte(r.offset, r.value);
+    // A colour that the file holds as 0 is given its usual value.
+    for (const FieldInfo& f : kConfigFields) {
+      if (f.loadRepair != 0 && GetByte(f.field.offset) == 0) SetByte(f.field.offset, f.loadRepair);
     }
     return true;
   }

@@ -22,7 +22,28 @@ constexpr uint8_t kAddressWidth = 23;
 constexpr uint16_t kNumberMax = 65000;
 
 Field At(const PageItem& item, std::size_t base) {
-  return Field{base + item.field.offset, item.field.width};
+  if (item.field == nullptr) return Field{0, 0};
+  return Field{base + item.field->field.offset, item.field->field.width};
+}
+
+const screen::CharSet& CharsOf(const PageItem& item) {
+  switch (item.field->chars) {
+    case Chars::kDir: return screen::DirChars;
+    case Chars::kName: return screen::NameChars;
+    case Chars::kText:
+    case Chars::kNone: break;
+  }
+  return screen::TextChars;
+}
+
+bool UpCase(const PageItem& item) { return item.field->upCase; }
+
+// The label as the page draws it, padded to end before the ": " that
+// precedes the value column.
+std::string PaddedLabel(const Page& page, const PageItem& item) {
+  std::string label(ItemLabel(item));
+  label.resize(page.valueColumn - page.labelColumn - 2u, ' ');
+  return label;
 }
 
 uint8_t RowOf(const Page& page, std::size_t index) {
@@ -35,49 +56,31 @@ void StoreString(Field f, const std::string& s) {
   if (s != GetString(f)) SetString(f, s);
 }
 
-uint32_t GetNumber(Field f) { return f.width == 4 ? GetLong(f.offset) : GetWord(f.offset); }
-
-void SetNumber(Field f, uint32_t n) {
-  if (f.width == 4) {
-    SetLong(f.offset, n);
-  } else {
-    SetWord(f.offset, static_cast<uint16_t>(n));
-  }
-}
-
-std::string AddressText(std::size_t offset) {
-  return DecimalText(GetWord(offset)) + ":" + DecimalText(GetWord(offset + 2)) + "/" +
-         DecimalText(GetWord(offset + 4)) + "." + DecimalText(GetWord(offset + 6));
-}
-
 std::string ValueText(const PageItem& item, std::size_t base) {
+  if (item.action == Action::kSubPage) return std::string(1, static_cast<char>(kArrow));
   const Field f = At(item, base);
-  switch (item.action) {
-    case Action::kText:
-    case Action::kDirectory:
-    case Action::kNodelistPath:
-    case Action::kEditorCommand:
-    case Action::kCommand:
+  switch (item.field->kind) {
+    case Kind::kText:
       return GetString(f);
-    case Action::kBbsType:
+    case Kind::kBbsType:
       return BbsTypeText(GetByte(f.offset));
-    case Action::kToggle:
+    case Kind::kYesNo:
       // Any byte other than 0 counts as yes, as the door reads it.
       return std::string(YesNoTexts[GetByte(f.offset) != 0 ? 1 : 0]);
-    case Action::kOption:
+    case Kind::kOption:
       return std::string(YesNoTexts[GetByte(f.offset) != 0 ? 3 : 2]);
-    case Action::kNumber:
+    case Kind::kNumber:
+    case Kind::kLong:
       return DecimalText(GetNumber(f));
-    case Action::kAddress:
-      return AddressText(f.offset);
-    case Action::kSubPage:
-      return std::string(1, static_cast<char>(kArrow));
-    case Action::kHotKey: {
+    case Kind::kAddress:
+      return AddressText(GetAddress(f));
+    case Kind::kHotKey: {
       const uint8_t key = GetByte(f.offset);
       return std::string(1, static_cast<char>(key == 0 ? ' ' : key));
     }
+    default:
+      return {};
   }
-  return {};
 }
 
 // A program named by a command is looked up; a missing one only rings.
@@ -89,8 +92,8 @@ void CheckProgram(std::string_view program) {
 
 void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   std::string path = GetString(f);
-  screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase, path,
-                    path);
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
+                    path, path);
   if (!(item.action == Action::kNodelistPath && path.empty())) {
     path = screen::StripBackslash(path);
     if (!screen::DirExists(path)) SoundBell();
@@ -107,7 +110,7 @@ void EditEditorCommand(const PageItem& item, Field f, uint8_t column, uint8_t ro
   screen::SaveScreen(2);
   ShowEditorCodes();
   std::string command = GetString(f);
-  screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase,
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     command, command);
   StoreString(f, command);
   CheckProgram(command.substr(0, command.find(' ')));
@@ -120,7 +123,7 @@ void EditCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   screen::SaveScreen(3);
   ShowControlCodes();
   std::string command = GetString(f);
-  screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase,
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     command, command);
   StoreString(f, command);
   CheckProgram(command);
@@ -146,18 +149,15 @@ void EditNumber(Field f, uint8_t column, uint8_t row) {
 }
 
 void EditAddress(Field f, uint8_t column, uint8_t row) {
-  std::string text = AddressText(f.offset);
+  std::string text = AddressText(GetAddress(f));
   const uint8_t key =
       screen::EditField(column, row, kAddressWidth, screen::AddressChars, false, text, text);
   // Esc keeps the stored address as it is, even a part above 65000 that a
   // new parse of its text would turn into 0.
   if (key != kEsc) {
-    uint16_t zone, net, node, point;
-    text = ParseNetAddress(text, zone, net, node, point);
-    SetWord(f.offset, zone);
-    SetWord(f.offset + 2, net);
-    SetWord(f.offset + 4, node);
-    SetWord(f.offset + 6, point);
+    NetAddress a;
+    text = ParseNetAddress(text, a.zone, a.net, a.node, a.point);
+    SetAddress(f, a);
   }
   screen::BlankCells(column, row, kAddressWidth, 0);
   screen::WriteAt(column, row, kValueAttr, text);
@@ -188,17 +188,51 @@ void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
 
 void Toggle(std::size_t offset) { SetByte(offset, GetByte(offset) == 0 ? 1 : 0); }
 
-void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row) {
+// Enter on an item that does what its field's kind asks.
+void EditByKind(const PageItem& item, std::size_t base, uint8_t column, uint8_t row) {
   const Field f = At(item, base);
-  const uint8_t column = page.valueColumn;
-  switch (item.action) {
-    case Action::kText: {
+  switch (item.field->kind) {
+    case Kind::kText: {
       std::string text = GetString(f);
-      screen::EditField(column, row, static_cast<uint8_t>(f.max()), *item.chars, item.upCase,
+      screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                         text, text);
       StoreString(f, text);
       break;
     }
+    case Kind::kBbsType:
+      ChooseBbsType(f, column, row);
+      break;
+    case Kind::kYesNo:
+    case Kind::kOption:
+      Toggle(f.offset);
+      screen::WriteAt(column, row, kValueAttr, ValueText(item, base));
+      break;
+    case Kind::kNumber:
+    case Kind::kLong:
+      EditNumber(f, column, row);
+      break;
+    case Kind::kAddress:
+      EditAddress(f, column, row);
+      break;
+    case Kind::kHotKey: {
+      const uint8_t old = GetByte(f.offset);
+      std::string text = old == 0 ? std::string() : std::string(1, static_cast<char>(old));
+      screen::EditField(column, row, 1, CharsOf(item), UpCase(item), text, text);
+      SetByte(f.offset, text.empty() ? 0 : static_cast<uint8_t>(text[0]));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row) {
+  const Field f = At(item, base);
+  const uint8_t column = page.valueColumn;
+  switch (item.action) {
+    case Action::kEdit:
+      EditByKind(item, base, column, row);
+      break;
     case Action::kDirectory:
     case Action::kNodelistPath:
       EditDirectory(item, f, column, row);
@@ -209,30 +243,9 @@ void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row
     case Action::kCommand:
       EditCommand(item, f, column, row);
       break;
-    case Action::kBbsType:
-      ChooseBbsType(f, column, row);
-      break;
-    case Action::kToggle:
-    case Action::kOption:
-      Toggle(f.offset);
-      screen::WriteAt(column, row, kValueAttr, ValueText(item, base));
-      break;
-    case Action::kNumber:
-      EditNumber(f, column, row);
-      break;
-    case Action::kAddress:
-      EditAddress(f, column, row);
-      break;
     case Action::kSubPage:
       RunPage(*item.subPage, base);
       break;
-    case Action::kHotKey: {
-      const uint8_t old = GetByte(f.offset);
-      std::string text = old == 0 ? std::string() : std::string(1, static_cast<char>(old));
-      screen::EditField(column, row, 1, *item.chars, item.upCase, text, text);
-      SetByte(f.offset, text.empty() ? 0 : static_cast<uint8_t>(text[0]));
-      break;
-    }
   }
 }
 
@@ -263,13 +276,14 @@ void RunPage(const Page& page, std::size_t base) {
   const std::size_t count = page.items.size();
   for (std::size_t i = 0; i < count; ++i) {
     const PageItem& item = page.items[i];
-    screen::WriteAt(page.labelColumn, RowOf(page, i), kLabelAttr, std::string(item.label) + ": ");
+    screen::WriteAt(page.labelColumn, RowOf(page, i), kLabelAttr, PaddedLabel(page, item) + ": ");
   }
   WriteLines(page.labelColumn, page.noteRow, page.note);
   // An OptionFlag holding anything but 0 or 1 is put back to 0 (YES).
   for (const PageItem& item : page.items) {
     const Field f = At(item, base);
-    if (item.action == Action::kOption && GetByte(f.offset) > 1) SetByte(f.offset, 0);
+    if (item.field != nullptr && item.field->kind == Kind::kOption && GetByte(f.offset) > 1)
+      SetByte(f.offset, 0);
   }
   for (std::size_t i = 0; i < count; ++i)
     screen::WriteAt(page.valueColumn, RowOf(page, i), kValueAttr, ValueText(page.items[i], base));
@@ -279,12 +293,13 @@ void RunPage(const Page& page, std::size_t base) {
   do {
     const PageItem& item = page.items[current];
     const uint8_t row = RowOf(page, current);
-    screen::WriteAt(page.labelColumn, row, kBarAttr, item.label);
+    const std::string label = PaddedLabel(page, item);
+    screen::WriteAt(page.labelColumn, row, kBarAttr, label);
     screen::BlankCells(1, 25, 80, 0);
     if (!item.help.empty()) screen::WriteAt(1, 25, kLabelAttr, item.help);
     key = screen::ReadMenuKey();
     if (key == kDown || key == kUp) {
-      screen::WriteAt(page.labelColumn, row, kLabelAttr, item.label);
+      screen::WriteAt(page.labelColumn, row, kLabelAttr, label);
       current = key == kDown ? (current + 1) % count : (current + count - 1) % count;
     } else if (key == kEnter) {
       ActOn(page, item, base, row);

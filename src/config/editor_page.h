@@ -15,47 +15,71 @@
 
 namespace config {
 
-// What Enter does on an item, and so how its value is shown.
+// What Enter does on an item. Most items do what their field's kind asks;
+// a text can also be a path or a command line with checks of its own.
 enum class Action : uint8_t {
-  kText,           // EditField on a short string
+  kEdit,           // by the kind: EditField on a text, a number (at most
+                   // 65000), an address, the BBS program chooser, a toggle
+                   // of a yes/no byte or OptionFlag (0 becomes 1, anything
+                   // else 0), a hot-key (upper-cased, 0 when empty)
   kDirectory,      // path edit with the directory check and trailing backslash
   kNodelistPath,   // the same, but an empty path stays empty and is not checked
   kEditorCommand,  // command of the external editor, with its control-code box
-  kBbsType,        // the BBS program chooser
-  kToggle,         // yes/no byte: 0 becomes 1, anything else 0
-  kOption,         // OptionFlag: the same toggle, shown inverted
-  kNumber,         // decimal text of a word or 32-bit number, at most 65000
-  kAddress,        // zone:net/node.point of four words
-  kSubPage,        // opens another page
-  kHotKey,         // one upper-cased character, 0 when empty
   kCommand,        // protocol command line, with its control-code box
+  kSubPage,        // opens another page
 };
 
 struct Page;
 
-// One row of a page. The field's offset is relative to the page's base
-// offset in the record (0 for the general pages, a slot for a protocol).
+// One row of a page: a field of the schema, whose offset is relative to the
+// page's base offset in the record (0 for the general pages, a slot for a
+// protocol), or a sub-page with a label of its own.
 struct PageItem {
-  std::string_view label;  // blank-padded; drawn followed by ": "
-  std::string_view help;   // row 25 while under the bar; empty for none
-  Action action;
-  Field field{0, 0};
-  const screen::CharSet* chars = nullptr;
-  bool upCase = false;
+  const FieldInfo* field;
+  std::string_view help;  // row 25 while under the bar; empty for none
+  Action action = Action::kEdit;
+  std::string_view label = {};  // only for a sub-page
   const Page* subPage = nullptr;
 };
+
+constexpr PageItem SubPageItem(std::string_view label, const Page& page) {
+  return {nullptr, "", Action::kSubPage, label, &page};
+}
 
 struct Page {
   std::string_view title;
   uint8_t left, top, right, bottom;
   uint8_t slot;  // the screen slot saved under the page
   uint8_t labelColumn;
-  uint8_t valueColumn;
-  uint8_t firstRow;  // row of item 1; item n is on firstRow + n - 1
+  uint8_t valueColumn;  // labels are padded to end with ": " before it
+  uint8_t firstRow;     // row of item 1; item n is on firstRow + n - 1
   std::span<const PageItem> items;
   uint8_t noteRow = 0;  // a fixed note under the items, one text per row
   std::span<const std::string_view> note{};
 };
+
+constexpr std::string_view ItemLabel(const PageItem& item) {
+  return item.field != nullptr ? item.field->label : item.label;
+}
+
+// Every item of the page has a label that fits before the value column, a
+// field with an editor for what it does, or a sub-page.
+constexpr bool PageIsSound(const Page& page) {
+  const std::size_t width = page.valueColumn - page.labelColumn - 2u;
+  for (const PageItem& item : page.items) {
+    if (ItemLabel(item).empty() || ItemLabel(item).size() > width) return false;
+    if ((item.action == Action::kSubPage) != (item.subPage != nullptr && item.field == nullptr))
+      return false;
+    if (item.action == Action::kSubPage) continue;
+    const Kind kind = item.field->kind;
+    if (item.action != Action::kEdit && kind != Kind::kText) return false;
+    if (kind == Kind::kReserved || kind == Kind::kSignature || kind == Kind::kProtocols ||
+        kind == Kind::kColourPair || kind == Kind::kColourByte || kind == Kind::kPortAddresses ||
+        kind == Kind::kPortIrqs)
+      return false;
+  }
+  return true;
+}
 
 // Shows the page, runs its bar until Esc and restores the screen it found.
 void RunPage(const Page& page, std::size_t base = 0);

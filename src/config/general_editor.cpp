@@ -5,26 +5,19 @@
 namespace config {
 namespace {
 
-using screen::AddressChars;
-using screen::DirChars;
-using screen::NameChars;
-using screen::TextChars;
+consteval const FieldInfo* F(Field f) { return ConfigField(f); }
 
-constexpr Field Flag(std::size_t offset) { return Field{offset, 1}; }
-
-const PageItem kInternetItems[] = {
-    {"EMail AreaNum ", "Must be a NETMAIL-Folder; AreaNum `0` means no INTERNET-EMail support",
-     Action::kNumber, fields::emailArea},
-    {"Gate Address  ", "4d NetMail-Address of INTERNET-EMail Gateway", Action::kAddress,
-     fields::gateAddress},
-    {"EMAIL Costs   ", "EMAIL Costs `0` means don`t care", Action::kNumber, fields::emailCosts},
-    {"Msg TO: Line  ", "Usually `UUCP`", Action::kText, fields::emailToLine, &NameChars, false},
+constexpr PageItem kInternetItems[] = {
+    {F(fields::emailArea), "Must be a NETMAIL-Folder; AreaNum `0` means no INTERNET-EMail support"},
+    {F(fields::gateAddress), "4d NetMail-Address of INTERNET-EMail Gateway"},
+    {F(fields::emailCosts), "EMAIL Costs `0` means don`t care"},
+    {F(fields::emailToLine), "Usually `UUCP`"},
 };
 
-const PageItem kNetmailItems[] = {
-    {"Allow writing ", "Allow User to write Netmails", Action::kToggle, fields::netmailWrite},
-    {"Allow replying", "Allow User to reply to Netmails", Action::kToggle, fields::netmailReply},
-    {"NodeList-Path ", "", Action::kNodelistPath, fields::nodelistPath, &TextChars, true},
+constexpr PageItem kNetmailItems[] = {
+    {F(fields::netmailWrite), "Allow User to write Netmails"},
+    {F(fields::netmailReply), "Allow User to reply to Netmails"},
+    {F(fields::nodelistPath), "", Action::kNodelistPath},
 };
 
 constexpr std::string_view kNetmailNote[] = {
@@ -33,102 +26,74 @@ constexpr std::string_view kNetmailNote[] = {
     "  check the destination address and costs for a netmail.",
 };
 
-const PageItem kUserOptionItems[] = {
-    {"Allow Tagging       ", "Allow User to use the tag-routines", Action::kOption,
-     Flag(fields::noTagging)},
-    {"Allow Writing       ", "Allow User to write messages", Action::kOption,
-     Flag(fields::noWriting)},
-    {"Allow Replying      ", "Allow User to reply to messages", Action::kOption,
-     Flag(fields::noReplying)},
-    {"Allow Searching     ", "Allow User to search tru messages", Action::kOption,
-     Flag(fields::noSearching)},
-    {"Allow Area-Change   ", "Allow User to change message areas", Action::kOption,
-     Flag(fields::noAreaChange)},
-    {"Allow Msg-Killing   ", "Allow User to kill their Mails", Action::kOption,
-     Flag(fields::noMsgKilling)},
-    {"Allow MGroup-Change ", "Allow User to change message area groups", Action::kOption,
-     Flag(fields::noGroupChange)},
-    {"Allow MsgText Upload", "Allow User to upload a prepared message text", Action::kOption,
-     Flag(fields::noTextUpload)},
-    {"Allow Msg Download  ", "Allow User to download a message", Action::kOption,
-     Flag(fields::noMsgDownload)},
-    {"Allow Area-Search   ", "Allow User to enter a search-string to find selected areanames",
-     Action::kOption, Flag(fields::noAreaSearch)},
-    {"Allow ESC-Exit      ", "Allow User to exit/quit with ESC-Key", Action::kOption,
-     Flag(fields::noEscExit)},
-    {"Echomail Net-Replies", "NOT BUILD IN YET !!!", Action::kOption, Flag(fields::noNetReplies)},
+constexpr PageItem kUserOptionItems[] = {
+    {F(fields::noTagging), "Allow User to use the tag-routines"},
+    {F(fields::noWriting), "Allow User to write messages"},
+    {F(fields::noReplying), "Allow User to reply to messages"},
+    {F(fields::noSearching), "Allow User to search tru messages"},
+    {F(fields::noAreaChange), "Allow User to change message areas"},
+    {F(fields::noMsgKilling), "Allow User to kill their Mails"},
+    {F(fields::noGroupChange), "Allow User to change message area groups"},
+    {F(fields::noTextUpload), "Allow User to upload a prepared message text"},
+    {F(fields::noMsgDownload), "Allow User to download a message"},
+    {F(fields::noAreaSearch), "Allow User to enter a search-string to find selected areanames"},
+    {F(fields::noEscExit), "Allow User to exit/quit with ESC-Key"},
+    {F(fields::noNetReplies), "NOT BUILD IN YET !!!"},
 };
 
-const PageItem kSystemOptionItems[] = {
-    {"Append EchoInfo     ", "Append EchoInfo to EchoMails if set in BBS-Program",
-     Action::kOption, Flag(fields::noEchoInfo)},
-    {"Always DORINFO1.DEF ",
-     "Only BBS-Typ `OTHER`; Always read DORINFO1.DEF instead DORINFOx.DEF (x=Node)",
-     Action::kOption, Flag(fields::noDorinfo1)},
-    {"Allow New-Mail-Scan ", "Allow New-Mail-Scan while changing message areas", Action::kOption,
-     Flag(fields::noNewMailScan)},
-    {"Allow File Attaches ", "Allow THE TOLVER to handle file attaches in local areas",
-     Action::kOption, Flag(fields::noFileAttaches)},
-    {"Allow freezing Tasks", "Allow THE TOLVER to freeze Tasks during critical program functions",
-     Action::kOption, Flag(fields::noFreezeTasks)},
-    {"Allow verifying User",
-     "Allow THE TOLVER to verify the username when entering a Local Message", Action::kOption,
-     Flag(fields::noVerifyUser)},
-    {"Allow creating MB   ", "Allow THE TOLVER to create a Msgbase if not exist already",
-     Action::kOption, Flag(fields::noCreateMsgBase)},
-    {"Allow creating TInfo", "Allow THE TOLVER to create NETMAIL.* and ECHOMAIL.* files",
-     Action::kOption, Flag(fields::noCreateTInfo)},
-    {"2-Row Arealist      ",
-     "THE TOLVER will display a 2-Row Area-/Grouplist instead of an 1-Row List", Action::kOption,
-     Flag(fields::noTwoRowAreaList)},
-    {"Always clear screen ", "THE TOLVER will clear screen while changing summary pages",
-     Action::kOption, Flag(fields::noClearScreen)},
-    {"Show Active Msgs    ",
-     "Allow THE TOLVER to show number of active messages while changing areas", Action::kOption,
-     Flag(fields::noActiveMsgs)},
-    {"Initialize Fossil   ", "Allow THE TOLVER to de/initialize the Fossil driver",
-     Action::kOption, Flag(fields::noFossilInit)},
-    {"Area-Change De Lux  ", "NOT BUILD IN NOW !!!", Action::kOption,
-     Flag(fields::noDeluxeAreaChange)},
-    {"Use Light-Bar       ", "", Action::kOption, Flag(fields::noLightBar)},
-    {"Allow File-Locking  ", "Allow THE TOLVER to lock MB-Files in a Multi-Line environment",
-     Action::kOption, Flag(fields::noFileLocking)},
+constexpr PageItem kSystemOptionItems[] = {
+    {F(fields::noEchoInfo), "Append EchoInfo to EchoMails if set in BBS-Program"},
+    {F(fields::noDorinfo1),
+     "Only BBS-Typ `OTHER`; Always read DORINFO1.DEF instead DORINFOx.DEF (x=Node)"},
+    {F(fields::noNewMailScan), "Allow New-Mail-Scan while changing message areas"},
+    {F(fields::noFileAttaches), "Allow THE TOLVER to handle file attaches in local areas"},
+    {F(fields::noFreezeTasks), "Allow THE TOLVER to freeze Tasks during critical program functions"},
+    {F(fields::noVerifyUser),
+     "Allow THE TOLVER to verify the username when entering a Local Message"},
+    {F(fields::noCreateMsgBase), "Allow THE TOLVER to create a Msgbase if not exist already"},
+    {F(fields::noCreateTInfo), "Allow THE TOLVER to create NETMAIL.* and ECHOMAIL.* files"},
+    {F(fields::noTwoRowAreaList),
+     "THE TOLVER will display a 2-Row Area-/Grouplist instead of an 1-Row List"},
+    {F(fields::noClearScreen), "THE TOLVER will clear screen while changing summary pages"},
+    {F(fields::noActiveMsgs),
+     "Allow THE TOLVER to show number of active messages while changing areas"},
+    {F(fields::noFossilInit), "Allow THE TOLVER to de/initialize the Fossil driver"},
+    {F(fields::noDeluxeAreaChange), "NOT BUILD IN NOW !!!"},
+    {F(fields::noLightBar), ""},
+    {F(fields::noFileLocking), "Allow THE TOLVER to lock MB-Files in a Multi-Line environment"},
 };
 
-//                    title             left top right bottom slot label value row
-const Page kInternetPage{"INTERNET", 20, 2, 75, 9, 2, 22, 38, 4, kInternetItems};
-const Page kNetmailPage{"NETMAILS", 1, 2, 80, 12, 2, 3, 19, 4, kNetmailItems, 8, kNetmailNote};
-const Page kUserOptionPage{"USER OPTIONS", 50, 1, 80, 16, 2, 52, 74, 3, kUserOptionItems};
-const Page kSystemOptionPage{"SYSTEM OPTIONS", 50, 1, 80, 19, 2, 52, 74, 3, kSystemOptionItems};
+//                        title             left top right bottom slot label value row
+constexpr Page kInternetPage{"INTERNET", 20, 2, 75, 9, 2, 22, 38, 4, kInternetItems};
+constexpr Page kNetmailPage{"NETMAILS", 1, 2, 80, 12, 2, 3, 19, 4, kNetmailItems, 8, kNetmailNote};
+constexpr Page kUserOptionPage{"USER OPTIONS", 50, 1, 80, 16, 2, 52, 74, 3, kUserOptionItems};
+constexpr Page kSystemOptionPage{"SYSTEM OPTIONS", 50, 1, 80, 19, 2, 52, 74, 3, kSystemOptionItems};
 
-const PageItem kGeneralItems[] = {
-    {"SysOp`s Name  ", "", Action::kText, fields::sysOpName, &NameChars, false},
-    {"System-Path   ", "System-Path of the BBS-Program", Action::kDirectory, fields::systemPath,
-     &DirChars, true},
-    {"Hudson-Msgbase", "Where THE TOLVER finds the files MSG?????.BBS", Action::kDirectory,
-     fields::hudsonPath, &DirChars, true},
-    {"File-Attaches ", "Directory to store user file attaches", Action::kDirectory,
-     fields::attachPath, &TextChars, true},
-    {"Ext. Editor   ", "Path and Filename of the external Online-Editor", Action::kEditorCommand,
-     fields::editorCommand, &TextChars, true},
-    {"Log-FileName  ", "NO FileName means NO logging; NO Path means logging to Line-Path",
-     Action::kText, fields::logFileName, &TextChars, true},
-    {"BBS-Program   ", "", Action::kBbsType, fields::bbsType},
-    {"MultiLine     ", "", Action::kToggle, fields::multiLine},
-    {"InterNet      ", "", Action::kSubPage, {}, nullptr, false, &kInternetPage},
-    {"Netmails      ", "", Action::kSubPage, {}, nullptr, false, &kNetmailPage},
-    {"User Options  ", "", Action::kSubPage, {}, nullptr, false, &kUserOptionPage},
-    {"System Options", "", Action::kSubPage, {}, nullptr, false, &kSystemOptionPage},
-    {"Quote String  ", "Expected Message Quote String; `@` = Initials of person being quoted",
-     Action::kText, fields::quoteString, &TextChars, false},
-    {"MaxLen of Msg ", "Maximum length of a message text in bytes; `0` means don`t care",
-     Action::kNumber, fields::maxMsgLength},
-    {"To SysOp Area ",
-     "Message Area for messages To SysOp; Must be a LOCAL-Folder; `0` means don`t care",
-     Action::kNumber, fields::toSysOpArea},
+constexpr PageItem kGeneralItems[] = {
+    {F(fields::sysOpName), ""},
+    {F(fields::systemPath), "System-Path of the BBS-Program", Action::kDirectory},
+    {F(fields::hudsonPath), "Where THE TOLVER finds the files MSG?????.BBS", Action::kDirectory},
+    {F(fields::attachPath), "Directory to store user file attaches", Action::kDirectory},
+    {F(fields::editorCommand), "Path and Filename of the external Online-Editor",
+     Action::kEditorCommand},
+    {F(fields::logFileName), "NO FileName means NO logging; NO Path means logging to Line-Path"},
+    {F(fields::bbsType), ""},
+    {F(fields::multiLine), ""},
+    SubPageItem("InterNet", kInternetPage),
+    SubPageItem("Netmails", kNetmailPage),
+    SubPageItem("User Options", kUserOptionPage),
+    SubPageItem("System Options", kSystemOptionPage),
+    {F(fields::quoteString), "Expected Message Quote String; `@` = Initials of person being quoted"},
+    {F(fields::maxMsgLength), "Maximum length of a message text in bytes; `0` means don`t care"},
+    {F(fields::toSysOpArea),
+     "Message Area for messages To SysOp; Must be a LOCAL-Folder; `0` means don`t care"},
 };
 
-const Page kGeneralPage{"GENERAL CONFIG", 1, 2, 80, 22, 1, 3, 19, 4, kGeneralItems};
+constexpr Page kGeneralPage{"GENERAL CONFIG", 1, 2, 80, 22, 1, 3, 19, 4, kGeneralItems};
+
+static_assert(PageIsSound(kInternetPage) && PageIsSound(kNetmailPage) &&
+              PageIsSound(kUserOptionPage) && PageIsSound(kSystemOptionPage) &&
+              PageIsSound(kGeneralPage));
 
 constexpr std::string_view kEditorCodes[] = {
     "*B = Baudrate",    "*C = Comport",  "*U = Username", "*N = Node-Number",

@@ -11,23 +11,23 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kCheckMark = 251;
 
-const PageItem kProtocolItems[] = {
-    {"Name        ", "Name of this protocol", Action::kText, protocol::name, &screen::TextChars,
-     false},
-    {"Hotkey      ", "Hotkey to activate this protocol from protocol menu", Action::kHotKey,
-     protocol::hotKey, &screen::NameChars, true},
-    {"Batch       ", "Does this protocol support batch transfers ?", Action::kToggle,
-     protocol::batch},
-    {"Available   ", "Available in protocol menu", Action::kToggle, protocol::available},
-    {"Change Dir  ", "Change to receiving directory", Action::kToggle, protocol::changeDir},
-    {"DL Cmd Line ", "DOS command-line to start protocol in Download-Mode", Action::kCommand,
-     protocol::downloadCommand, &screen::TextChars, false},
-    {"UL Cmd Line ", "DOS command-line to start protocol in Upload-Mode", Action::kCommand,
-     protocol::uploadCommand, &screen::TextChars, false},
+consteval const FieldInfo* F(Field f) { return ProtocolField(f); }
+
+constexpr PageItem kProtocolItems[] = {
+    {F(protocol::name), "Name of this protocol"},
+    {F(protocol::hotKey), "Hotkey to activate this protocol from protocol menu"},
+    {F(protocol::batch), "Does this protocol support batch transfers ?"},
+    {F(protocol::available), "Available in protocol menu"},
+    {F(protocol::changeDir), "Change to receiving directory"},
+    {F(protocol::downloadCommand), "DOS command-line to start protocol in Download-Mode",
+     Action::kCommand},
+    {F(protocol::uploadCommand), "DOS command-line to start protocol in Upload-Mode",
+     Action::kCommand},
 };
 
-//                 title            left top right bottom slot label value row
-const Page kProtocolPage{"EDIT PROTOCOL", 1, 7, 80, 17, 2, 3, 17, 9, kProtocolItems};
+//                     title            left top right bottom slot label value row
+constexpr Page kProtocolPage{"EDIT PROTOCOL", 1, 7, 80, 17, 2, 3, 17, 9, kProtocolItems};
+static_assert(PageIsSound(kProtocolPage));
 
 constexpr std::string_view kControlCodes[] = {
     "Available Control Codes:", "", "*B = Baudrate", "*C = Comport", "*U = Username",
@@ -39,9 +39,7 @@ constexpr uint8_t kNameColumn = 29;
 
 uint8_t ListRow(int slot) { return static_cast<uint8_t>(slot + 6); }
 
-std::string SlotName(int slot) {
-  return GetString(Field{ProtocolOffset(slot) + protocol::name.offset, protocol::name.width});
-}
+std::string SlotName(int slot) { return GetString(SlotField(slot, protocol::name)); }
 
 // The texts of a slot's list row: the marker (check mark and hot-key) and
 // the name that the bar covers; a free slot has no marker.

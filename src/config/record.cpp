@@ -75,15 +75,11 @@ constexpr bool ProtocolDefaultsFit() {
 static_assert(ProtocolDefaultsFit(), "a default protocol text is longer than its field");
 static_assert(std::size(kProtocolDefaults) <= kProtocolSlots);
 
-void SetSlotString(std::size_t slotOffset, Field f, std::string_view s) {
-  SetString(Field{slotOffset + f.offset, f.width}, s);
-}
-
 }  // namespace
 
 void FillNewRecord() {
   ConfigRecord.fill(0);
-  SetString(fields::signature, "TOLV4");
+  SetString(fields::signature, kConfigSignature);
   SetByte(fields::bbsType.offset, 2);
   for (std::size_t i = 0; i < 4; ++i) {
     SetWord(fields::comBase.offset + 2 * i, kComBase[i]);
@@ -99,14 +95,15 @@ void FillNewRecord() {
   SetString(fields::emailToLine, "UUCP");
   int slot = 1;
   for (const ProtocolDefault& p : kProtocolDefaults) {
-    std::size_t at = ProtocolOffset(slot++);
-    SetSlotString(at, protocol::name, p.name);
+    const std::size_t at = ProtocolOffset(slot);
+    SetString(SlotField(slot, protocol::name), p.name);
     SetByte(at + protocol::hotKey.offset, p.hotKey);
     SetByte(at + protocol::batch.offset, p.batch);
     SetByte(at + protocol::available.offset, 1);
-    SetSlotString(at, protocol::downloadCommand, p.downloadCommand);
-    SetSlotString(at, protocol::uploadCommand, p.uploadCommand);
+    SetString(SlotField(slot, protocol::downloadCommand), p.downloadCommand);
+    SetString(SlotField(slot, protocol::uploadCommand), p.uploadCommand);
     SetByte(at + protocol::changeDir.offset, p.changeDir);
+    ++slot;
   }
 }
 

@@ -29,4 +29,50 @@ void SetLong(std::size_t offset, uint32_t value) {
 std::string GetString(Field f) { return screen::GetShortString(FieldPtr(f.offset), f.max()); }
 void SetString(Field f, std::string_view s) { screen::PutShortString(FieldPtr(f.offset), f.max(), s); }
 
+uint32_t GetNumber(Field f) { return f.width == 4 ? GetLong(f.offset) : GetWord(f.offset); }
+
+void SetNumber(Field f, uint32_t n) {
+  if (f.width == 4) {
+    SetLong(f.offset, n);
+  } else {
+    SetWord(f.offset, static_cast<uint16_t>(n));
+  }
+}
+
+NetAddress GetAddress(Field f) {
+  return {GetWord(f.offset), GetWord(f.offset + 2), GetWord(f.offset + 4), GetWord(f.offset + 6)};
+}
+
+void SetAddress(Field f, const NetAddress& a) {
+  SetWord(f.offset, a.zone);
+  SetWord(f.offset + 2, a.net);
+  SetWord(f.offset + 4, a.node);
+  SetWord(f.offset + 6, a.point);
+}
+
+std::string AddressText(const NetAddress& a) {
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
+}
+
+bool HasSignature(const uint8_t* record) {
+  const Field f = fields::signature;
+  return record[f.offset] == kConfigSignature.size() &&
+         std::string_view(reinterpret_cast<const char*>(record + f.offset + 1),
+                          kConfigSignature.size()) == kConfigSignature;
+}
+
+namespace {
+template <std::size_t N>
+const FieldInfo* FindIn(const FieldInfo (&schema)[N], std::string_view name) {
+  for (const FieldInfo& f : schema) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+}  // namespace
+
+const FieldInfo* FindConfigField(std::string_view name) { return FindIn(kConfigFields, name); }
+const FieldInfo* FindProtocolField(std::string_view name) { return FindIn(kProtocolFields, name); }
+
 }  // namespace config

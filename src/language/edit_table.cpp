@@ -30,15 +30,6 @@ std::string HelpLine(int n, const EntryLayout& e) {
   return "Expect Hot-Key for string above.";
 }
 
-uint16_t GetWord(std::size_t offset) {
-  return static_cast<uint16_t>(LanguageRecord[offset] | (LanguageRecord[offset + 1] << 8));
-}
-
-void PutWord(std::size_t offset, uint16_t w) {
-  LanguageRecord[offset] = static_cast<uint8_t>(w & 0xFF);
-  LanguageRecord[offset + 1] = static_cast<uint8_t>(w >> 8);
-}
-
 }  // namespace
 
 void BuildDefaultTexts() {
@@ -63,31 +54,15 @@ void CopyDefaultTexts() {
 // maximum here, so the line editor never gets more than maxLength.
 void RecordToEditTable() {
   for (LanguageEntry& row : EditTable) row.text.clear();
-  for (int n = 1; n <= kEntryCount; ++n) {
-    const EntryLayout& e = EntryInfo(n);
-    const uint8_t* field = LanguageRecord.data() + e.offset;
-    if (e.maxLength == 1)
-      EditTable[n].text = std::string(1, static_cast<char>(field[0]));
-    else
-      EditTable[n].text = screen::GetShortString(field, e.maxLength);
-  }
-  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].colour = GetWord(ColourWordOffset(n));
+  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].text = GetEntryText(n);
+  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].colour = GetColourWord(n);
 }
 
 // Only the length byte and that many characters are written; the bytes
 // behind them stay as read. A hot-key entry with no text leaves its byte.
 void EditTableToRecord() {
-  for (int n = 1; n <= kEntryCount; ++n) {
-    const EntryLayout& e = EntryInfo(n);
-    uint8_t* field = LanguageRecord.data() + e.offset;
-    const std::string& text = EditTable[n].text;
-    if (e.maxLength == 1) {
-      if (!text.empty()) field[0] = static_cast<uint8_t>(text[0]);
-    } else {
-      screen::PutShortString(field, e.maxLength, text);
-    }
-  }
-  for (int n = 1; n <= kEntryCount; ++n) PutWord(ColourWordOffset(n), EditTable[n].colour);
+  for (int n = 1; n <= kEntryCount; ++n) PutEntryText(n, EditTable[n].text);
+  for (int n = 1; n <= kEntryCount; ++n) SetColourWord(n, EditTable[n].colour);
 }
 
 }  // namespace language

@@ -12,16 +12,7 @@
 namespace language {
 namespace {
 
-constexpr std::string_view kSignature = "TOLV8";
-constexpr std::size_t kSignatureMax = 5;
-
 platform::dos::File openFile;
-
-bool HasSignature(const uint8_t* record) {
-  return record[kSignatureOffset] == kSignature.size() &&
-         std::string_view(reinterpret_cast<const char*>(record + kSignatureOffset + 1),
-                          kSignature.size()) == kSignature;
-}
 
 void ShowStatus(std::string_view message) { screen::WriteAt(1, 25, 7, message); }
 
@@ -45,7 +36,8 @@ bool CreateLanguageFile(std::string_view name, std::string_view languageDescript
   if (NameInUse(name)) return false;
 
   LanguageRecord.fill(0);
-  screen::PutShortString(LanguageRecord.data() + kSignatureOffset, kSignatureMax, kSignature);
+  screen::PutShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max(),
+                         kLanguageSignature);
   SetDescription(languageDescription.substr(0, kDescriptionMax));
   CopyDefaultTexts();
   // A new file gets the built-in colours, whatever a file loaded earlier left

@@ -17,12 +17,47 @@ constexpr int kEntryCount = 167;
 // The one language record of the run, kept as its file bytes.
 extern std::array<uint8_t, kLanguageSize> LanguageRecord;
 
-// Offsets of the record's fixed parts.
-constexpr std::size_t kSignatureOffset = 0;        // short string, max 5
-constexpr std::size_t kColourWordsOffset = 5480;   // entry n at 5478 + 2 n
-constexpr std::size_t kDescriptionOffset = 5984;   // short string, max 15
-constexpr std::size_t kDescriptionMax = 15;
-constexpr std::size_t ColourWordOffset(int entry) { return 5478 + 2 * entry; }
+// The layout of the record, in record order: a part's offset and width (for
+// a short string, max + 1).
+struct Part {
+  std::size_t offset;
+  std::size_t width;
+  constexpr std::size_t max() const { return width - 1; }
+  constexpr std::size_t end() const { return offset + width; }
+};
+namespace parts {
+constexpr Part signature{0, 6};         // short string, max 5
+constexpr Part entryFields{6, 4772};    // the texts and hot-keys (EntryInfo)
+constexpr Part reserved1{4778, 702};
+constexpr Part colourWords{5480, 334};  // one word per entry, entry n at 5478 + 2 n
+constexpr Part reserved2{5814, 170};
+constexpr Part description{5984, 16};   // short string, max 15
+}  // namespace parts
+constexpr Part kLayout[] = {parts::signature, parts::entryFields, parts::reserved1,
+                            parts::colourWords, parts::reserved2, parts::description};
+constexpr bool LayoutTiles() {
+  std::size_t at = 0;
+  for (const Part& p : kLayout) {
+    if (p.offset != at) return false;
+    at = p.end();
+  }
+  return at == kLanguageSize;
+}
+static_assert(LayoutTiles(), "the language layout must cover 6000 bytes exactly");
+
+constexpr std::size_t kSignatureOffset = parts::signature.offset;
+constexpr std::size_t kColourWordsOffset = parts::colourWords.offset;
+constexpr std::size_t kDescriptionOffset = parts::description.offset;
+constexpr std::size_t kDescriptionMax = parts::description.max();
+constexpr std::size_t ColourWordOffset(int entry) { return kColourWordsOffset - 2 + 2 * entry; }
+static_assert(ColourWordOffset(kEntryCount) + 2 == parts::colourWords.end());
+
+// The signature that the record starts with, as a short string.
+constexpr std::string_view kLanguageSignature = "TOLV8";
+static_assert(kLanguageSignature.size() == parts::signature.max());
+// True when the 6000 bytes at record start with the signature: its length
+// byte, then its characters.
+bool HasSignature(const uint8_t* record);
 
 // ColourMode of an entry: which colours the entry editor may set.
 enum ColourMode : uint8_t { kNoColour = 0, kForeAndBack = 1, kForeOnly = 2 };
@@ -52,9 +87,19 @@ struct EntryLayout {
 };
 const EntryLayout& EntryInfo(int entry);
 
-// The language description of the record, and its signature.
+// The language description of the record, and its signature (cut to the
+// field as every short string is).
 std::string GetDescription();
 void SetDescription(std::string_view text);
+std::string GetSignature();
+
+// Entry n of the record: its text (a hot-key: its one byte), cut to the
+// entry's maximum; writing an empty text leaves a hot-key's byte as it is.
+// Its colour word: foreground in the high byte, 0 = TEXT colour.
+std::string GetEntryText(int entry);
+void PutEntryText(int entry, std::string_view text);
+uint16_t GetColourWord(int entry);
+void SetColourWord(int entry, uint16_t word);
 
 // Edit table and file operations.
 void BuildDefaultTexts();

@@ -156,9 +156,8 @@ void ListLanguageFiles() {
       platform::dos::Close(f);
       ListedFile& entry = fileList[fileCount++];
       entry.fileName = rec.name.substr(0, 12);
-      entry.signature = screen::GetShortString(LanguageRecord.data() + kSignatureOffset, 5);
-      entry.description =
-          screen::GetShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax);
+      entry.signature = GetSignature();
+      entry.description = GetDescription();
     }
     found = platform::dos::FindNext(rec);
   }

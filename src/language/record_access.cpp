@@ -14,4 +14,42 @@ void SetDescription(std::string_view text) {
   screen::PutShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax, text);
 }
 
+std::string GetSignature() {
+  return screen::GetShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max());
+}
+
+bool HasSignature(const uint8_t* record) {
+  return record[kSignatureOffset] == kLanguageSignature.size() &&
+         std::string_view(reinterpret_cast<const char*>(record + kSignatureOffset + 1),
+                          kLanguageSignature.size()) == kLanguageSignature;
+}
+
+std::string GetEntryText(int entry) {
+  const EntryLayout& e = EntryInfo(entry);
+  const uint8_t* field = LanguageRecord.data() + e.offset;
+  if (e.maxLength == 1) return std::string(1, static_cast<char>(field[0]));
+  return screen::GetShortString(field, e.maxLength);
+}
+
+void PutEntryText(int entry, std::string_view text) {
+  const EntryLayout& e = EntryInfo(entry);
+  uint8_t* field = LanguageRecord.data() + e.offset;
+  if (e.maxLength == 1) {
+    if (!text.empty()) field[0] = static_cast<uint8_t>(text[0]);
+  } else {
+    screen::PutShortString(field, e.maxLength, text);
+  }
+}
+
+uint16_t GetColourWord(int entry) {
+  const std::size_t at = ColourWordOffset(entry);
+  return static_cast<uint16_t>(LanguageRecord[at] | (LanguageRecord[at + 1] << 8));
+}
+
+void SetColourWord(int entry, uint16_t word) {
+  const std::size_t at = ColourWordOffset(entry);
+  LanguageRecord[at] = static_cast<uint8_t>(word & 0xFF);
+  LanguageRecord[at + 1] = static_cast<uint8_t>(word >> 8);
+}
+
 }  // namespace language

@@ -195,9 +195,8 @@ constexpr std::array<EntryLayout, kEntryCount + 1> kEntries{{
 // The entry fields fill 6..4777 back to back in entry order, except that
 // entry 33 sits behind entry 102 and the five search-menu hot-keys form one
 // block behind the five search-menu texts.
-constexpr std::size_t kEntryFieldsBegin = 6;
-constexpr std::size_t kEntryFieldsEnd = 4778;
-constexpr std::size_t kReservedBegin = 4778;
+constexpr std::size_t kEntryFieldsBegin = parts::entryFields.offset;
+constexpr std::size_t kEntryFieldsEnd = parts::entryFields.end();
 
 constexpr std::size_t FieldWidth(const EntryLayout& e) {
   return e.maxLength == 1 ? 1 : e.maxLength + 1u;
@@ -246,10 +245,8 @@ static_assert(EntriesAreSound());
 static_assert(kEntries[33].offset == 2051);
 static_assert(kEntries[44].offset == 572 && kEntries[52].offset + FieldWidth(kEntries[52]) == 727);
 static_assert(kEntries[45].offset == 727 && kEntries[53].offset == 731);
-static_assert(kEntries[167].offset + FieldWidth(kEntries[167]) == kReservedBegin);
+static_assert(kEntries[167].offset + FieldWidth(kEntries[167]) == kEntryFieldsEnd);
 static_assert(ColourWordOffset(1) == kColourWordsOffset && ColourWordOffset(kEntryCount) == 5812);
-static_assert(ColourWordOffset(kEntryCount) + 2 == 5814);
-static_assert(kDescriptionOffset + kDescriptionMax + 1 == kLanguageSize);
 // The column headers keep their runs of blanks.
 static_assert(kEntries[16].defaultText.size() == 78);
 static_assert(kEntries[128].defaultText.size() == 77);

@@ -44,48 +44,18 @@ std::string Reason(const std::string& error, std::string_view name) {
 
 // --- TOLVER.CFG -------------------------------------------------------------------
 
+// The name of a field in messages, as the schema gives it.
+consteval std::string_view Name(Field f) { return config::ConfigField(f)->name; }
+
 struct DirectoryField {
-  std::string_view name;
-  Field field;
+  const config::FieldInfo* info;
   bool required;  // the door cannot work without it
 };
 constexpr DirectoryField kDirectories[] = {
-    {"systemPath", fields::systemPath, true},
-    {"hudsonPath", fields::hudsonPath, true},
-    {"attachPath", fields::attachPath, false},
-    {"nodelistPath", fields::nodelistPath, false},
-};
-
-struct ByteField {
-  std::string_view name;
-  std::size_t offset;
-};
-constexpr ByteField kYesNoBytes[] = {
-    {"multiLine", fields::multiLine.offset},
-    {"netmailWrite", fields::netmailWrite.offset},
-    {"netmailReply", fields::netmailReply.offset},
-};
-
-struct ColourField {
-  std::string_view name;
-  Field field;  // two bytes: a ColourPair; one: a foreground
-};
-constexpr ColourField kColours[] = {
-    {"textColour", fields::textColour},
-    {"statusLineColour", fields::statusLineColour},
-    {"headLineColour", fields::headLineColour},
-    {"infoLineColour", fields::infoLineColour},
-    {"commandLineColour", fields::commandLineColour},
-    {"msgHeaderColour", fields::msgHeaderColour},
-    {"morePromptColour", fields::morePromptColour},
-    {"areaNamesColour", fields::areaNamesColour},
-    {"areaNosColour", fields::areaNosColour},
-    {"quotedTextColour", fields::quotedTextColour},
-    {"marksColour", fields::marksColour},
-    {"lightBarColour", fields::lightBarColour},
-    {"activeMsgsColour", fields::activeMsgsColour},
-    {"areaNameColour", fields::areaNameColour},
-    {"highlightColour", fields::highlightColour},
+    {config::ConfigField(fields::systemPath), true},
+    {config::ConfigField(fields::hudsonPath), true},
+    {config::ConfigField(fields::attachPath), false},
+    {config::ConfigField(fields::nodelistPath), false},
 };
 
 // The program of a command line as the editors look it up: SplitPath
@@ -114,44 +84,50 @@ void CheckProgram(Checker& c, const std::string& what, const std::string& progra
 
 void CheckDirectories(Checker& c) {
   for (const DirectoryField& d : kDirectories) {
-    const std::string value = config::GetString(d.field);
+    const std::string value = config::GetString(d.info->field);
+    const std::string name(d.info->name);
     if (value.empty()) {
-      if (d.required) c.Warning(std::string(d.name) + " is not set");
+      if (d.required) c.Warning(name + " is not set");
       continue;
     }
     if (!screen::DirExists(screen::StripBackslash(value))) {
-      c.Error(std::string(d.name) + ": directory " + Shown(value) + " not found");
+      c.Error(name + ": directory " + Shown(value) + " not found");
     }
   }
   const std::string log = config::GetString(fields::logFileName);
   screen::ShortString dir, name, ext;
   screen::SplitPath(log, dir, name, ext);
   if (!dir.empty() && !screen::DirExists(screen::StripBackslash(dir))) {
-    c.Error("logFileName: directory " + Shown(dir) + " not found");
+    c.Error(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " not found");
   }
   const std::string editor = config::GetString(fields::editorCommand);
   if (!editor.empty()) {
-    CheckProgram(c, "editorCommand", ProgramOf(editor.substr(0, editor.find(' '))), true);
+    CheckProgram(c, std::string(Name(fields::editorCommand)),
+                 ProgramOf(editor.substr(0, editor.find(' '))), true);
   }
 }
 
 void CheckValues(Checker& c) {
+  const std::string bbsType(Name(fields::bbsType));
   const uint8_t bbs = config::GetByte(fields::bbsType.offset);
-  if (bbs == 0) c.Warning("bbsType: no BBS program chosen");
-  if (bbs > 8) c.Error("bbsType: unknown BBS program type " + Number(bbs));
-  for (const ByteField& b : kYesNoBytes) {
-    const uint8_t v = config::GetByte(b.offset);
-    if (v > 1) c.Warning(std::string(b.name) + ": " + Number(v) + " is neither YES (1) nor NO (0)");
+  if (bbs == 0) c.Warning(bbsType + ": no BBS program chosen");
+  if (bbs > 8) c.Error(bbsType + ": unknown BBS program type " + Number(bbs));
+  for (const config::FieldInfo& f : config::kConfigFields) {
+    if (f.kind != config::Kind::kYesNo) continue;
+    const uint8_t v = config::GetByte(f.field.offset);
+    if (v > 1) c.Warning(std::string(f.name) + ": " + Number(v) + " is neither YES (1) nor NO (0)");
   }
-  for (std::size_t i = 0; i < fields::optionFlags.width; ++i) {
-    const uint8_t v = config::GetByte(fields::optionFlags.offset + i);
+  for (const config::FieldInfo& f : config::kConfigFields) {
+    if (f.kind != config::Kind::kOption) continue;
+    const uint8_t v = config::GetByte(f.field.offset);
     if (v > 1) {
-      c.Warning("option byte at offset " + Number(static_cast<long>(fields::optionFlags.offset + i)) +
-                ": " + Number(v) + " is neither YES (0) nor NO (1)");
+      c.Warning("option byte at offset " + Number(static_cast<long>(f.field.offset)) + ": " +
+                Number(v) + " is neither YES (0) nor NO (1)");
     }
   }
-  for (const ColourField& f : kColours) {
-    const bool pair = f.field.width == 2;
+  for (const config::FieldInfo& f : config::kConfigFields) {
+    const bool pair = f.kind == config::Kind::kColourPair;
+    if (!pair && f.kind != config::Kind::kColourByte) continue;
     const uint8_t fg = config::GetByte(f.field.offset + (pair ? 1 : 0));
     const uint8_t bg = pair ? config::GetByte(f.field.offset) : 0;
     if (fg > 15 || bg > 7) {
@@ -165,7 +141,7 @@ void CheckProtocols(Checker& c) {
   int keySlot[256] = {};
   for (int slot = 1; slot <= static_cast<int>(config::kProtocolSlots); ++slot) {
     const std::size_t at = config::ProtocolOffset(slot);
-    auto str = [at](Field f) { return config::GetString(Field{at + f.offset, f.width}); };
+    auto str = [slot](Field f) { return config::GetString(config::SlotField(slot, f)); };
     const std::string name = str(config::protocol::name);
     if (name.empty()) continue;
     const std::string what = "protocol " + Number(slot) + " " + Shown(name);

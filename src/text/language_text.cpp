@@ -19,7 +19,6 @@ using language::EntryInfo;
 using language::kEntryCount;
 using language::LanguageRecord;
 
-constexpr std::string_view kLanguageSignature = "TOLV8";
 constexpr std::string_view kFormatVersion = "1";
 
 // The bytes of the file behind its record, as read: the door reads only the
@@ -29,17 +28,6 @@ std::vector<uint8_t> bytesBehindRecord;
 std::string Number(long n) { return std::to_string(n); }
 
 bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
-
-uint16_t StoredColour(int entry) {
-  const std::size_t at = language::ColourWordOffset(entry);
-  return static_cast<uint16_t>(LanguageRecord[at] | (LanguageRecord[at + 1] << 8));
-}
-
-void StoreColour(int entry, uint16_t word) {
-  const std::size_t at = language::ColourWordOffset(entry);
-  LanguageRecord[at] = static_cast<uint8_t>(word & 0xFF);
-  LanguageRecord[at + 1] = static_cast<uint8_t>(word >> 8);
-}
 
 std::string HexWord(uint16_t w) {
   char buf[8];
@@ -382,11 +370,9 @@ bool ReadLanguageFile(std::string_view dosName, std::string& error) {
             Number(static_cast<long>(buffer.size())) + " bytes)";
     return false;
   }
-  const std::string_view signature(reinterpret_cast<const char*>(buffer.data() + 1),
-                                   kLanguageSignature.size());
-  if (buffer[0] != kLanguageSignature.size() || signature != kLanguageSignature) {
+  if (!language::HasSignature(buffer.data())) {
     error = name + ": not a language file of the door (no signature " +
-            std::string(kLanguageSignature) + ")";
+            std::string(language::kLanguageSignature) + ")";
     return false;
   }
   LanguageRecord = buffer;
@@ -470,20 +456,14 @@ bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems
 
   for (int n = 1; n <= kEntryCount; ++n) {
     const Planned& p = parser.plan[n];
-    const language::EntryLayout& info = EntryInfo(n);
     bool entryChanged = false;
     if (p.textLine != 0 && p.text != EditTable[n].text) {
-      uint8_t* field = LanguageRecord.data() + info.offset;
-      if (IsHotKey(n)) {
-        field[0] = static_cast<uint8_t>(p.text[0]);
-      } else {
-        screen::PutShortString(field, info.maxLength, p.text);
-      }
+      language::PutEntryText(n, p.text);
       EditTable[n].text = p.text;
       entryChanged = true;
     }
-    if (p.hasColour && p.colour != StoredColour(n)) {
-      StoreColour(n, p.colour);
+    if (p.hasColour && p.colour != language::GetColourWord(n)) {
+      language::SetColourWord(n, p.colour);
       EditTable[n].colour = p.colour;
       entryChanged = true;
     }

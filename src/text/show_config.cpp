@@ -14,147 +14,8 @@ namespace text {
 namespace {
 
 using config::Field;
-namespace fields = config::fields;
-
-constexpr std::string_view kConfigSignature = "TOLV4";
-
-enum class Kind {
-  kString,       // short string
-  kReserved,     // shown only when not all zero
-  kBbsType,      // index into BbsTypeNames
-  kYesNo,        // 0 NO, 1 YES
-  kPortWords,    // 4 words in hexadecimal
-  kBytes,        // bytes in decimal
-  kColourPair,   // background byte, foreground byte
-  kForeground,   // one foreground byte
-  kWord,         // decimal
-  kAddress,      // zone:net/node.point
-  kLong,         // 32-bit decimal
-  kOptionFlags,  // the 27 OptionFlags
-  kProtocols,    // the ten ProtocolEntry slots
-};
-
-struct Row {
-  std::string_view name;
-  Field field;
-  Kind kind;
-  // For a colour that RERARIZE puts right when the file holds 0 (for a
-  // ColourPair: the background): the value it takes; 0 for none.
-  uint8_t loadRepair = 0;
-};
-
-// The whole record, in record order.
-constexpr Row kRows[] = {
-    {"signature", fields::signature, Kind::kString},
-    {"reserved1", fields::reserved1, Kind::kReserved},
-    {"systemPath", fields::systemPath, Kind::kString},
-    {"hudsonPath", fields::hudsonPath, Kind::kString},
-    {"editorCommand", fields::editorCommand, Kind::kString},
-    {"reserved2", fields::reserved2, Kind::kReserved},
-    {"bbsType", fields::bbsType, Kind::kBbsType},
-    {"multiLine", fields::multiLine, Kind::kYesNo},
-    {"reserved3", fields::reserved3, Kind::kReserved},
-    {"comBase", fields::comBase, Kind::kPortWords},
-    {"reserved4", fields::reserved4, Kind::kReserved},
-    {"comIrq", fields::comIrq, Kind::kBytes},
-    {"reserved5", fields::reserved5, Kind::kReserved},
-    {"textColour", fields::textColour, Kind::kColourPair},
-    {"statusLineColour", fields::statusLineColour, Kind::kColourPair},
-    {"headLineColour", fields::headLineColour, Kind::kColourPair},
-    {"infoLineColour", fields::infoLineColour, Kind::kColourPair},
-    {"commandLineColour", fields::commandLineColour, Kind::kColourPair},
-    {"msgHeaderColour", fields::msgHeaderColour, Kind::kColourPair},
-    {"morePromptColour", fields::morePromptColour, Kind::kColourPair},
-    {"areaNamesColour", fields::areaNamesColour, Kind::kForeground},
-    {"areaNosColour", fields::areaNosColour, Kind::kForeground},
-    {"quotedTextColour", fields::quotedTextColour, Kind::kForeground},
-    {"marksColour", fields::marksColour, Kind::kForeground},
-    {"logFileName", fields::logFileName, Kind::kString},
-    {"reserved6", fields::reserved6, Kind::kReserved},
-    {"emailArea", fields::emailArea, Kind::kWord},
-    {"gateAddress", fields::gateAddress, Kind::kAddress},
-    {"emailCosts", fields::emailCosts, Kind::kLong},
-    {"netmailWrite", fields::netmailWrite, Kind::kYesNo},
-    {"netmailReply", fields::netmailReply, Kind::kYesNo},
-    {"nodelistPath", fields::nodelistPath, Kind::kString},
-    {"optionFlags", fields::optionFlags, Kind::kOptionFlags},
-    {"reserved7", fields::reserved7, Kind::kReserved},
-    {"sysOpName", fields::sysOpName, Kind::kString},
-    {"toSysOpArea", fields::toSysOpArea, Kind::kWord},
-    {"lightBarColour", fields::lightBarColour, Kind::kColourPair, 7},
-    {"activeMsgsColour", fields::activeMsgsColour, Kind::kForeground, 13},
-    {"areaNameColour", fields::areaNameColour, Kind::kForeground, 14},
-    {"highlightColour", fields::highlightColour, Kind::kForeground, 11},
-    {"maxMsgLength", fields::maxMsgLength, Kind::kWord},
-    {"attachPath", fields::attachPath, Kind::kString},
-    {"quoteString", fields::quoteString, Kind::kString},
-    {"emailToLine", fields::emailToLine, Kind::kString},
-    {"protocols", fields::protocols, Kind::kProtocols},
-};
-
-constexpr bool RowsTileRecord() {
-  std::size_t at = 0;
-  for (const Row& r : kRows) {
-    if (r.field.offset != at) return false;
-    at = r.field.end();
-  }
-  return at == config::kConfigSize;
-}
-static_assert(RowsTileRecord(), "every byte of the record belongs to one listed field");
-
-// The OptionFlags in record order with the label of their option page.
-struct OptionRow {
-  std::string_view name;
-  std::size_t offset;
-  std::string_view label;
-};
-constexpr OptionRow kOptions[] = {
-    {"noSearching", fields::noSearching, "Allow Searching"},
-    {"noAreaChange", fields::noAreaChange, "Allow Area-Change"},
-    {"noMsgKilling", fields::noMsgKilling, "Allow Msg-Killing"},
-    {"noEchoInfo", fields::noEchoInfo, "Append EchoInfo"},
-    {"noDorinfo1", fields::noDorinfo1, "Always DORINFO1.DEF"},
-    {"noNewMailScan", fields::noNewMailScan, "Allow New-Mail-Scan"},
-    {"noFileAttaches", fields::noFileAttaches, "Allow File Attaches"},
-    {"noGroupChange", fields::noGroupChange, "Allow MGroup-Change"},
-    {"noTextUpload", fields::noTextUpload, "Allow MsgText Upload"},
-    {"noMsgDownload", fields::noMsgDownload, "Allow Msg Download"},
-    {"noFreezeTasks", fields::noFreezeTasks, "Allow freezing Tasks"},
-    {"noVerifyUser", fields::noVerifyUser, "Allow verifying User"},
-    {"noTwoRowAreaList", fields::noTwoRowAreaList, "2-Row Arealist"},
-    {"noWriting", fields::noWriting, "Allow Writing"},
-    {"noReplying", fields::noReplying, "Allow Replying"},
-    {"noTagging", fields::noTagging, "Allow Tagging"},
-    {"noDeluxeAreaChange", fields::noDeluxeAreaChange, "Area-Change De Lux"},
-    {"noCreateMsgBase", fields::noCreateMsgBase, "Allow creating MB"},
-    {"noCreateTInfo", fields::noCreateTInfo, "Allow creating TInfo"},
-    {"noClearScreen", fields::noClearScreen, "Always clear screen"},
-    {"noAreaSearch", fields::noAreaSearch, "Allow Area-Search"},
-    {"noActiveMsgs", fields::noActiveMsgs, "Show Active Msgs"},
-    {"noFossilInit", fields::noFossilInit, "Initialize Fossil"},
-    {"noLightBar", fields::noLightBar, "Use Light-Bar"},
-    {"noFileLocking", fields::noFileLocking, "Allow File-Locking"},
-    {"noEscExit", fields::noEscExit, "Allow ESC-Exit"},
-    {"noNetReplies", fields::noNetReplies, "Echomail Net-Replies"},
-};
-static_assert(std::size(kOptions) == fields::optionFlags.width);
-
-// The fields of one protocol slot, in slot order.
-struct SlotRow {
-  std::string_view name;
-  Field field;
-  Kind kind;  // kString, kYesNo, kReserved, or kBytes for the hot-key
-};
-constexpr SlotRow kSlotRows[] = {
-    {"name", config::protocol::name, Kind::kString},
-    {"hotKey", config::protocol::hotKey, Kind::kBytes},
-    {"batch", config::protocol::batch, Kind::kYesNo},
-    {"available", config::protocol::available, Kind::kYesNo},
-    {"downloadCommand", config::protocol::downloadCommand, Kind::kString},
-    {"uploadCommand", config::protocol::uploadCommand, Kind::kString},
-    {"changeDir", config::protocol::changeDir, Kind::kYesNo},
-    {"reserved", config::protocol::reserved, Kind::kReserved},
-};
+using config::FieldInfo;
+using config::Kind;
 
 constexpr int kNameWidth = 30;
 
@@ -234,6 +95,8 @@ std::string HotKeyValue(uint8_t key) {
   return ShowText(std::string(1, static_cast<char>(key)));
 }
 
+void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f);
+
 void AddProtocols(std::string& out) {
   for (int slot = 1; slot <= static_cast<int>(config::kProtocolSlots); ++slot) {
     const std::size_t at = config::ProtocolOffset(slot);
@@ -243,52 +106,48 @@ void AddProtocols(std::string& out) {
       AddLine(out, prefix, "[Unused]");
       continue;
     }
-    for (const SlotRow& r : kSlotRows) {
-      const Field f{at + r.field.offset, r.field.width};
+    for (const FieldInfo& r : config::kProtocolFields) {
+      const Field f = config::SlotField(slot, r.field);
       const std::string name = prefix + "." + std::string(r.name);
-      switch (r.kind) {
-        case Kind::kString: {
-          std::string value = StringValue(f);
-          if (free && r.field.offset == config::protocol::name.offset) value += "  [Unused]";
-          AddLine(out, name, value);
-          break;
-        }
-        case Kind::kBytes: AddLine(out, name, HotKeyValue(config::GetByte(f.offset))); break;
-        case Kind::kYesNo: AddLine(out, name, YesNoValue(config::GetByte(f.offset))); break;
-        default: AddReserved(out, name, f); break;
+      if (free && r.field.offset == config::protocol::name.offset) {
+        AddLine(out, name, StringValue(f) + "  [Unused]");
+      } else {
+        AddRow(out, name, r, f);
       }
     }
   }
 }
 
-void AddRow(std::string& out, const Row& r) {
-  const Field f = r.field;
+// One field of the schema, named name and found at f (a protocol slot's
+// fields lie in their slot).
+void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f) {
   switch (r.kind) {
-    case Kind::kString: AddLine(out, r.name, StringValue(f)); break;
-    case Kind::kReserved: AddReserved(out, r.name, f); break;
+    case Kind::kSignature:
+    case Kind::kText: AddLine(out, name, StringValue(f)); break;
+    case Kind::kReserved: AddReserved(out, name, f); break;
     case Kind::kBbsType: {
       const uint8_t t = config::GetByte(f.offset);
       std::string shown = t == 0 ? "none chosen" : t <= 8 ? Trimmed(config::BbsTypeNames[t]) : "unknown";
-      AddLine(out, r.name, Number(t) + " (" + shown + ")");
+      AddLine(out, name, Number(t) + " (" + shown + ")");
       break;
     }
-    case Kind::kYesNo: AddLine(out, r.name, YesNoValue(config::GetByte(f.offset))); break;
-    case Kind::kPortWords: {
+    case Kind::kYesNo: AddLine(out, name, YesNoValue(config::GetByte(f.offset))); break;
+    case Kind::kPortAddresses: {
       std::string value;
       for (std::size_t i = 0; i < f.width; i += 2) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%s0x%03X", i ? " " : "", config::GetWord(f.offset + i));
         value += buf;
       }
-      AddLine(out, r.name, value + "  (COM1 to COM4)");
+      AddLine(out, name, value + "  (COM1 to COM4)");
       break;
     }
-    case Kind::kBytes: {
+    case Kind::kPortIrqs: {
       std::string value;
       for (std::size_t i = 0; i < f.width; ++i) {
         value += (i ? " " : "") + Number(config::GetByte(f.offset + i));
       }
-      AddLine(out, r.name, value + "  (COM1 to COM4)");
+      AddLine(out, name, value + "  (COM1 to COM4)");
       break;
     }
     case Kind::kColourPair: {
@@ -298,33 +157,28 @@ void AddRow(std::string& out, const Row& r) {
       if (r.loadRepair != 0 && bg == 0) {
         value += ", read by RERARIZE as " + ColourPairValue(r.loadRepair, fg);
       }
-      AddLine(out, r.name, value);
+      AddLine(out, name, value);
       break;
     }
-    case Kind::kForeground: {
+    case Kind::kColourByte: {
       const uint8_t fg = config::GetByte(f.offset);
       std::string value = ColourValue(fg);
       if (r.loadRepair != 0 && fg == 0) value += ", read by RERARIZE as " + ColourValue(r.loadRepair);
-      AddLine(out, r.name, value);
+      AddLine(out, name, value);
       break;
     }
-    case Kind::kWord: AddLine(out, r.name, Number(config::GetWord(f.offset))); break;
-    case Kind::kAddress:
-      AddLine(out, r.name,
-              Number(config::GetWord(f.offset)) + ":" + Number(config::GetWord(f.offset + 2)) +
-                  "/" + Number(config::GetWord(f.offset + 4)) + "." +
-                  Number(config::GetWord(f.offset + 6)));
+    case Kind::kNumber:
+    case Kind::kLong: AddLine(out, name, Number(config::GetNumber(f))); break;
+    case Kind::kAddress: AddLine(out, name, config::AddressText(config::GetAddress(f))); break;
+    case Kind::kOption: {
+      const uint8_t flag = config::GetByte(f.offset);
+      std::string value =
+          flag <= 1 ? Trimmed(config::YesNoTexts[2 + flag]) : "invalid (" + Number(flag) + ")";
+      value.resize(std::max<std::size_t>(value.size(), 4), ' ');
+      AddLine(out, name, value + " " + std::string(r.label));
       break;
-    case Kind::kLong: AddLine(out, r.name, Number(config::GetLong(f.offset))); break;
-    case Kind::kOptionFlags:
-      for (const OptionRow& o : kOptions) {
-        const uint8_t flag = config::GetByte(o.offset);
-        std::string value = flag <= 1 ? Trimmed(config::YesNoTexts[2 + flag])
-                                      : "invalid (" + Number(flag) + ")";
-        value.resize(std::max<std::size_t>(value.size(), 4), ' ');
-        AddLine(out, o.name, value + " " + std::string(o.label));
-      }
-      break;
+    }
+    case Kind::kHotKey: AddLine(out, name, HotKeyValue(config::GetByte(f.offset))); break;
     case Kind::kProtocols: AddProtocols(out); break;
   }
 }
@@ -353,9 +207,9 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
             Number(config::kConfigSize) + " bytes)";
     return false;
   }
-  if (config::GetString(fields::signature) != kConfigSignature ||
-      config::GetByte(fields::signature.offset) != kConfigSignature.size()) {
-    error = name + ": not a configuration of the door (no signature " + std::string(kConfigSignature) + ")";
+  if (!config::HasSignature(config::ConfigRecord.data())) {
+    error = name + ": not a configuration of the door (no signature " +
+            std::string(config::kConfigSignature) + ")";
     return false;
   }
   return true;
@@ -363,7 +217,7 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
 
 std::string ListConfig() {
   std::string out;
-  for (const Row& r : kRows) AddRow(out, r);
+  for (const FieldInfo& r : config::kConfigFields) AddRow(out, r.name, r, r.field);
   return out;
 }
 
