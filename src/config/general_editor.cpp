@@ -133,8 +133,7 @@ std::string ParseNetAddress(std::string_view text, uint16_t& zone, uint16_t& net
       node = PartNumber(text, s + 1, text.size());
     }
   }
-  return screen::IntToStr(zone) + ":" + screen::IntToStr(net) + "/" + screen::IntToStr(node) +
-         "." + screen::IntToStr(point);
+  return AddressText({zone, net, node, point});
 }
 
 void ShowEditorCodes() {

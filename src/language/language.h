@@ -62,6 +62,20 @@ bool HasSignature(const uint8_t* record);
 // ColourMode of an entry: which colours the entry editor may set.
 enum ColourMode : uint8_t { kNoColour = 0, kForeAndBack = 1, kForeOnly = 2 };
 
+// Whether a colour word suits an entry's ColourMode: none at all, a
+// foreground 0-15 with no background, or a foreground 0-15 and a background
+// 0-7.
+constexpr bool ColourSuits(uint8_t mode, uint16_t word) {
+  const unsigned fg = word >> 8;
+  const unsigned bg = word & 0xFF;
+  switch (mode) {
+    case kNoColour: return word == 0;
+    case kForeOnly: return fg <= 15 && bg == 0;
+    case kForeAndBack: return fg <= 15 && bg <= 7;
+  }
+  return false;
+}
+
 // One row of the EditTable.
 struct LanguageEntry {
   std::string text;         // working text, max 80 (a hot-key: one character)

@@ -231,10 +231,7 @@ constexpr bool EntriesAreSound() {
     const EntryLayout& e = kEntries[n];
     if (e.maxLength < 1 || e.maxLength > 80) return false;
     if (e.defaultText.empty() || e.defaultText.size() > e.maxLength) return false;
-    if (e.colourMode > kForeOnly) return false;
-    if (e.colourMode == kNoColour && e.colour != 0) return false;
-    if (e.colourMode == kForeOnly && (e.colour & 0xFF) != 0) return false;
-    if ((e.colour >> 8) > 15 || (e.colour & 0xFF) > 7) return false;
+    if (!ColourSuits(e.colourMode, e.colour)) return false;
     if (e.maxLength == 1) ++hotKeys;
   }
   return hotKeys == 29;

@@ -254,12 +254,7 @@ void CheckLanguageContent(Checker& c) {
       c.Warning(entry + ": the text is empty");
     }
     const uint16_t w = EditTable[n].colour;
-    const uint8_t fg = static_cast<uint8_t>(w >> 8);
-    const uint8_t bg = static_cast<uint8_t>(w & 0xFF);
-    const bool bad = info.colourMode == language::kNoColour ? w != 0
-                     : info.colourMode == language::kForeOnly ? fg > 15 || bg != 0
-                                                               : fg > 15 || bg > 7;
-    if (bad) {
+    if (!language::ColourSuits(info.colourMode, w)) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "0x%04X", w);
       c.Warning(entry + ": colour word " + buf + " does not suit the entry");

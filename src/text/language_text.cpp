@@ -48,8 +48,8 @@ std::string ColourToken(int entry) {
   const uint8_t bg = static_cast<uint8_t>(word & 0xFF);
   if (mode == language::kNoColour) return word == 0 ? "" : HexWord(word);
   if (word == 0) return "default";
-  if (mode == language::kForeOnly) return bg == 0 && fg <= 15 ? HalfName(fg) : HexWord(word);
-  if (fg > 15 || bg > 7) return HexWord(word);
+  if (!language::ColourSuits(mode, word)) return HexWord(word);
+  if (mode == language::kForeOnly) return HalfName(fg);
   return HalfName(fg) + "/" + HalfName(bg);
 }
 
