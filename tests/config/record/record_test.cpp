@@ -92,4 +92,63 @@ TEST(ConstantTables, BbsTypeNamesAndYesNoTexts) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(config::YesNoTexts[i], yesNo[i]) << i;
 }
 
+// The schema as the text commands look fields up by name: where each lies,
+// what it holds, its label and the value a load repairs.
+TEST(Schema, FieldsAreFoundByTheirNames) {
+  using config::Kind;
+  struct Want {
+    bool slot;  // a field of a protocol slot, offset within the slot
+    const char* name;
+    std::size_t offset, width;
+    Kind kind;
+    const char* label;
+    uint8_t loadRepair;
+  };
+  const Want wants[] = {
+      {false, "signature", 0, 6, Kind::kSignature, "", 0},
+      {false, "systemPath", 88, 61, Kind::kText, "System-Path", 0},
+      {false, "comBase", 299, 8, Kind::kPortAddresses, "", 0},
+      {false, "gateAddress", 420, 8, Kind::kAddress, "Gate Address", 0},
+      {false, "emailCosts", 428, 4, Kind::kLong, "EMAIL Costs", 0},
+      {false, "noSearching", 495, 1, Kind::kOption, "Allow Searching", 0},
+      {false, "noNetReplies", 521, 1, Kind::kOption, "Echomail Net-Replies", 0},
+      {false, "reserved7", 522, 324, Kind::kReserved, "", 0},
+      {false, "toSysOpArea", 887, 2, Kind::kNumber, "To SysOp Area", 0},
+      {false, "lightBarColour", 889, 2, Kind::kColourPair, "LIGHTBAR", 7},
+      {false, "activeMsgsColour", 891, 1, Kind::kColourByte, "ACTIVE MSGS", 13},
+      {false, "areaNameColour", 892, 1, Kind::kColourByte, "AREA NAME", 14},
+      {false, "highlightColour", 893, 1, Kind::kColourByte, "HIGHLIGHT", 11},
+      {false, "marksColour", 341, 1, Kind::kColourByte, "MARKS", 0},
+      {false, "emailToLine", 963, 37, Kind::kText, "Msg TO: Line", 0},
+      {false, "protocols", 1000, 3000, Kind::kProtocols, "", 0},
+      {true, "hotKey", 31, 1, Kind::kHotKey, "Hotkey", 0},
+      {true, "changeDir", 156, 1, Kind::kYesNo, "Change Dir", 0},
+      {true, "reserved", 157, 143, Kind::kReserved, "", 0},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.name);
+    const config::FieldInfo* f =
+        w.slot ? config::FindProtocolField(w.name) : config::FindConfigField(w.name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->field.offset, w.offset);
+    EXPECT_EQ(f->field.width, w.width);
+    EXPECT_EQ(f->kind, w.kind);
+    EXPECT_EQ(f->label, w.label);
+    EXPECT_EQ(f->loadRepair, w.loadRepair);
+  }
+  // Every option is found by its own name; the block of all 27 is no field.
+  EXPECT_EQ(config::FindConfigField("optionFlags"), nullptr);
+  EXPECT_EQ(config::FindConfigField("hotKey"), nullptr);
+  EXPECT_EQ(config::FindProtocolField("sysOpName"), nullptr);
+  EXPECT_EQ(config::FindConfigField(""), nullptr);
+  const config::FieldInfo* upper = config::FindConfigField("hudsonPath");
+  ASSERT_NE(upper, nullptr);
+  EXPECT_TRUE(upper->upCase);
+  EXPECT_EQ(upper->chars, config::Chars::kDir);
+  const config::FieldInfo* name = config::FindConfigField("sysOpName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_FALSE(name->upCase);
+  EXPECT_EQ(name->chars, config::Chars::kName);
+}
+
 }  // namespace
