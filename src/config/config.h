@@ -149,6 +149,10 @@ enum class Kind : uint8_t {
   kProtocols,      // the ten ProtocolEntry slots (kProtocolFields)
 };
 
+// The largest number that the editors store in a number field or a part of
+// an address; a larger one, or a text that is no number, is stored as 0.
+constexpr uint16_t kNumberMax = 65000;
+
 // The characters that the line editor takes for a text field.
 enum class Chars : uint8_t { kNone, kText, kDir, kName };
 

@@ -19,7 +19,6 @@ constexpr uint8_t kEsc = 27;
 constexpr uint8_t kArrow = 26;  // the right arrow of code page 437
 constexpr uint8_t kNumberWidth = 5;
 constexpr uint8_t kAddressWidth = 23;
-constexpr uint16_t kNumberMax = 65000;
 
 Field At(const PageItem& item, std::size_t base) {
   if (item.field == nullptr) return Field{0, 0};
