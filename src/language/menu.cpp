@@ -48,7 +48,7 @@ constexpr Label kMenuLabels[] = {
     {52, 10, 7, "[     ] to read"},
     {53, 10, 14, "ENTER"},
     {52, 21, 7, "LNG-Code:"},
-    {62, 21, 3, "TOLV8"},
+    {62, 21, 3, kLanguageSignature.data()},  // the code that a file starts with
 };
 
 // Menu codes; a letter and an extended key with the same code act alike.
