@@ -2,6 +2,7 @@
 // name goes through the DOS layer, so case, "\" and drive letters resolve as
 // they do for RERARIZE.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "config/config.h"
@@ -111,7 +112,7 @@ void CheckValues(Checker& c) {
   const std::string bbsType(Name(fields::bbsType));
   const uint8_t bbs = config::GetByte(fields::bbsType.offset);
   if (bbs == 0) c.Warning(bbsType + ": no BBS program chosen");
-  if (bbs > 8) c.Error(bbsType + ": unknown BBS program type " + Number(bbs));
+  if (bbs >= std::size(config::BbsTypeNames)) c.Error(bbsType + ": unknown BBS program type " + Number(bbs));
   for (const config::FieldInfo& f : config::kConfigFields) {
     if (f.kind != config::Kind::kYesNo) continue;
     const uint8_t v = config::GetByte(f.field.offset);

@@ -127,7 +127,9 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
     case Kind::kReserved: AddReserved(out, name, f); break;
     case Kind::kBbsType: {
       const uint8_t t = config::GetByte(f.offset);
-      std::string shown = t == 0 ? "none chosen" : t <= 8 ? Trimmed(config::BbsTypeNames[t]) : "unknown";
+      std::string shown = t == 0                                ? "none chosen"
+                          : t < std::size(config::BbsTypeNames) ? Trimmed(config::BbsTypeNames[t])
+                                                                : "unknown";
       AddLine(out, name, Number(t) + " (" + shown + ")");
       break;
     }
