@@ -5,7 +5,9 @@
 // keyboard is read straight from the terminal and decoded here, so that a
 // lone Esc, Alt keys and unknown sequences are handled the same on every
 // terminal. Signals only set flags and wake the key wait through a pipe;
-// everything else happens in the key wait.
+// everything else happens in the key wait. A crash (a fault signal, an
+// abort, an uncaught exception) cannot wait: it gives the terminal back
+// with bytes and modes prepared beforehand, then dies as it would have.
 #include "platform/terminal_backend.h"
 
 #include <curses.h>
@@ -19,11 +21,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -84,9 +88,81 @@ volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t wakeWrite = -1;
 
+// What gives the terminal back in a crash, where nothing may be computed
+// or allocated: the bytes (two copies, so that a copy being rebuilt is
+// never the one in use) and the shell's terminal modes from before the
+// start. terminalHeld while the program's screen and modes are on the
+// terminal; rescued once they were given back in haste.
+struct RescueBytes {
+  char bytes[512];
+  std::size_t length;
+};
+RescueBytes rescue[2];
+volatile sig_atomic_t rescueInUse = 0;
+termios shellModes;
+volatile sig_atomic_t haveShellModes = 0;
+volatile sig_atomic_t terminalHeld = 0;
+volatile sig_atomic_t rescued = 0;
+std::terminate_handler previousTerminate = nullptr;
+
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-struct sigaction previousActions[sizeof kCaughtSignals / sizeof kCaughtSignals[0]];
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGTSTP, SIGCONT,
+                                  SIGWINCH, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT};
+constexpr std::size_t kCaughtCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
+struct sigaction previousActions[kCaughtCount];
+bool handlerInstalled[kCaughtCount];
+
+// A stack for the fault handlers, so that a stack overflow still gives
+// the terminal back.
+alignas(16) char faultStack[64 * 1024];
+
+bool IsFatal(int sig) {
+  for (int fatal : kFatalSignals) {
+    if (fatal == sig) return true;
+  }
+  return false;
+}
+
+// Writes all bytes to the terminal, also when another program left it in
+// non-blocking mode: a full terminal is waited for, at most maxWaitMs in
+// all (-1: as long as it takes). False when the terminal refused them.
+// Async-signal-safe.
+bool WriteAll(const char* bytes, std::size_t length, int maxWaitMs) {
+  std::size_t done = 0;
+  int waited = 0;
+  while (done < length) {
+    ssize_t n = write(STDOUT_FILENO, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (maxWaitMs >= 0 && waited >= maxWaitMs) return false;
+      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+      int slice = maxWaitMs < 0 ? -1 : 100;
+      if (poll(&fd, 1, slice) < 0 && errno != EINTR) return false;
+      waited += 100;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// Gives the terminal back with what was prepared: screen, pen, cursor,
+// modes. Async-signal-safe; does its work once.
+void GiveBackInHaste() {
+  if (terminalHeld == 0 || rescued != 0) return;
+  rescued = 1;
+  int savedErrno = errno;
+  const RescueBytes& r = rescue[rescueInUse];
+  WriteAll(r.bytes, r.length, 2000);
+  if (haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  errno = savedErrno;
+}
 
 extern "C" void OnSignal(int sig) {
   int savedErrno = errno;
@@ -108,19 +184,75 @@ extern "C" void OnSignal(int sig) {
   errno = savedErrno;
 }
 
+// A fault, an abort or a kill with one of their signals: the terminal is
+// given back, then the signal is raised again with its default action
+// (it is delivered when the handler returns), so the shell sees the
+// usual status and a core dump is written where enabled.
+extern "C" void OnFatalSignal(int sig) {
+  GiveBackInHaste();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(sig, &standard, nullptr);
+  raise(sig);
+}
+
+// An uncaught exception: the terminal is given back first, so that the
+// runtime's own handler names the exception on the shell's screen before
+// it aborts.
+[[noreturn]] void OnTerminate() {
+  GiveBackInHaste();
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+bool IsOurs(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 &&
+         (action.sa_handler == OnSignal || action.sa_handler == OnFatalSignal);
+}
+
+// A signal that was ignored when the program started (nohup, a job
+// started in the background by a shell without job control) stays
+// ignored; SIGWINCH and SIGCONT are ignored by default anyway and are
+// always taken, to redraw.
 void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
-    sigaction(kCaughtSignals[i], &action, &previousActions[i]);
+  stack_t stack {};
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {
+    stack.ss_sp = faultStack;
+    stack.ss_size = sizeof faultStack;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+  }
+  for (std::size_t i = 0; i < kCaughtCount; ++i) {
+    int sig = kCaughtSignals[i];
+    handlerInstalled[i] = false;
+    struct sigaction before {};
+    if (sigaction(sig, nullptr, &before) != 0) continue;
+    bool ignored = (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN;
+    if (ignored && sig != SIGWINCH && sig != SIGCONT) continue;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    if (IsFatal(sig)) {
+      action.sa_handler = OnFatalSignal;
+      action.sa_flags = SA_ONSTACK;
+    } else {
+      action.sa_handler = OnSignal;
+      action.sa_flags = SA_RESTART;
+    }
+    handlerInstalled[i] = sigaction(sig, &action, &previousActions[i]) == 0;
   }
 }
 
+// Puts the previous handlers back where ours are still in place; one that
+// was installed after ours stays.
 void RemoveSignalHandlers() {
-  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
-    sigaction(kCaughtSignals[i], &previousActions[i], nullptr);
+  for (std::size_t i = 0; i < kCaughtCount; ++i) {
+    if (!handlerInstalled[i]) continue;
+    handlerInstalled[i] = false;
+    struct sigaction now {};
+    if (sigaction(kCaughtSignals[i], nullptr, &now) == 0 && IsOurs(now)) {
+      sigaction(kCaughtSignals[i], &previousActions[i], nullptr);
+    }
   }
 }
 
@@ -151,14 +283,13 @@ void DrainWakePipe() {
 }
 
 // Writes bytes straight to the terminal (after curses flushed its own).
-void WriteRaw(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+// When the terminal refused them, what it shows is unknown: the next
+// present repaints everything.
+bool WriteRaw(const std::string& bytes) {
+  if (WriteAll(bytes.data(), bytes.size(), -1)) return true;
+  term.shownValid = false;
+  term.sentCursor = SentCursor::kUnknown;
+  return false;
 }
 
 // A terminfo string without its padding ($<...>), or empty when absent.
@@ -166,6 +297,21 @@ std::string TerminfoString(const char* name) {
   char* value = tigetstr(name);
   if (value == reinterpret_cast<char*>(-1)) return {};
   return WithoutPadding(value);
+}
+
+// Prepares the bytes that give the terminal back in a crash, as leaving
+// does: CAN ends a control sequence that was cut short, then the whole
+// screen as scroll region, the default pen, the visible cursor, the
+// shell's screen (or a cleared one) and, once changed, the cursor shape.
+void PrepareRescue() {
+  std::string bytes = "\x18" + term.strings.resetRegion + term.strings.resetAttributes +
+                      TerminfoString("cnorm") + TerminfoString(term.altScreen ? "rmcup" : "clear");
+  if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
+  int spare = rescueInUse == 0 ? 1 : 0;
+  RescueBytes& r = rescue[spare];
+  r.length = std::min(bytes.size(), sizeof r.bytes);
+  std::memcpy(r.bytes, bytes.data(), r.length);
+  rescueInUse = spare;
 }
 
 // Curses draws wide characters only in a UTF-8 locale; the character type
@@ -234,7 +380,10 @@ void BuildGlyphs() {
 
 void SendCursorShape(CursorLook look) {
   WriteRaw(CursorLookSequence(look, term.linuxConsole));
-  term.shapeChanged = true;
+  if (!term.shapeChanged) {
+    term.shapeChanged = true;
+    PrepareRescue();
+  }
 }
 
 // Makes the terminal's cursor what the program asked for. Hiding happens
@@ -396,7 +545,7 @@ void ClearForRepaint() {
   if (term.repeat == RepeatSeen::kUnasked && !term.strings.clearScreen.empty()) AskRepeat();
   ApplyRepeatSeen();
   std::string clear = term.strings.resetAttributes + term.strings.clearScreen;
-  WriteRaw(clear);
+  bool cleared = WriteRaw(clear);
   term.shown = WriterScreen{};
   term.writer = WriterState{};
   term.writer.penKnown = true;
@@ -405,7 +554,7 @@ void ClearForRepaint() {
     // Nothing known of the screen: every cell is written.
     for (WriterCell& cell : term.shown) cell.glyph = U'\xFFFF';
   }
-  term.shownValid = true;
+  term.shownValid = cleared;
 }
 
 // Brings the terminal up to date with the presented display: the writer
@@ -440,6 +589,7 @@ void ApplySize() {
   }
   term.tooSmall = LINES < kRows || COLS < kColumns;
   LoadWriterTerminal(term.strings, LINES, COLS);
+  PrepareRescue();
   termios modes {};
   term.strings.lineFeedReturns = tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
                                  (modes.c_oflag & ONLCR) != 0;
@@ -464,9 +614,11 @@ void LeaveScreen() {
   if (!term.altScreen) WriteRaw(TerminfoString("clear"));
   if (term.shapeChanged) WriteRaw(CursorResetSequence(term.linuxConsole));
   term.sentCursor = SentCursor::kUnknown;
+  terminalHeld = 0;
 }
 
 void Resume() {
+  terminalHeld = 1;
   term.suspended = false;
   reset_prog_mode();
   ApplySize();
@@ -622,6 +774,7 @@ bool StartTerminal(std::string* error) {
   UseUtf8Locale();
   if (!OpenWakePipe()) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
   // Our handlers go in first: curses then leaves these signals to us.
+  haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0 ? 1 : 0;
   InstallSignalHandlers();
   term.screen = newterm(nullptr, stdout, stdin);
   if (term.screen == nullptr) {
@@ -638,6 +791,13 @@ bool StartTerminal(std::string* error) {
     CloseWakePipe();
     return fail(std::string("the terminal type \"") + type + "\" cannot place the cursor");
   }
+  term.altScreen = !TerminfoString("smcup").empty();
+  term.linuxConsole = std::strncmp(type, "linux", 5) == 0;
+  term.shapeChanged = false;
+  rescued = 0;
+  PrepareRescue();
+  terminalHeld = 1;
+  previousTerminate = std::set_terminate(OnTerminate);
   SetRawInput();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
@@ -647,9 +807,6 @@ bool StartTerminal(std::string* error) {
   term.depth = DetectDepth();
   BuildPens();
   BuildGlyphs();
-  term.linuxConsole = std::strncmp(type, "linux", 5) == 0;
-  term.altScreen = !TerminfoString("smcup").empty();
-  term.shapeChanged = false;
   for (std::size_t i = 0; i < kDisplayBytes; i += 2) {
     term.cells[i] = ' ';
     term.cells[i + 1] = 7;
@@ -678,6 +835,8 @@ Backend* TerminalBackend() { return &device; }
 void StopTerminal() {
   if (!term.started) return;
   if (!term.suspended) LeaveScreen();
+  terminalHeld = 0;
+  if (std::get_terminate() == OnTerminate) std::set_terminate(previousTerminate);
   // Keys typed but not read must not land on the shell prompt.
   tcflush(STDIN_FILENO, TCIFLUSH);
   delscreen(term.screen);
