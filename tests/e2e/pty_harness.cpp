@@ -186,6 +186,7 @@ bool PtyProgram::Start(const Options& options) {
   }
   if (pid_ == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (options.nonBlocking) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -70,6 +70,10 @@ struct Options {
   // Current directory of the child; empty: a fresh temporary directory
   // that is removed with the PtyProgram.
   std::filesystem::path dir;
+  // The terminal's open file in non-blocking mode, as another program on
+  // the same terminal may leave it (the mode belongs to the file, which
+  // the program's input and output share).
+  bool nonBlocking = false;
 };
 
 // The built rerarize: $RERARIZE_BIN (CTest sets it), else beside this test

@@ -3,7 +3,9 @@
 // and the continue redraw the screen; a resize keeps a line edit going;
 // small, exact and large terminals.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -247,6 +250,141 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
     }
     EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
   }
+}
+
+// The checks of a terminal given back to the shell after an end by sig in
+// a line edit with the block cursor.
+void ExpectGivenBack(const PtyProgram& p, int sig, bool altScreen) {
+  EXPECT_EQ(p.TermSignal(), sig);
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_TRUE(p.CursorVisible());
+  EXPECT_TRUE(PenReset(p));
+  EXPECT_TRUE(p.ShellModes());
+  if (!altScreen) {
+    EXPECT_FALSE(p.HasText("GENERAL CONFIG")) << p.ScreenText();
+  }
+  // The block cursor was the program's: the terminal's own is back.
+  EXPECT_EQ(p.CursorShape(), 1);
+  EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
+  EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
+}
+
+// The crash tests would leave core dumps in the door directory.
+void NoCoreDumps() {
+  rlimit limit {};
+  getrlimit(RLIMIT_CORE, &limit);
+  limit.rlim_cur = 0;
+  setrlimit(RLIMIT_CORE, &limit);
+}
+
+// A crash, however it comes: the terminal is given back, the program dies
+// by the signal and writes nothing.
+TEST(SignalsE2E, CrashSignalsGiveTheTerminalBack) {
+  NoCoreDumps();
+  struct Case {
+    int sig;
+    const char* term;
+  } const cases[] = {{SIGSEGV, "xterm-256color"}, {SIGBUS, "xterm-256color"},
+                     {SIGFPE, "xterm-256color"},  {SIGILL, "xterm-256color"},
+                     {SIGABRT, "xterm-256color"}, {SIGSEGV, "vt100"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + ", " + c.term);
+    PtyProgram p;
+    Options o;
+    o.term = c.term;
+    StartAndCreate(p, o);
+    const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
+    GoTo(p, Where::kEditingAField);
+    if (HasFatalFailure()) return;
+    p.Kill(c.sig);
+    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    ExpectGivenBack(p, c.sig, std::string(c.term) != "vt100");
+    EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RERARIZE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RERARIZE_ASAN 1
+#endif
+#endif
+
+// Out of memory in the middle of a line edit: the exception nobody
+// catches ends the program with an abort, and the runtime's message
+// stands on the shell's screen, after the terminal was given back.
+TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
+#ifdef RERARIZE_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator does not go through malloc";
+#endif
+  NoCoreDumps();
+  PtyProgram p;
+  Options o;
+  o.env = {{"LD_PRELOAD", e2e::BuiltProgram("no_memory.so")}};
+  StartAndCreate(p, o);
+  const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
+  GoTo(p, Where::kEditingAField);
+  if (HasFatalFailure()) return;
+  p.Kill(SIGUSR1);  // from now on every malloc fails
+  p.Send("x");
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  ExpectGivenBack(p, SIGABRT, true);
+  EXPECT_TRUE(p.HasText("std::bad_alloc")) << p.ScreenText();
+  EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+}
+
+// Started with the ending signals ignored (nohup, a job in the background
+// of a shell without job control): they stay ignored, and the program
+// goes on and ends as usual.
+TEST(SignalsE2E, SignalsIgnoredAtStartStayIgnored) {
+  PtyProgram p;
+  Options o;
+  o.program = "/bin/bash";
+  o.args = {"-c", "trap '' HUP INT QUIT TERM; exec \"$1\"", "nohup", e2e::ProgramPath()};
+  StartAndCreate(p, o);
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) p.Kill(sig);
+  p.Send("1");
+  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+  p.Send(k::kEsc);
+  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+  p.Send("n");
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_TRUE(p.ShellModes());
+}
+
+// A terminal left in non-blocking mode by another program, and a reader
+// that stops reading while the program repaints the whole screen again
+// and again: once it reads again, every byte arrives and the screen is
+// complete.
+TEST(SignalsE2E, ANonBlockingTerminalGetsEveryByte) {
+  PtyProgram p;
+  Options o;
+  o.nonBlocking = true;
+  StartAndCreate(p, o);
+  // The entry editor: full rows of text in several colours.
+  p.Send("2");
+  ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
+  p.Send("n");
+  ASSERT_TRUE(p.WaitForText("CREATE NEW FILE")) << p.ScreenText();
+  p.Send("01");
+  p.Send(k::kEnter);
+  p.Send("Test");
+  p.Send(k::kEnter);
+  ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER01.LNG")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  const Snapshot before = Take(p);
+  const std::size_t start = p.Output().size();
+  for (int i = 1; i <= 40; ++i) {
+    p.Resize(i % 2 == 1 ? 81 : 80, 25);
+    poll(nullptr, 0, 25);  // not reading meanwhile
+  }
+  EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
+  std::cerr << "bytes " << p.Output().size() - start << "\n";
 }
 
 // --- Stop and continue ------------------------------------------------------------

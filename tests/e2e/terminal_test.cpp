@@ -306,6 +306,19 @@ TEST(TerminalE2E, EndingSignalsRestoreTheTerminal) {
   }
 }
 
+// A handler that someone else put on a signal while the terminal was ours
+// is left in place when the terminal is given back.
+TEST(TerminalE2E, AHandlerInstalledMeanwhileIsKeptAtTheEnd) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  p.Send("\x06");
+  ASSERT_TRUE(p.WaitForText("keys=1 last=c6")) << p.ScreenText();
+  p.Send("\x04");
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_FALSE(p.AltScreen());
+}
+
 TEST(TerminalE2E, StopAndContinueSetTheTerminalUpAgain) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions());

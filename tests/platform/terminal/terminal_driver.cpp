@@ -8,7 +8,11 @@
 // rows 21-24 log one key per line, scrolling; row 25 says
 // "keys=N last=K colour=C" with K as "c13" or "x72".
 // Keys: Ctrl-U underline cursor, Ctrl-B block cursor, Ctrl-N hidden cursor
-// (placed at column 40, row 25), Ctrl-G rings the bell, Ctrl-D ends (0).
+// (placed at column 40, row 25), Ctrl-G rings the bell, Ctrl-F puts a
+// handler of the driver's own on SIGTERM, Ctrl-D ends: 0, or 3 when the
+// driver's SIGTERM handler did not survive the end of the terminal.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +24,13 @@
 namespace {
 
 uint8_t display[platform::kDisplayBytes];
+
+extern "C" void OnTermOfOurOwn(int) {}
+
+bool OwnTermHandlerInPlace() {
+  struct sigaction now {};
+  return sigaction(SIGTERM, nullptr, &now) == 0 && now.sa_handler == OnTermOfOurOwn;
+}
 
 void Put(int column, int row, uint8_t ch, uint8_t attr) {
   uint8_t* cell = display + (row - 1) * 160 + (column - 1) * 2;
@@ -70,10 +81,12 @@ int RunDriver() {
       if (key.code == 2) shape = {8, 13};
       if (key.code == 14) shape = {0x20, 0};
       if (key.code == 7) backend->Bell();
+      if (key.code == 6) signal(SIGTERM, OnTermOfOurOwn);
     }
   }
+  bool ownHandler = OwnTermHandlerInPlace();
   platform::StopTerminal();
-  return 0;
+  return ownHandler && !OwnTermHandlerInPlace() ? 3 : 0;
 }
 
 [[maybe_unused]] const bool driverRan = [] {
