@@ -709,6 +709,13 @@ KeyEvent WaitForKey() {
     if (wait > 0) {
       timeout = wait - MillisecondsSince(term.lastByte);
       if (timeout <= 0) {
+        // The rest of a sequence that came while the program was busy
+        // (drawing on a slow terminal) still belongs to it.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+          if (!ReadTerminal()) EndOnSignal(SIGHUP);
+          continue;
+        }
         std::vector<KeyEvent> decoded;
         FlushKeyBytes(term.decoder, decoded);
         term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -321,7 +320,7 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
   NoCoreDumps();
   PtyProgram p;
   Options o;
-  o.env = {{"LD_PRELOAD", e2e::BuiltProgram("no_memory.so")}};
+  o.env = {{"LD_PRELOAD", e2e::BuiltProgram("failing.so")}};
   StartAndCreate(p, o);
   const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
   GoTo(p, Where::kEditingAField);
@@ -332,6 +331,33 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
   ExpectGivenBack(p, SIGABRT, true);
   EXPECT_TRUE(p.HasText("std::bad_alloc")) << p.ScreenText();
   EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+}
+
+// A write to the terminal that fails for good: the screen it should have
+// changed is unknown, so the next one is drawn whole. The failed write
+// would have moved the bar from the first item to the second; the next
+// moves it on to the third, and the first shows no bar.
+TEST(SignalsE2E, AfterAFailedWriteTheWholeScreenIsDrawn) {
+#ifdef RERARIZE_ASAN
+  GTEST_SKIP() << "the sanitizer's runtime must come first among the libraries";
+#endif
+  PtyProgram p;
+  Options o;
+  o.env = {{"LD_PRELOAD", e2e::BuiltProgram("failing.so")}};
+  StartAndCreate(p, o);
+  p.Send("1");
+  ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  ASSERT_EQ(p.Cell(3, 4).bg, 7);
+  p.Kill(SIGUSR2);  // the next write fails
+  p.Send(k::kDown);
+  ASSERT_TRUE(p.WaitStable());
+  p.Send(k::kDown);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(3, 6).bg == 7; })) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  EXPECT_NE(p.Cell(3, 4).bg, 7);
+  EXPECT_NE(p.Cell(3, 5).bg, 7);
+  EXPECT_TRUE(p.HasText("SysOp`s Name  : ")) << p.ScreenText();
 }
 
 // Started with the ending signals ignored (nohup, a job in the background
@@ -358,15 +384,14 @@ TEST(SignalsE2E, SignalsIgnoredAtStartStayIgnored) {
 }
 
 // A terminal left in non-blocking mode by another program, and a reader
-// that stops reading while the program repaints the whole screen again
-// and again: once it reads again, every byte arrives and the screen is
-// complete.
+// that stops reading while the program moves the entry editor's bar down
+// and up again through scrolling rows: once it reads again, every byte
+// arrives and the screen is complete.
 TEST(SignalsE2E, ANonBlockingTerminalGetsEveryByte) {
   PtyProgram p;
   Options o;
   o.nonBlocking = true;
   StartAndCreate(p, o);
-  // The entry editor: full rows of text in several colours.
   p.Send("2");
   ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
   p.Send("n");
@@ -378,13 +403,12 @@ TEST(SignalsE2E, ANonBlockingTerminalGetsEveryByte) {
   ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER01.LNG")) << p.ScreenText();
   ASSERT_TRUE(p.WaitStable());
   const Snapshot before = Take(p);
-  const std::size_t start = p.Output().size();
-  for (int i = 1; i <= 40; ++i) {
-    p.Resize(i % 2 == 1 ? 81 : 80, 25);
-    poll(nullptr, 0, 25);  // not reading meanwhile
-  }
+  std::string keys;
+  for (int i = 0; i < 150; ++i) keys += k::kDown;
+  for (int i = 0; i < 150; ++i) keys += k::kUp;
+  p.Send(keys);
+  poll(nullptr, 0, 500);  // not reading meanwhile
   EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
-  std::cerr << "bytes " << p.Output().size() - start << "\n";
 }
 
 // --- Stop and continue ------------------------------------------------------------
