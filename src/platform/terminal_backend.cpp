@@ -302,10 +302,12 @@ std::string TerminfoString(const char* name) {
 // Prepares the bytes that give the terminal back in a crash, as leaving
 // does: CAN ends a control sequence that was cut short, then the whole
 // screen as scroll region, the default pen, the visible cursor, the
-// shell's screen (or a cleared one) and, once changed, the cursor shape.
+// keypad in its normal mode, the shell's screen (or a cleared one) and,
+// once changed, the cursor shape.
 void PrepareRescue() {
   std::string bytes = "\x18" + term.strings.resetRegion + term.strings.resetAttributes +
-                      TerminfoString("cnorm") + TerminfoString(term.altScreen ? "rmcup" : "clear");
+                      TerminfoString("cnorm") + TerminfoString("rmkx") +
+                      TerminfoString(term.altScreen ? "rmcup" : "clear");
   if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
   int spare = rescueInUse == 0 ? 1 : 0;
   RescueBytes& r = rescue[spare];
@@ -780,8 +782,8 @@ bool StartTerminal(std::string* error) {
   }
   UseUtf8Locale();
   if (!OpenWakePipe()) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
-  // Our handlers go in first: curses then leaves these signals to us.
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0 ? 1 : 0;
+  // Our handlers go in first: curses then leaves these signals to us.
   InstallSignalHandlers();
   term.screen = newterm(nullptr, stdout, stdin);
   if (term.screen == nullptr) {
