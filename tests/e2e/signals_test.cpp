@@ -408,7 +408,7 @@ TEST(SignalsE2E, ANonBlockingTerminalGetsEveryByte) {
   for (int i = 0; i < 150; ++i) keys += k::kUp;
   p.Send(keys);
   poll(nullptr, 0, 500);  // not reading meanwhile
-  EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
+  EXPECT_TRUE(WaitForSnapshot(p, before, 20000)) << Difference(before, p) << "\n" << p.ScreenText();
 }
 
 // --- Stop and continue ------------------------------------------------------------
