@@ -3,6 +3,7 @@
 // (reserved blocks, bytes behind a text's length, entries left out) stays as
 // read, and a line that repeats what the file holds changes nothing.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,27 +254,8 @@ struct Parser {
       Report(line, "entry " + Number(entry) + ": " + problem);
       return;
     }
-    const language::EntryLayout& info = EntryInfo(entry);
     p.textLine = line;
-    p.text = value;
-    if (value == EditTable[entry].text) return;  // as read: always fine
-    if (IsHotKey(entry)) {
-      // Stored upper-case, as the entry editor stores a hot-key.
-      if (value.size() == 1) {
-        p.text = screen::UpCaseStr(value);
-      } else {
-        Report(line, "entry " + Number(entry) + ": a hot-key is one character, not " +
-                         Number(static_cast<long>(value.size())));
-      }
-      return;
-    }
-    if (value.empty()) {
-      Report(line, "entry " + Number(entry) + ": the text may not be empty");
-    } else if (value.size() > info.maxLength) {
-      Report(line, "entry " + Number(entry) + ": the text has " +
-                       Number(static_cast<long>(value.size())) + " characters, more than its maximum " +
-                       Number(info.maxLength));
-    }
+    if (!CheckEntryText(entry, value, p.text, problem)) Report(line, problem);
   }
 
   void DescriptionLine(int line, std::string_view rest) {
@@ -289,10 +271,7 @@ struct Parser {
     }
     descriptionLine = line;
     description = value;
-    if (value.size() > language::kDescriptionMax) {
-      Report(line, "the description has " + Number(static_cast<long>(value.size())) +
-                       " characters, more than " + Number(language::kDescriptionMax));
-    }
+    if (!CheckDescriptionText(value, problem)) Report(line, problem);
   }
 
   // False when reading cannot go on (no or an unknown format line).
@@ -454,26 +433,73 @@ bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems
   }
   if (!problems.empty()) return false;
 
+  LanguageChanges changes;
   for (int n = 1; n <= kEntryCount; ++n) {
     const Planned& p = parser.plan[n];
+    if (p.textLine != 0) changes.text[n] = p.text;
+    if (p.hasColour) changes.colour[n] = p.colour;
+  }
+  if (parser.descriptionLine != 0) changes.description = parser.description;
+  ApplyLanguageChanges(changes, entriesChanged, descriptionChanged);
+  return true;
+}
+
+bool CheckEntryText(int entry, const std::string& text, std::string& stored, std::string& problem) {
+  stored = text;
+  if (text == EditTable[entry].text) return true;  // as read: always fine
+  if (IsHotKey(entry)) {
+    // Stored upper-case, as the entry editor stores a hot-key.
+    if (text.size() == 1) {
+      stored = screen::UpCaseStr(text);
+      return true;
+    }
+    problem = "entry " + Number(entry) + ": a hot-key is one character, not " +
+              Number(static_cast<long>(text.size()));
+    return false;
+  }
+  if (text.empty()) {
+    problem = "entry " + Number(entry) + ": the text may not be empty";
+    return false;
+  }
+  if (text.size() > EntryInfo(entry).maxLength) {
+    problem = "entry " + Number(entry) + ": the text has " + Number(static_cast<long>(text.size())) +
+              " characters, more than its maximum " + Number(EntryInfo(entry).maxLength);
+    return false;
+  }
+  return true;
+}
+
+bool CheckDescriptionText(const std::string& text, std::string& problem) {
+  if (text.size() <= language::kDescriptionMax) return true;
+  problem = "the description has " + Number(static_cast<long>(text.size())) +
+            " characters, more than " + Number(language::kDescriptionMax);
+  return false;
+}
+
+void ApplyLanguageChanges(const LanguageChanges& changes, int& entriesChanged,
+                          bool& descriptionChanged) {
+  entriesChanged = 0;
+  descriptionChanged = false;
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const std::optional<std::string>& text = changes.text[n];
+    const std::optional<uint16_t>& colour = changes.colour[n];
     bool entryChanged = false;
-    if (p.textLine != 0 && p.text != EditTable[n].text) {
-      language::PutEntryText(n, p.text);
-      EditTable[n].text = p.text;
+    if (text && *text != EditTable[n].text) {
+      language::PutEntryText(n, *text);
+      EditTable[n].text = *text;
       entryChanged = true;
     }
-    if (p.hasColour && p.colour != language::GetColourWord(n)) {
-      language::SetColourWord(n, p.colour);
-      EditTable[n].colour = p.colour;
+    if (colour && *colour != language::GetColourWord(n)) {
+      language::SetColourWord(n, *colour);
+      EditTable[n].colour = *colour;
       entryChanged = true;
     }
     entriesChanged += entryChanged;
   }
-  if (parser.descriptionLine != 0 && parser.description != language::GetDescription()) {
-    language::SetDescription(parser.description);
+  if (changes.description && *changes.description != language::GetDescription()) {
+    language::SetDescription(*changes.description);
     descriptionChanged = true;
   }
-  return true;
 }
 
 }  // namespace text

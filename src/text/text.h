@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,25 @@ struct Problem {
 // any line has a problem.
 bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems,
                        int& entriesChanged, bool& descriptionChanged);
+
+// The rules of the entry editor for a text (code page 437) given to entry n:
+// the text read is always taken; a hot-key is one character, stored
+// upper-case; any other text is not empty and fits the entry's maximum.
+// stored receives what goes into the record; false with a problem that
+// names the entry.
+bool CheckEntryText(int entry, const std::string& text, std::string& stored, std::string& problem);
+// The description fits its 15 characters; false with a problem.
+bool CheckDescriptionText(const std::string& text, std::string& problem);
+// Checked texts, colour words and a description for the record.
+struct LanguageChanges {
+  std::array<std::optional<std::string>, language::kEntryCount + 1> text;
+  std::array<std::optional<uint16_t>, language::kEntryCount + 1> colour;
+  std::optional<std::string> description;
+};
+// Puts the changes into the language record and the edit table; counts as
+// ApplyLanguageText does.
+void ApplyLanguageChanges(const LanguageChanges& changes, int& entriesChanged,
+                          bool& descriptionChanged);
 
 // --- Checking a door directory ---------------------------------------------------
 enum class Severity { kWarning, kError };
