@@ -3,7 +3,8 @@
 # are missing. Sourced by run.sh and test.sh.
 set -u
 
-rerarize_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev)
+rerarize_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
+  libgettextpo-dev gettext)
 # Added by tools/package.sh: what cpack needs for the Debian package
 # (dpkg-shlibdeps, file), and man-db, with which CI finds the installed man page.
 rerarize_package_tools=(dpkg-dev file man-db)

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -43,6 +44,10 @@ constexpr std::string_view kUsage =
     "                               line is checked first, and on any error nothing is\n"
     "                               written; TEXT - is standard input; -n, --dry-run\n"
     "                               checks only\n"
+    "  export-pot [OUT]             write a PO template of the built-in English texts\n"
+    "  export-po FILE [OUT]         write language file FILE as a PO file for PO editors\n"
+    "  import-po [-n] PO FILE       read a PO file back into language file FILE, with the\n"
+    "                               checks of import-lng; PO - is standard input\n"
     "  check [DIR]                  check a door directory (default: the current one)\n"
     "\n"
     "Options:\n"
@@ -180,8 +185,31 @@ int ShowConfigCommand(Context& c, const Arguments& a) {
   return kExitOk;
 }
 
-int ExportCommand(Context& c, const Arguments& a) {
-  if (a.plain.empty() || a.plain.size() > 2) return c.Usage("export-lng needs FILE and at most OUT");
+// Writes a command's text to the host path outPath (OUT as shown in
+// messages: shownOut), or to standard output when outPath is empty.
+int Emit(Context& c, const std::string& shownOut, const std::string& outPath, const std::string& text) {
+  if (outPath.empty()) {
+    c.out << text;  // a write error is reported when the command ends
+    return kExitOk;
+  }
+  std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+  if (!file) return c.Fail(shownOut + ": " + std::strerror(errno));
+  file << text;
+  file.close();
+  if (!file) return c.Fail(shownOut + ": write error");
+  return kExitOk;
+}
+
+// The text of the language file read: from its name (code page 437, for
+// the head comment) and its host path; false with a message.
+using Render = std::function<bool(std::string_view fileName, const std::string& hostPath,
+                                  std::string& text, std::string& error)>;
+
+// export-lng and export-po: reads language file FILE and writes its text to OUT.
+int ExportWith(Context& c, const Arguments& a, std::string_view command, const Render& render) {
+  if (a.plain.empty() || a.plain.size() > 2) {
+    return c.Usage(std::string(command) + " needs FILE and at most OUT");
+  }
   const bool toFile = a.plain.size() == 2 && a.plain[1] != "-";
   const std::string outPath = toFile ? Absolute(a.plain[1]) : std::string();
   std::string text;
@@ -193,25 +221,55 @@ int ExportCommand(Context& c, const Arguments& a) {
       return c.Fail(error);
     }
     std::string hostPath;
-    if (toFile && platform::dos::ResolveName(dosName, hostPath) && SameFile(hostPath, outPath)) {
+    const bool resolved = platform::dos::ResolveName(dosName, hostPath);
+    if (toFile && resolved && SameFile(hostPath, outPath)) {
       return c.Fail(QuoteInput(a.plain[1]) + ": is the language file itself; give another OUT");
     }
-    text = ExportLanguage(dosName.substr(dosName.find_last_of("\\/:") + 1));
+    const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
+    if (!render(fileName, resolved ? Absolute(hostPath) : std::string(), text, error)) {
+      return c.Fail(error);
+    }
   }
-  if (!toFile) {
-    c.out << text;  // a write error is reported when the command ends
-    return kExitOk;
-  }
-  std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-  if (!file) return c.Fail(QuoteInput(a.plain[1]) + ": " + std::strerror(errno));
-  file << text;
-  file.close();
-  if (!file) return c.Fail(QuoteInput(a.plain[1]) + ": write error");
-  return kExitOk;
+  return Emit(c, toFile ? QuoteInput(a.plain[1]) : std::string(), outPath, text);
 }
 
-int ImportCommand(Context& c, const Arguments& a) {
-  if (a.plain.size() != 2) return c.Usage("import-lng needs TEXT and FILE");
+int ExportCommand(Context& c, const Arguments& a) {
+  return ExportWith(c, a, "export-lng",
+                    [](std::string_view fileName, const std::string&, std::string& text, std::string&) {
+                      text = ExportLanguage(fileName);
+                      return true;
+                    });
+}
+
+int ExportPoCommand(Context& c, const Arguments& a) {
+  const std::string languageCode = a.plain.size() == 2 ? LanguageOfPoName(a.plain[1]) : "";
+  return ExportWith(c, a, "export-po",
+                    [&](std::string_view fileName, const std::string& hostPath, std::string& text,
+                        std::string& error) {
+                      struct stat st {};
+                      const std::time_t modified =
+                          !hostPath.empty() && ::stat(hostPath.c_str(), &st) == 0 ? st.st_mtime : 0;
+                      return ExportLanguagePo(fileName, languageCode, modified, text, error);
+                    });
+}
+
+int ExportPotCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() > 1) return c.Usage("export-pot takes at most OUT");
+  std::string text;
+  std::string error;
+  if (!ExportPoTemplate(text, error)) return c.Fail(error);
+  const std::string out = a.plain.empty() || a.plain[0] == "-" ? std::string() : a.plain[0];
+  return Emit(c, QuoteInput(out), out, text);
+}
+
+// Reads a text into the language record; false with the problems found.
+using Apply = std::function<bool(std::string_view text, std::vector<Problem>& problems,
+                                 std::vector<Problem>& warnings, int& entriesChanged,
+                                 bool& descriptionChanged)>;
+
+// import-lng and import-po: reads TEXT into language file FILE.
+int ImportWith(Context& c, const Arguments& a, std::string_view command, const Apply& apply) {
+  if (a.plain.size() != 2) return c.Usage(std::string(command) + " needs TEXT and FILE");
   const std::string& textName = a.plain[0];
   const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
   std::string text;
@@ -234,10 +292,16 @@ int ImportCommand(Context& c, const Arguments& a) {
   }
   const std::string file = QuoteInput(a.plain[1]);
   std::vector<Problem> problems;
+  std::vector<Problem> warnings;
   int entries = 0;
   bool description = false;
-  if (!ApplyLanguageText(text, problems, entries, description)) {
-    for (const Problem& p : problems) c.err << shownName << ":" << p.line << ": " << p.message << "\n";
+  const bool applied = apply(text, problems, warnings, entries, description);
+  auto where = [&](const Problem& p) {
+    return shownName + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) + ": ";
+  };
+  for (const Problem& p : warnings) c.err << where(p) << "warning: " << p.message << "\n";
+  if (!applied) {
+    for (const Problem& p : problems) c.err << where(p) << p.message << "\n";
     return c.Fail(file + " not changed: " + std::to_string(problems.size()) +
                   (problems.size() == 1 ? " problem" : " problems"));
   }
@@ -255,6 +319,16 @@ int ImportCommand(Context& c, const Arguments& a) {
   c.out << file << ": " << what << " changed\n";
   return kExitOk;
 }
+
+int ImportCommand(Context& c, const Arguments& a) {
+  return ImportWith(c, a, "import-lng",
+                    [](std::string_view text, std::vector<Problem>& problems, std::vector<Problem>&,
+                       int& entries, bool& description) {
+                      return ApplyLanguageText(text, problems, entries, description);
+                    });
+}
+
+int ImportPoCommand(Context& c, const Arguments& a) { return ImportWith(c, a, "import-po", ApplyLanguagePo); }
 
 int CheckCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("check takes at most one DIR");
@@ -283,6 +357,9 @@ constexpr Command kCommands[] = {
     {"show-config", ShowConfigCommand, false},
     {"export-lng", ExportCommand, false},
     {"import-lng", ImportCommand, true},
+    {"export-pot", ExportPotCommand, false},
+    {"export-po", ExportPoCommand, false},
+    {"import-po", ImportPoCommand, true},
     {"check", CheckCommand, false},
 };
 

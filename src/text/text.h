@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -106,6 +107,29 @@ struct LanguageChanges {
 // ApplyLanguageText does.
 void ApplyLanguageChanges(const LanguageChanges& changes, int& entriesChanged,
                           bool& descriptionChanged);
+
+// --- Language files as PO files -----------------------------------------------
+// The PO template of the built-in English texts: one message per entry
+// (msgctxt "entry N", msgid the English text, an empty msgstr) with the help
+// line, the maximum and a max-length flag. False with a message when the PO
+// text cannot be made.
+bool ExportPoTemplate(std::string& po, std::string& error);
+// The language record in memory (read by ReadLanguageFile) as a PO file: the
+// template's messages with the file's texts as translations, its
+// description in the header field X-Tolver-Description, languageCode as
+// Language and the file's modification time as PO-Revision-Date. fileName
+// names it in the head comment.
+bool ExportLanguagePo(std::string_view fileName, std::string_view languageCode,
+                      std::time_t modified, std::string& po, std::string& error);
+// The language code that a PO file's name gives when it is named as PO
+// files usually are (de.po, pt_BR.po, sr@latin.po); empty otherwise.
+std::string LanguageOfPoName(std::string_view path);
+// ApplyLanguageText for a PO file: each message names its entry by its
+// msgctxt; an empty or fuzzy msgstr leaves the entry as it is. Problems
+// carry the PO file's lines; warnings are what the PO reader only warns of.
+bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
+                     std::vector<Problem>& warnings, int& entriesChanged,
+                     bool& descriptionChanged);
 
 // --- Checking a door directory ---------------------------------------------------
 enum class Severity { kWarning, kError };

@@ -1,0 +1,547 @@
+// export-pot, export-po and import-po: the texts of a language file in the
+// PO format of the gettext tools, which PO editors and translation servers
+// read. libgettextpo parses and writes the PO files; this file maps their
+// messages to the entries of the record.
+//
+// A message is one entry: msgctxt "entry N", msgid the built-in English
+// text, msgstr the file's text. The texts keep the escapes of the text
+// format inside the PO strings: a byte 0-31, 127 or 255 is written "\xHH"
+// and a backslash "\\" (in the PO file itself each backslash is doubled once
+// more). PO strings cannot hold a byte 0, raw control bytes upset editors
+// and msgfmt, and a raw byte 255 is no UTF-8; with the text format's escapes
+// every byte of a field survives the trip and a translator sees the same
+// notation in both formats. Colours have no place in PO and stay as read.
+#include <fcntl.h>
+#include <gettext-po.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "platform/cp437.h"
+#include "text/text.h"
+
+#ifndef RERARIZE_VERSION
+#define RERARIZE_VERSION "unknown"
+#endif
+
+namespace text {
+namespace {
+
+using language::EditTable;
+using language::EntryInfo;
+using language::kEntryCount;
+
+std::string Number(long n) { return std::to_string(n); }
+
+bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
+
+// --- libgettextpo's reports ---------------------------------------------------
+// The library reports every problem through the handlers given to it and
+// prints nothing itself. A fatal error must not return to the library, so
+// the handler jumps back to the call that was made (only C frames of the
+// library lie in between).
+struct Reports {
+  std::vector<Problem> problems;
+  std::vector<Problem> warnings;
+};
+Reports* gReports = nullptr;
+std::jmp_buf gFatal;
+
+std::string OneLine(const char* text) {
+  std::string s = text == nullptr ? "" : text;
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  for (char& c : s) {
+    if (c == '\n') c = ' ';
+  }
+  return s;
+}
+
+int LineOf(const char* filename, size_t lineno) {
+  return filename == nullptr || lineno == static_cast<size_t>(-1) ? 0 : static_cast<int>(lineno);
+}
+
+void Collect(int severity, int line, std::string message) {
+  if (gReports == nullptr) return;
+  (severity == PO_SEVERITY_WARNING ? gReports->warnings : gReports->problems)
+      .push_back({line, std::move(message)});
+}
+
+void OnProblem(int severity, po_message_t, const char* filename, size_t lineno, size_t, int,
+               const char* text) {
+  Collect(severity, LineOf(filename, lineno), OneLine(text));
+  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(gFatal, 1);
+}
+
+void OnProblem2(int severity, po_message_t, const char* filename1, size_t lineno1, size_t, int,
+                const char* text1, po_message_t, const char* filename2, size_t lineno2, size_t,
+                int, const char* text2) {
+  std::string message = OneLine(text1);
+  while (message.size() >= 3 && message.compare(message.size() - 3, 3, "...") == 0) {
+    message.resize(message.size() - 3);
+  }
+  const int other = LineOf(filename2, lineno2);
+  if (other > 0) {
+    message += " (line " + Number(other) + ": ";
+    std::string second = OneLine(text2);
+    while (second.rfind("...", 0) == 0) second.erase(0, 3);
+    message += second + ")";
+  }
+  Collect(severity, LineOf(filename1, lineno1), message);
+  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(gFatal, 1);
+}
+
+const po_xerror_handler kHandler{OnProblem, OnProblem2};
+
+// A file in memory that the library opens by name (it takes file names
+// only): the PO text is read once by the command and handed over whole.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("tolver-text-po", MFD_CLOEXEC)) {
+    if (fd_ >= 0) path_ = "/proc/self/fd/" + Number(fd_);
+  }
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  bool ok() const { return fd_ >= 0 && ::access(path_.c_str(), R_OK | W_OK) == 0; }
+  const char* path() const { return path_.c_str(); }
+
+  bool Put(std::string_view bytes) {
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  bool Get(std::string& bytes) {
+    bytes.clear();
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    char buf[65536];
+    while (true) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      bytes.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+struct PoFileDeleter {
+  void operator()(po_file* f) const { po_file_free(f); }
+};
+using PoFile = std::unique_ptr<po_file, PoFileDeleter>;
+
+// po_file_read and po_file_write behind the jump of a fatal report. They
+// do not reenter, and the reports go to reports.
+po_file_t ReadPoFile(const char* path, Reports& reports) {
+  gReports = &reports;
+  po_file_t file = nullptr;
+  if (setjmp(gFatal) == 0) file = po_file_read(path, &kHandler);
+  gReports = nullptr;
+  return file;
+}
+
+bool WritePoFile(po_file_t file, const char* path, Reports& reports) {
+  gReports = &reports;
+  bool written = false;
+  if (setjmp(gFatal) == 0) written = po_file_write(file, path, &kHandler) != nullptr;
+  gReports = nullptr;
+  return written && reports.problems.empty();
+}
+
+std::string FirstProblem(const Reports& reports, std::string_view otherwise) {
+  return reports.problems.empty() ? std::string(otherwise) : reports.problems.front().message;
+}
+
+// --- Writing ---------------------------------------------------------------------
+
+// What the one character of a hot-key or mark entry is for.
+std::string CharacterUse(int entry) {
+  static const std::map<int, std::string_view> kMarks{
+      {78, "the mark of unreceived mail"}, {79, "the cursor mark"},
+      {80, "the mark of tagged mail"},     {81, "the mark of new mail"},
+      {82, "the key that answers YES"},    {83, "the key that answers NO"},
+      {84, "the key for nonstop output"},
+  };
+  const auto mark = kMarks.find(entry);
+  std::string use = mark != kMarks.end()
+                        ? std::string(mark->second)
+                        : "the hot-key of entry " + Number(entry - 1) + " (\"" +
+                              QuoteText(EditTable[entry - 1].defaultText) + "\")";
+  return "One character: " + use + "; a letter is stored upper-case.";
+}
+
+std::string ExtractedComments(int entry) {
+  const language::EntryLayout& info = EntryInfo(entry);
+  const std::string help = QuoteText(EditTable[entry].description) + "\n";
+  if (IsHotKey(entry)) return help + CharacterUse(entry) + "\n";
+  return help + "At most " + Number(info.maxLength) + " characters.\n";
+}
+
+std::string Context(int entry) { return "entry " + Number(entry); }
+
+// The header of the PO file; header comments become its translator comments.
+po_message_t HeaderMessage(const std::string& fields, const std::string& comments, bool fuzzy) {
+  po_message_t m = po_message_create();
+  po_message_set_msgid(m, "");
+  po_message_set_msgstr(m, fields.c_str());
+  po_message_set_comments(m, comments.c_str());
+  po_message_set_fuzzy(m, fuzzy);
+  return m;
+}
+
+// The library keeps only the flags that it knows; the length flag of each
+// message goes in front of its msgctxt line, where a flag line stands.
+std::string WithLengthFlags(const std::string& po) {
+  std::string out;
+  out.reserve(po.size() + kEntryCount * 20);
+  std::size_t at = 0;
+  while (at < po.size()) {
+    std::size_t end = po.find('\n', at);
+    end = end == std::string::npos ? po.size() : end + 1;
+    const std::string_view line(po.data() + at, end - at);
+    constexpr std::string_view kPrefix = "msgctxt \"entry ";
+    if (line.substr(0, kPrefix.size()) == kPrefix) {
+      const int n = std::atoi(std::string(line.substr(kPrefix.size())).c_str());
+      if (n >= 1 && n <= kEntryCount) out += "#, max-length:" + Number(EntryInfo(n).maxLength) + "\n";
+    }
+    out += line;
+    at = end;
+  }
+  return out;
+}
+
+// The PO text of the edit table: translations from its texts, or a template.
+bool WritePo(const std::string& header, const std::string& comments, bool fuzzyHeader,
+             bool translations, std::string& po, std::string& error) {
+  MemoryFile scratch;
+  if (!scratch.ok()) {
+    error = std::string("no scratch file for the PO text: ") + std::strerror(errno);
+    return false;
+  }
+  PoFile file(po_file_create());
+  po_message_iterator_t it = po_message_iterator(file.get(), nullptr);
+  po_message_insert(it, HeaderMessage(header, comments, fuzzyHeader));
+  for (int n = 1; n <= kEntryCount; ++n) {
+    const language::LanguageEntry& e = EditTable[n];
+    po_message_t m = po_message_create();
+    po_message_set_msgctxt(m, Context(n).c_str());
+    po_message_set_msgid(m, QuoteText(e.defaultText).c_str());
+    po_message_set_msgstr(m, translations ? QuoteText(e.text).c_str() : "");
+    po_message_set_extracted_comments(m, ExtractedComments(n).c_str());
+    const uint8_t stored = language::LanguageRecord[EntryInfo(n).offset];
+    if (translations && !IsHotKey(n) && stored > e.maxLength) {
+      po_message_set_comments(m, ("The file gives this text the length " + Number(stored) +
+                                  "; it is shown cut to its maximum.\n").c_str());
+    }
+    po_message_insert(it, m);
+  }
+  po_message_iterator_free(it);
+  Reports reports;
+  std::string written;
+  if (!WritePoFile(file.get(), scratch.path(), reports) || !scratch.Get(written)) {
+    error = "the PO text could not be written: " + FirstProblem(reports, std::strerror(errno));
+    return false;
+  }
+  po = WithLengthFlags(written);
+  return true;
+}
+
+std::string HeaderFields(std::string_view projectId, std::string_view revised,
+                         std::string_view translator, std::string_view team,
+                         std::string_view languageCode) {
+  std::string h;
+  h += "Project-Id-Version: " + std::string(projectId) + "\n";
+  h += "PO-Revision-Date: " + std::string(revised) + "\n";
+  h += "Last-Translator: " + std::string(translator) + "\n";
+  h += "Language-Team: " + std::string(team) + "\n";
+  h += "Language: " + std::string(languageCode) + "\n";
+  h += "MIME-Version: 1.0\n";
+  h += "Content-Type: text/plain; charset=UTF-8\n";
+  h += "Content-Transfer-Encoding: 8bit\n";
+  h += "X-Generator: tolver-text " RERARIZE_VERSION "\n";
+  return h;
+}
+
+constexpr std::string_view kProjectId = "THE TOLVER language files";
+constexpr std::string_view kDescriptionField = "X-Tolver-Description";
+
+// --- Reading -------------------------------------------------------------------------
+
+// Where the messages stand in the PO text: the line of each message's msgid
+// keyword, in the order of the file, and the lines of the msgstr keywords.
+// The library gives the messages in file order but not their lines.
+struct Lines {
+  std::vector<int> msgid;
+  std::vector<int> msgstr;
+
+  explicit Lines(std::string_view po) {
+    int line = 0;
+    std::size_t at = 0;
+    while (at < po.size()) {
+      ++line;
+      std::size_t end = po.find('\n', at);
+      if (end == std::string_view::npos) end = po.size();
+      std::string_view s = po.substr(at, end - at);
+      at = end + 1;
+      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+      if (Keyword(s, "msgid")) msgid.push_back(line);
+      if (Keyword(s, "msgstr")) msgstr.push_back(line);
+    }
+  }
+  static bool Keyword(std::string_view s, std::string_view word) {
+    if (s.substr(0, word.size()) != word || s.size() == word.size()) return false;
+    const char next = s[word.size()];
+    return next == ' ' || next == '\t' || next == '"' || next == '[';
+  }
+  // The line of the msgstr of message k (0-based), or 0 when unknown.
+  int Translation(std::size_t k) const {
+    if (k >= msgid.size()) return 0;
+    for (int l : msgstr) {
+      if (l > msgid[k]) return l;
+    }
+    return msgid[k];
+  }
+};
+
+// The entry that a msgctxt names, or 0.
+int EntryOfContext(const char* context) {
+  if (context == nullptr) return 0;
+  const std::string_view s(context);
+  constexpr std::string_view kPrefix = "entry ";
+  if (s.substr(0, kPrefix.size()) != kPrefix || s.size() == kPrefix.size() || s.size() > 9) return 0;
+  int n = 0;
+  for (char c : s.substr(kPrefix.size())) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= kEntryCount && s.substr(kPrefix.size())[0] != '0' ? n : 0;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return s;
+}
+
+// A header field's value, or nothing when the header lacks the field.
+std::optional<std::string> Field(const char* header, const char* name) {
+  char* value = po_header_field(header, name);
+  if (value == nullptr) return std::nullopt;
+  std::string s(value);
+  std::free(value);
+  return s;
+}
+
+struct PoReader {
+  std::vector<Problem>& problems;
+  const Lines& lines;
+  LanguageChanges changes;
+  std::array<int, kEntryCount + 1> seen{};  // the line of each entry's message
+
+  void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
+
+  void Header(po_message_t m, int line) {
+    const char* header = po_message_msgstr(m);
+    if (const auto type = Field(header, "Content-Type")) {
+      const std::string t = Lower(*type);
+      const auto at = t.find("charset=");
+      std::string charset = at == std::string::npos ? "" : t.substr(at + 8);
+      charset = charset.substr(0, charset.find_first_of("; "));
+      if (!charset.empty() && charset != "utf-8" && charset != "utf8" && charset != "ascii" &&
+          charset != "us-ascii") {
+        Report(line, "the PO file is written in " + charset +
+                         "; only UTF-8 is read (convert it with msgconv --to-code=UTF-8)");
+      }
+    }
+    if (po_message_is_fuzzy(m)) return;
+    const auto description = Field(header, std::string(kDescriptionField).c_str());
+    if (!description) return;
+    std::string value;
+    std::string problem;
+    const bool quoted = description->size() >= 2 && description->front() == '"' &&
+                        description->back() == '"';
+    if (!(quoted ? QuotedValue(*description, value, problem)
+                 : UnquoteText(*description, value, problem))) {
+      Report(line, std::string(kDescriptionField) + ": " + problem);
+    } else if (!CheckDescriptionText(value, problem)) {
+      Report(line, problem);
+    } else {
+      changes.description = value;
+    }
+  }
+
+  void Message(po_message_t m, int line) {
+    const char* context = po_message_msgctxt(m);
+    const int n = EntryOfContext(context);
+    if (n == 0) {
+      Report(line, context == nullptr
+                       ? std::string("a message without msgctxt \"entry N\": it names no entry")
+                       : "msgctxt \"" + OneLine(context) + "\" names no entry (entries are \"entry 1\" to \"entry " +
+                             Number(kEntryCount) + "\")");
+      return;
+    }
+    if (seen[n] != 0) {
+      Report(line, "entry " + Number(n) + " appears twice (first on line " + Number(seen[n]) + ")");
+      return;
+    }
+    seen[n] = line;
+    if (po_message_msgid_plural(m) != nullptr) {
+      Report(line, "entry " + Number(n) + ": a text has no plural forms");
+      return;
+    }
+    const std::string translation = po_message_msgstr(m);
+    if (translation.empty() || po_message_is_fuzzy(m)) return;  // left as it is
+    std::string value;
+    std::string problem;
+    if (!UnquoteText(translation, value, problem)) {
+      Report(line, "entry " + Number(n) + ": " + problem);
+      return;
+    }
+    std::string stored;
+    if (!CheckEntryText(n, value, stored, problem)) {
+      Report(line, problem);
+      return;
+    }
+    changes.text[n] = stored;
+  }
+};
+
+constexpr std::string_view kLanguageSignature = "\x05TOLV8";
+
+}  // namespace
+
+bool ExportPoTemplate(std::string& po, std::string& error) {
+  language::BuildDefaultTexts();
+  const std::string comments =
+      "PO template of the built-in English texts of THE TOLVER's language files,\n"
+      "written by tolver-text. Each message is one entry of a language file; the\n"
+      "comments give its help line and its maximum. In a text, \\xHH is the code\n"
+      "page 437 byte HH and \\\\ a backslash; ^...^ marks what the door highlights.\n";
+  const std::string header = HeaderFields(kProjectId, "YEAR-MO-DA HO:MI+ZONE",
+                                          "FULL NAME <EMAIL@ADDRESS>", "LANGUAGE <LL@li.org>", "");
+  return WritePo(header, comments, true, false, po, error);
+}
+
+std::string LanguageOfPoName(std::string_view path) {
+  std::string_view base = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  if (base.size() < 4 || base.substr(base.size() - 3) != ".po") return "";
+  base.remove_suffix(3);
+  // ll, lll, ll_CC, with an optional @variant: de, pt_BR, sr@latin.
+  const std::string_view code = base.substr(0, base.find('@'));
+  const std::string_view variant = base.substr(code.size());
+  auto lower = [](std::string_view s) {
+    for (char c : s) {
+      if (c < 'a' || c > 'z') return false;
+    }
+    return true;
+  };
+  auto upper = [](std::string_view s) {
+    for (char c : s) {
+      if (c < 'A' || c > 'Z') return false;
+    }
+    return true;
+  };
+  const std::string_view ll = code.substr(0, code.find('_'));
+  const bool region = ll.size() < code.size();
+  const std::string_view cc = region ? code.substr(ll.size() + 1) : std::string_view();
+  const bool good = (ll.size() == 2 || ll.size() == 3) && lower(ll) &&
+                    (!region || (cc.size() == 2 && upper(cc))) &&
+                    (variant.empty() || (variant.size() > 1 && lower(variant.substr(1))));
+  return good ? std::string(base) : std::string();
+}
+
+bool ExportLanguagePo(std::string_view fileName, std::string_view languageCode,
+                      std::time_t modified, std::string& po, std::string& error) {
+  std::tm utc{};
+  char revised[32] = "YEAR-MO-DA HO:MI+ZONE";
+  if (::gmtime_r(&modified, &utc) != nullptr) {
+    std::strftime(revised, sizeof revised, "%Y-%m-%d %H:%M+0000", &utc);
+  }
+  const std::string name = QuoteText(fileName);
+  const std::string comments =
+      "Language file " + name + " of THE TOLVER as a PO file, written by tolver-text.\n"
+      "Translate the msgstr texts and the description (X-Tolver-Description in\n"
+      "the header), then read it back with\n"
+      "  tolver-text import-po THIS-FILE " + name + "\n"
+      "In a text, \\xHH is the code page 437 byte HH and \\\\ a backslash; ^...^\n"
+      "marks what the door highlights. An empty or fuzzy text leaves the entry as it\n"
+      "is. Colours are set with export-lng and import-lng.\n";
+  std::string header = HeaderFields(kProjectId, revised, "", "", languageCode);
+  header += std::string(kDescriptionField) + ": \"" + QuoteText(language::GetDescription()) + "\"\n";
+  return WritePo(header, comments, false, true, po, error);
+}
+
+bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
+                     std::vector<Problem>& warnings, int& entriesChanged,
+                     bool& descriptionChanged) {
+  problems.clear();
+  warnings.clear();
+  entriesChanged = 0;
+  descriptionChanged = false;
+  if (po.substr(0, kLanguageSignature.size()) == kLanguageSignature) {
+    problems.push_back({0, "this is a language file, not a PO file (give the PO file first)"});
+    return false;
+  }
+  MemoryFile scratch;
+  if (!scratch.ok() || !scratch.Put(po)) {
+    problems.push_back({0, std::string("no scratch file for the PO text: ") + std::strerror(errno)});
+    return false;
+  }
+  Reports reports;
+  PoFile file(ReadPoFile(scratch.path(), reports));
+  warnings = reports.warnings;
+  problems = reports.problems;
+  if (!file) {
+    if (problems.empty()) problems.push_back({0, std::string("cannot be read: ") + std::strerror(errno)});
+    return false;
+  }
+  if (!problems.empty()) return false;
+
+  const Lines lines(po);
+  PoReader reader{problems, lines, {}, {}};
+  const char* const* domains = po_file_domains(file.get());
+  std::size_t k = 0;  // the message's place among those of the file
+  for (const char* const* d = domains; d != nullptr && *d != nullptr; ++d) {
+    if (std::strcmp(*d, "messages") != 0) {
+      reader.Report(0, std::string("domain \"") + OneLine(*d) +
+                           "\": a language file's PO file has no domains");
+      continue;
+    }
+    po_message_iterator_t it = po_message_iterator(file.get(), *d);
+    while (po_message_t m = po_next_message(it)) {
+      if (po_message_is_obsolete(m)) continue;
+      const int line = lines.Translation(k++);
+      if (po_message_msgctxt(m) == nullptr && po_message_msgid(m)[0] == '\0') {
+        reader.Header(m, line);
+      } else {
+        reader.Message(m, line);
+      }
+    }
+    po_message_iterator_free(it);
+  }
+  if (!problems.empty()) return false;
+  ApplyLanguageChanges(reader.changes, entriesChanged, descriptionChanged);
+  return true;
+}
+
+}  // namespace text
