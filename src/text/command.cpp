@@ -267,9 +267,13 @@ using Apply = std::function<bool(std::string_view text, std::vector<Problem>& pr
                                  std::vector<Problem>& warnings, int& entriesChanged,
                                  bool& descriptionChanged)>;
 
-// import-lng and import-po: reads TEXT into language file FILE.
-int ImportWith(Context& c, const Arguments& a, std::string_view command, const Apply& apply) {
-  if (a.plain.size() != 2) return c.Usage(std::string(command) + " needs TEXT and FILE");
+// import-lng and import-po: reads TEXT (called textWord in messages) into
+// language file FILE.
+int ImportWith(Context& c, const Arguments& a, std::string_view command, std::string_view textWord,
+               const Apply& apply) {
+  if (a.plain.size() != 2) {
+    return c.Usage(std::string(command) + " needs " + std::string(textWord) + " and FILE");
+  }
   const std::string& textName = a.plain[0];
   const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
   std::string text;
@@ -321,14 +325,14 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, const A
 }
 
 int ImportCommand(Context& c, const Arguments& a) {
-  return ImportWith(c, a, "import-lng",
+  return ImportWith(c, a, "import-lng", "TEXT",
                     [](std::string_view text, std::vector<Problem>& problems, std::vector<Problem>&,
                        int& entries, bool& description) {
                       return ApplyLanguageText(text, problems, entries, description);
                     });
 }
 
-int ImportPoCommand(Context& c, const Arguments& a) { return ImportWith(c, a, "import-po", ApplyLanguagePo); }
+int ImportPoCommand(Context& c, const Arguments& a) { return ImportWith(c, a, "import-po", "PO", ApplyLanguagePo); }
 
 int CheckCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("check takes at most one DIR");

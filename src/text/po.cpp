@@ -153,16 +153,22 @@ using PoFile = std::unique_ptr<po_file, PoFileDeleter>;
 // do not reenter, and the reports go to reports.
 po_file_t ReadPoFile(const char* path, Reports& reports) {
   gReports = &reports;
-  po_file_t file = nullptr;
-  if (setjmp(gFatal) == 0) file = po_file_read(path, &kHandler);
+  if (setjmp(gFatal) != 0) {
+    gReports = nullptr;
+    return nullptr;
+  }
+  po_file_t file = po_file_read(path, &kHandler);
   gReports = nullptr;
   return file;
 }
 
 bool WritePoFile(po_file_t file, const char* path, Reports& reports) {
   gReports = &reports;
-  bool written = false;
-  if (setjmp(gFatal) == 0) written = po_file_write(file, path, &kHandler) != nullptr;
+  if (setjmp(gFatal) != 0) {
+    gReports = nullptr;
+    return false;
+  }
+  const bool written = po_file_write(file, path, &kHandler) != nullptr;
   gReports = nullptr;
   return written && reports.problems.empty();
 }

@@ -307,3 +307,26 @@ TEST_F(PoTest, TheReaderWritesNothingOfItsOwnToStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PoCommand, HelpNamesThePoCommandsAndWrongCommandLinesExitWithTwo) {
+  const textfix::Result help = Tool({"--help"});
+  for (const char* command : {"export-pot [OUT]", "export-po FILE [OUT]", "import-po [-n] PO FILE"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+  support::TempDir dir;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"export-pot", "a", "b"}, "export-pot takes at most OUT"},
+      {{"export-po"}, "export-po needs FILE and at most OUT"},
+      {{"import-po", "a"}, "import-po needs PO and FILE"},
+      {{"export-po", "-n", "a"}, "unknown option '-n' for export-po"},
+  };
+  for (const auto& [args, message] : cases) {
+    const textfix::Result r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("tolver-text: " + message + "\n", 0), 0u) << r.err;
+  }
+}
+
+}  // namespace
