@@ -55,13 +55,15 @@ struct Reports {
 Reports* gReports = nullptr;
 std::jmp_buf gFatal;
 
+// A text of the library or of the PO file as one line of a message; what
+// it quotes from the file is escaped as input is.
 std::string OneLine(const char* text) {
   std::string s = text == nullptr ? "" : text;
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   for (char& c : s) {
     if (c == '\n') c = ' ';
   }
-  return s;
+  return QuoteInput(s);
 }
 
 int LineOf(const char* filename, size_t lineno) {
@@ -375,7 +377,7 @@ struct PoReader {
       charset = charset.substr(0, charset.find_first_of("; "));
       if (!charset.empty() && charset != "utf-8" && charset != "utf8" && charset != "ascii" &&
           charset != "us-ascii") {
-        Report(line, "the PO file is written in " + charset +
+        Report(line, "the PO file is written in " + QuoteInput(charset) +
                          "; only UTF-8 is read (convert it with msgconv --to-code=UTF-8)");
       }
     }

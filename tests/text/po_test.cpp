@@ -234,7 +234,7 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {head + "msgctxt \"entry 3\"\nmsgid \"x\"\nmsgstr \"\\n\"\n",
        "x.po:6: entry 3: control character U+000A in the text (write \\x0A)\n"},
       {head + "msgctxt \"entry 3\"\nmsgid \"x\"\nmsgstr \"C:\\\\DOOR\"\n",
-       "x.po:6: entry 3: unknown escape \\D (write \\\\ for a backslash)\n"},
+       "x.po:6: entry 3: unknown escape \"\\\\D\" (write \\\\ for a backslash)\n"},
       {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"ab\"\n",
        "x.po:6: entry 2: a hot-key is one character, not 2\n"},
       {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"\\\\x41\"\n\nmsgctxt \"entry 2\"\nmsgid \"y\"\n"
@@ -243,6 +243,9 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {head + "msgctxt \"entry 0\"\nmsgid \"x\"\nmsgstr \"y\"\n\nmsgid \"x\"\nmsgstr \"y\"\n",
        "x.po:6: msgctxt \"entry 0\" names no entry (entries are \"entry 1\" to \"entry 167\")\n"
        "x.po:9: a message without msgctxt \"entry N\": it names no entry\n"},
+      // What a message quotes from the file comes escaped.
+      {head + "msgctxt \"\\033[2J\"\nmsgid \"x\"\nmsgstr \"y\"\n",
+       "x.po:6: msgctxt \"\\x1B[2J\" names no entry (entries are \"entry 1\" to \"entry 167\")\n"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
        "\"X-Tolver-Description: \\\"Deutsch (Schweiz)\\\"\\n\"\n",
        "x.po:2: the description has 17 characters, more than 15\n"},
