@@ -8,3 +8,6 @@ extern "C" const char* __asan_default_options() {
   return "abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
 }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// libgettextpo (gettext 0.21) keeps a few small strings of every PO file it
+// reads, the lexer's copy of the file name among them, and never frees them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
