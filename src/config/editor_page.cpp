@@ -84,9 +84,9 @@ std::string ValueText(const PageItem& item, std::size_t base) {
 
 // A program named by a command is looked up; a missing one only rings.
 void CheckProgram(std::string_view program) {
-  screen::ShortString dir, name, ext;
-  screen::SplitPath(program, dir, name, ext);
-  if (!screen::FileExists(dir + name + ext)) SoundBell();
+  base::ShortString dir, name, ext;
+  base::SplitPath(program, dir, name, ext);
+  if (!base::FileExists(dir + name + ext)) SoundBell();
 }
 
 void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
@@ -94,9 +94,9 @@ void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     path, path);
   if (!(item.action == Action::kNodelistPath && path.empty())) {
-    path = screen::StripBackslash(path);
-    if (!screen::DirExists(path)) SoundBell();
-    path = screen::AddBackslash(path).substr(0, f.max());
+    path = base::StripBackslash(path);
+    if (!base::DirExists(path)) SoundBell();
+    path = base::AddBackslash(path).substr(0, f.max());
   }
   StoreString(f, path);
   // Removing a second trailing backslash shortens the text; blank the field
@@ -141,7 +141,7 @@ void EditNumber(Field f, uint8_t column, uint8_t row) {
   const uint8_t key =
       screen::EditField(column, row, kNumberWidth, screen::DigitChars, false, text, text);
   // Esc keeps the stored number, even one above the limit.
-  const uint32_t n = key == kEsc ? old : static_cast<uint32_t>(screen::StrToIntMax(text, kNumberMax));
+  const uint32_t n = key == kEsc ? old : static_cast<uint32_t>(base::StrToIntMax(text, kNumberMax));
   SetNumber(f, n);
   screen::WriteAt(column, row, kLabelAttr, std::string(shown, ' '));
   screen::WriteAt(column, row, kValueAttr, DecimalText(n));

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/base.h"
 #include "config/config.h"
 #include "screen/screen.h"
 

@@ -104,7 +104,7 @@ constexpr std::string_view kEditorCodes[] = {
 // range gives an empty text and so 0.
 uint16_t PartNumber(std::string_view text, std::size_t from, std::size_t to) {
   const std::string_view part = to >= from ? text.substr(from - 1, to - from + 1) : std::string_view();
-  return static_cast<uint16_t>(screen::StrToIntMax(part, kNumberMax));
+  return static_cast<uint16_t>(base::StrToIntMax(part, kNumberMax));
 }
 
 // 1-based position of the first c in text, 0 when there is none.

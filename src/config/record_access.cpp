@@ -1,5 +1,5 @@
 #include "config/config.h"
-#include "screen/screen.h"
+#include "base/base.h"
 
 namespace config {
 
@@ -26,8 +26,8 @@ void SetLong(std::size_t offset, uint32_t value) {
   SetWord(offset + 2, static_cast<uint16_t>(value >> 16));
 }
 
-std::string GetString(Field f) { return screen::GetShortString(FieldPtr(f.offset), f.max()); }
-void SetString(Field f, std::string_view s) { screen::PutShortString(FieldPtr(f.offset), f.max(), s); }
+std::string GetString(Field f) { return base::GetShortString(FieldPtr(f.offset), f.max()); }
+void SetString(Field f, std::string_view s) { base::PutShortString(FieldPtr(f.offset), f.max(), s); }
 
 uint32_t GetNumber(Field f) { return f.width == 4 ? GetLong(f.offset) : GetWord(f.offset); }
 

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "language/language.h"
-#include "screen/screen.h"
 
 namespace language {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/base.h"
 #include "config/config.h"
 #include "language/language.h"
 #include "platform/pc.h"
@@ -61,7 +62,7 @@ void EditText() {
   std::string init = e.text.substr(0, e.maxLength);
   screen::EditField(1, ScreenRow(row), e.maxLength, screen::TextChars, false, init, e.text);
   if (e.text.empty()) e.text = kept;  // an entry is never made empty
-  if (e.maxLength == 1) e.text = screen::UpCaseStr(e.text);
+  if (e.maxLength == 1) e.text = base::UpCaseStr(e.text);
 }
 
 void ChooseColour() {
@@ -181,7 +182,7 @@ void DrawPassLines() {
   screen::WriteAt(1, 1, 4, "eg: " + e.defaultText.substr(0, 75));
   screen::BlankCells(1, 3, 80, 0);
   screen::WriteAt(1, 3, 12, e.description);
-  screen::WriteAt(76, 3, 12, "#" + screen::IntToStr(current));
+  screen::WriteAt(76, 3, 12, "#" + base::IntToStr(current));
   if (e.colourMode != kNoColour) {
     screen::WriteAt(33, 25, 14, "ALT-C Change Color");
   } else {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/base.h"
 #include "language/language.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -36,7 +37,7 @@ bool CreateLanguageFile(std::string_view name, std::string_view languageDescript
   if (NameInUse(name)) return false;
 
   LanguageRecord.fill(0);
-  screen::PutShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max(),
+  base::PutShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max(),
                          kLanguageSignature);
   SetDescription(languageDescription.substr(0, kDescriptionMax));
   CopyDefaultTexts();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/base.h"
 #include "language/language.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -99,10 +100,10 @@ void CreateDialog() {
   screen::WriteAt(27, 11, 7, "LNG-Desc : ");
   std::string number;
   screen::EditField(39, 9, 2, screen::DigitChars, false, "", number);
-  if (screen::StrToInt(number) != 0) {
+  if (base::StrToInt(number) != 0) {
     LanguageFileName = NumberedFileName(number);
     // Never replace an existing translation with the English texts.
-    if (screen::FileExists(LanguageFileName)) {
+    if (base::FileExists(LanguageFileName)) {
       ShowProblem("File " + LanguageFileName + " already exists !");
     } else {
       std::string description;
@@ -126,9 +127,9 @@ void ReadDialog() {
   screen::WriteAt(27, 10, 7, "Enter Language-No :");
   std::string number;
   screen::EditField(47, 10, 2, screen::DigitChars, false, "", number);
-  if (screen::StrToInt(number) != 0) {
+  if (base::StrToInt(number) != 0) {
     LanguageFileName = NumberedFileName(number);
-    if (screen::FileExists(LanguageFileName)) {
+    if (base::FileExists(LanguageFileName)) {
       EditLanguageFile(LanguageFileName);
     } else {
       platform::Bell();

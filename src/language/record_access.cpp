@@ -1,5 +1,5 @@
 #include "language/language.h"
-#include "screen/screen.h"
+#include "base/base.h"
 
 namespace language {
 
@@ -7,15 +7,15 @@ std::array<uint8_t, kLanguageSize> LanguageRecord{};
 std::array<LanguageEntry, kEntryCount + 1> EditTable{};
 
 std::string GetDescription() {
-  return screen::GetShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax);
+  return base::GetShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax);
 }
 
 void SetDescription(std::string_view text) {
-  screen::PutShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax, text);
+  base::PutShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax, text);
 }
 
 std::string GetSignature() {
-  return screen::GetShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max());
+  return base::GetShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max());
 }
 
 bool HasSignature(const uint8_t* record) {
@@ -28,7 +28,7 @@ std::string GetEntryText(int entry) {
   const EntryLayout& e = EntryInfo(entry);
   const uint8_t* field = LanguageRecord.data() + e.offset;
   if (e.maxLength == 1) return std::string(1, static_cast<char>(field[0]));
-  return screen::GetShortString(field, e.maxLength);
+  return base::GetShortString(field, e.maxLength);
 }
 
 void PutEntryText(int entry, std::string_view text) {
@@ -37,7 +37,7 @@ void PutEntryText(int entry, std::string_view text) {
   if (e.maxLength == 1) {
     if (!text.empty()) field[0] = static_cast<uint8_t>(text[0]);
   } else {
-    screen::PutShortString(field, e.maxLength, text);
+    base::PutShortString(field, e.maxLength, text);
   }
 }
 

@@ -32,7 +32,7 @@ void WriteRepeated(uint8_t ch, int count) {
 
 // Rewrites the text from the field's first cell; trailing cells are the
 // caller's business.
-void WriteFrom(int x, int y, const ShortString& s) {
+void WriteFrom(int x, int y, const base::ShortString& s) {
   platform::GotoXY(x, y);
   platform::WriteText(s);
 }
@@ -53,11 +53,11 @@ void LineCursor() { platform::SetCursorShape(platform::CursorShape{12, 13}); }
 void BlockCursor() { platform::SetCursorShape(platform::CursorShape{8, 13}); }
 
 uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool upCase,
-                  ShortString init, ShortString& s) {
+                  base::ShortString init, base::ShortString& s) {
   // A text longer than the field is cut to it, so it can neither overflow
   // the row nor be given back longer on Esc.
   if (init.size() > maxLen) init.resize(maxLen);
-  const ShortString initial = init;
+  const base::ShortString initial = init;
 
   LineCursor();
   platform::TextColor(15);

@@ -1,6 +1,5 @@
 // The screen toolkit: direct drawing, windows and saved screens, the cursor,
-// the save prompt, the line input editor, the colour pickers and the small
-// text, number and path utilities that the editors share.
+// the save prompt, the line input editor and the colour pickers.
 #pragma once
 
 #include <bitset>
@@ -8,18 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/base.h"
+
 namespace screen {
-
-// A short string: up to 255 characters of code page 437, one byte each.
-using ShortString = std::string;
-
-// Reads the short string of a record field that holds a length byte and
-// max character bytes; a length byte above max is taken as max, so a damaged
-// field never reads past its end.
-ShortString GetShortString(const uint8_t* field, std::size_t max);
-// Writes s (cut to max) as length byte and characters; the bytes behind the
-// new length keep what they held.
-void PutShortString(uint8_t* field, std::size_t max, std::string_view s);
 
 // --- Drawing, windows, saved screens ----------------------------------------
 void InitScreen();
@@ -53,7 +43,7 @@ extern CharSet DigitChars;
 extern CharSet AddressChars;
 void InitCharSets();
 uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool upCase,
-                  ShortString init, ShortString& s);
+                  base::ShortString init, base::ShortString& s);
 void LineCursor();
 void BlockCursor();
 
@@ -61,20 +51,10 @@ void BlockCursor();
 void PickColour(uint8_t x, uint8_t y, uint8_t& bg, uint8_t& fg);
 void PickForeground(uint8_t x, uint8_t y, uint8_t bg, uint8_t& fg);
 
-// --- Text, number and path utilities ---------------------------------------
-uint8_t UpCaseChar(uint8_t c);
-ShortString UpCaseStr(std::string_view s);
+// --- Scrolling -----------------------------------------------------------------
 void ScrollUp(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines,
               uint8_t attr);
 void ScrollDown(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines,
                 uint8_t attr);
-ShortString StripBackslash(std::string_view path);
-ShortString AddBackslash(std::string_view path);
-bool FileExists(std::string_view name);
-bool DirExists(std::string_view path);
-void SplitPath(std::string_view path, ShortString& dir, ShortString& name, ShortString& ext);
-ShortString IntToStr(int32_t n);
-int32_t StrToInt(std::string_view s);
-int32_t StrToIntMax(std::string_view s, uint16_t max);
 
 }  // namespace screen

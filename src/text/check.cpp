@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "screen/screen.h"
+#include "base/base.h"
 #include "text/text.h"
 
 namespace text {
@@ -63,16 +63,16 @@ constexpr DirectoryField kDirectories[] = {
 // joined again. The general editor gives it the text before the first blank
 // of its command, the protocols editor the whole command line.
 std::string ProgramOf(std::string_view command) {
-  screen::ShortString dir, name, ext;
-  screen::SplitPath(command, dir, name, ext);
+  base::ShortString dir, name, ext;
+  base::SplitPath(command, dir, name, ext);
   return dir + name + ext;
 }
 
 // A missing program with no directory may lie on the DOS search path.
 void CheckProgram(Checker& c, const std::string& what, const std::string& program, bool inUse) {
-  if (screen::FileExists(program)) return;
-  screen::ShortString dir, name, ext;
-  screen::SplitPath(program, dir, name, ext);
+  if (base::FileExists(program)) return;
+  base::ShortString dir, name, ext;
+  base::SplitPath(program, dir, name, ext);
   if (dir.empty()) {
     c.Warning(what + ": program " + Shown(program) +
               " is not in the door directory (it may lie on the DOS path)");
@@ -91,14 +91,14 @@ void CheckDirectories(Checker& c) {
       if (d.required) c.Warning(name + " is not set");
       continue;
     }
-    if (!screen::DirExists(screen::StripBackslash(value))) {
+    if (!base::DirExists(base::StripBackslash(value))) {
       c.Error(name + ": directory " + Shown(value) + " not found");
     }
   }
   const std::string log = config::GetString(fields::logFileName);
-  screen::ShortString dir, name, ext;
-  screen::SplitPath(log, dir, name, ext);
-  if (!dir.empty() && !screen::DirExists(screen::StripBackslash(dir))) {
+  base::ShortString dir, name, ext;
+  base::SplitPath(log, dir, name, ext);
+  if (!dir.empty() && !base::DirExists(base::StripBackslash(dir))) {
     c.Error(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " not found");
   }
   const std::string editor = config::GetString(fields::editorCommand);
@@ -156,7 +156,7 @@ void CheckProtocols(Checker& c) {
     }
     // One program for both directions is reported once.
     const bool oneProgram = !commands[0].empty() && !commands[1].empty() &&
-                            screen::UpCaseStr(programs[0]) == screen::UpCaseStr(programs[1]);
+                            base::UpCaseStr(programs[0]) == base::UpCaseStr(programs[1]);
     if (oneProgram) {
       CheckProgram(c, what, programs[0], available);
     } else {
@@ -167,7 +167,7 @@ void CheckProtocols(Checker& c) {
       }
     }
     if (!available) continue;
-    const uint8_t key = screen::UpCaseChar(config::GetByte(at + config::protocol::hotKey.offset));
+    const uint8_t key = base::UpCaseChar(config::GetByte(at + config::protocol::hotKey.offset));
     if (key == 0) {
       c.Error(what + ": no hot-key");
     } else if (keySlot[key] != 0) {
@@ -223,7 +223,7 @@ constexpr int kFirstMark = 78;
 constexpr int kLastAnswer = 84;
 
 bool IsLanguageNumberName(std::string_view name) {
-  const std::string up = screen::UpCaseStr(name);
+  const std::string up = base::UpCaseStr(name);
   if (up.size() < 11 || up.size() > 12 || up.rfind("TOLVER", 0) != 0) return false;
   if (up.substr(up.size() - 4) != ".LNG") return false;
   for (std::size_t i = 6; i < up.size() - 4; ++i) {
@@ -264,8 +264,8 @@ void CheckLanguageContent(Checker& c) {
   for (const KeyGroup& g : kKeyGroups) {
     for (int i = 0; i < 8 && g.entries[i] != 0; ++i) {
       for (int j = 0; j < i; ++j) {
-        const uint8_t a = screen::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[j]].text[0]));
-        const uint8_t b = screen::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[i]].text[0]));
+        const uint8_t a = base::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[j]].text[0]));
+        const uint8_t b = base::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[i]].text[0]));
         if (a == b && a != 0) {
           c.Error("entries " + Number(g.entries[j]) + " and " + Number(g.entries[i]) +
                   " have the same key " + Shown(std::string(1, static_cast<char>(a))) + " in " +
@@ -280,8 +280,8 @@ void CheckLanguageContent(Checker& c) {
   for (int n = 2; n <= language::kEntryCount; ++n) {
     if (EntryInfo(n).maxLength != 1 || (n >= kFirstMark && n <= kLastAnswer)) continue;
     const std::string_view mark = Highlighted(EditTable[n - 1].text);
-    const uint8_t key = screen::UpCaseChar(static_cast<uint8_t>(EditTable[n].text[0]));
-    if (mark.size() == 1 && screen::UpCaseChar(static_cast<uint8_t>(mark[0])) != key) {
+    const uint8_t key = base::UpCaseChar(static_cast<uint8_t>(EditTable[n].text[0]));
+    if (mark.size() == 1 && base::UpCaseChar(static_cast<uint8_t>(mark[0])) != key) {
       c.Warning("entry " + Number(n) + ": the hot-key is " +
                 Shown(std::string(1, static_cast<char>(key))) + ", but entry " + Number(n - 1) +
                 " highlights " + Shown(mark));

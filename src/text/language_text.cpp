@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "screen/screen.h"
+#include "base/base.h"
 #include "text/text.h"
 
 namespace text {
@@ -450,7 +450,7 @@ bool CheckEntryText(int entry, const std::string& text, std::string& stored, std
   if (IsHotKey(entry)) {
     // Stored upper-case, as the entry editor stores a hot-key.
     if (text.size() == 1) {
-      stored = screen::UpCaseStr(text);
+      stored = base::UpCaseStr(text);
       return true;
     }
     problem = "entry " + Number(entry) + ": a hot-key is one character, not " +

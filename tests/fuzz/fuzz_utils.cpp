@@ -23,7 +23,7 @@
 
 #include "config/config.h"
 #include "harness.h"
-#include "screen/screen.h"
+#include "base/base.h"
 
 namespace {
 
@@ -72,22 +72,22 @@ std::optional<int64_t> ReadNumber(std::string_view s) {
 }
 
 void CheckNumbers(std::string_view text, uint16_t max) {
-  const int32_t n = screen::StrToInt(text);
+  const int32_t n = base::StrToInt(text);
   const std::optional<int64_t> want = ReadNumber(text);
   if (n != want.value_or(0)) {
     Fail("StrToInt(" + Shown(text) + ") = " + std::to_string(n) + ", the text writes " +
          (want ? std::to_string(*want) : std::string("no number")));
   }
   const std::string withBlank = std::string(text) + " ";
-  if (screen::StrToInt(withBlank) != 0) Fail("StrToInt took a trailing blank: " + Shown(withBlank));
-  if (screen::StrToInt(" " + std::string(text)) != n) {
+  if (base::StrToInt(withBlank) != 0) Fail("StrToInt took a trailing blank: " + Shown(withBlank));
+  if (base::StrToInt(" " + std::string(text)) != n) {
     Fail("a leading blank changed StrToInt of " + Shown(text));
   }
-  if (screen::StrToInt(screen::IntToStr(n)) != n) {
+  if (base::StrToInt(base::IntToStr(n)) != n) {
     Fail("StrToInt(IntToStr(" + std::to_string(n) + ")) differs");
   }
 
-  const int32_t m = screen::StrToIntMax(text, max);
+  const int32_t m = base::StrToIntMax(text, max);
   const int32_t wantMax = n >= 0 && n <= max ? n : 0;
   if (m != wantMax || m < 0 || m > max) {
     Fail("StrToIntMax(" + Shown(text) + ", " + std::to_string(max) + ") = " + std::to_string(m));
@@ -111,8 +111,8 @@ void CheckAddress(std::string_view text) {
 }
 
 void CheckSplit(std::string_view path) {
-  screen::ShortString dir, name, ext;
-  screen::SplitPath(path, dir, name, ext);
+  base::ShortString dir, name, ext;
+  base::SplitPath(path, dir, name, ext);
   const std::string where = "SplitPath(" + Shown(path) + ") = " + Shown(dir) + ", " + Shown(name) +
                             ", " + Shown(ext);
   if (dir.size() > 67 || name.size() > 8 || ext.size() > 4) Fail(where + ": a part is too long");

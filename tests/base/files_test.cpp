@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen.h"
+#include "base/base.h"
 #include "support/scripted.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST_F(Files, FileExists) {
       {"NOSUCH\\TOLVER.CFG", false},
       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(screen::FileExists(c.name), c.exists) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(base::FileExists(c.name), c.exists) << c.name;
 }
 
 TEST_F(Files, DirExists) {
@@ -62,7 +62,7 @@ TEST_F(Files, DirExists) {
       {"TOLVER.CFG", false},
       {"NOSUCH", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(screen::DirExists(c.path), c.exists) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(base::DirExists(c.path), c.exists) << c.path;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/screen.h"
+#include "base/base.h"
 
-namespace screen {
+namespace base {
 
 ShortString GetShortString(const uint8_t* field, std::size_t max) {
   std::size_t len = std::min<std::size_t>(field[0], max);
@@ -16,4 +16,4 @@ void PutShortString(uint8_t* field, std::size_t max, std::string_view s) {
   if (len > 0) std::memcpy(field + 1, s.data(), len);
 }
 
-}  // namespace screen
+}  // namespace base

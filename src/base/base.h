@@ -1,0 +1,49 @@
+// The base layer: short strings of code page 437, upper-casing, DOS paths,
+// number parsing and file and directory tests. No screen, no keys: the
+// editors, the record code and tolver-text all build on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// A short string: up to 255 characters of code page 437, one byte each.
+using ShortString = std::string;
+
+// Reads the short string of a record field that holds a length byte and
+// max character bytes; a length byte above max is taken as max, so a damaged
+// field never reads past its end.
+ShortString GetShortString(const uint8_t* field, std::size_t max);
+// Writes s (cut to max) as length byte and characters; the bytes behind the
+// new length keep what they held.
+void PutShortString(uint8_t* field, std::size_t max, std::string_view s);
+
+// --- Upper-casing ----------------------------------------------------------------
+// ASCII letters and the three umlauts of code page 437; every other byte as it is.
+uint8_t UpCaseChar(uint8_t c);
+ShortString UpCaseStr(std::string_view s);
+
+// --- Numbers -----------------------------------------------------------------------
+ShortString IntToStr(int32_t n);
+// Leading blanks, a sign, "$" for hexadecimal, then digits only; anything
+// else, no digits or a value outside 32 bits gives 0.
+int32_t StrToInt(std::string_view s);
+// StrToInt, and 0 for a number outside 0..max.
+int32_t StrToIntMax(std::string_view s, uint16_t max);
+
+// --- DOS paths -----------------------------------------------------------------------
+ShortString StripBackslash(std::string_view path);
+ShortString AddBackslash(std::string_view path);
+// Splits a DOS path into its directory (up to and with the last "\" or ":",
+// at most 67 characters), name (at most 8) and extension (with its dot, at
+// most 4).
+void SplitPath(std::string_view path, ShortString& dir, ShortString& name, ShortString& ext);
+// True when a file of that DOS name exists.
+bool FileExists(std::string_view name);
+// True when a directory of that DOS path exists.
+bool DirExists(std::string_view path);
+
+}  // namespace base
