@@ -357,9 +357,16 @@ void FillNewRecord();
 // Loading, creating and saving TOLVER.CFG in the current directory.
 bool LoadConfig();
 bool CreateDefaultConfig();
-bool SaveConfig();
+// SaveConfig replaces only the file as it was read (or last written); with
+// overwrite it replaces whatever is there.
+bool SaveConfig(bool overwrite = false);
 bool CloseConfig();
-// Why the last load, create or save failed (for the message after exit).
+// True when the last SaveConfig failed because someone else changed or
+// replaced the file since it was read.
+bool ConfigChangedMeanwhile();
+// Why the last load, create or save failed: after a load that ended the
+// program, the line for after the exit ("cannot read TOLVER.CFG: ..."),
+// empty when the sysop declined.
 std::string_view LastFileError();
 
 // The editors behind main-menu keys 1, 3 and 4.

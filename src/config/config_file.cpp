@@ -1,6 +1,7 @@
 // Loading, creating and saving TOLVER.CFG in the current directory. The file
 // is bound once by LoadConfig and stays open until CloseConfig.
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/dos.h"
@@ -11,6 +12,7 @@ namespace config {
 namespace {
 
 constexpr std::string_view kFileName = "TOLVER.CFG";
+constexpr std::string_view kBackupName = "TOLVER.BAK";
 
 constexpr std::string_view kNoFileMessage =
     "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
@@ -22,19 +24,66 @@ static_assert(kBadFileMessage.size() == 80, "the message fills row 25");
 
 platform::dos::File configFile;
 std::string lastError;
+bool changedMeanwhile = false;
+// Set when the new file could not be created because one appeared since the
+// offer: LoadConfig then reads that one.
+bool loadAgain = false;
 
-}  // namespace
+std::string Reason() {
+  std::string why = platform::dos::LastErrorText();
+  return why.empty() ? "the new content could not be written" : why;
+}
 
-bool LoadConfig() {
-  lastError.clear();
+// A problem that ends the program: bell when asked, the message on row 25,
+// a key; the line for after the exit is kept in lastError.
+bool Refuse(const std::string& message, const std::string& line, bool bell) {
+  if (bell) platform::Bell();
+  screen::BlankCells(1, 25, 80, 0);
+  screen::WriteAt(1, 25, 7, message);
+  screen::ReadMenuKey();
+  lastError = line;
+  return false;
+}
+
+// A file is there but cannot be read: it is not offered for replacing.
+bool CannotRead() {
+  const std::string why = platform::dos::LastErrorText();
+  platform::dos::Close(configFile);
+  return Refuse("Cannot read " + std::string(kFileName) + ": " + why + " !",
+                "cannot read " + std::string(kFileName) + ": " + why, false);
+}
+
+// Keeps every byte of the refused file as TOLVER.BAK before it is replaced.
+bool BackUpRefusedFile() {
+  std::vector<uint8_t> bytes;
+  if (!platform::dos::ReadWhole(configFile, bytes)) return CannotRead();
+  platform::dos::File backup;
+  platform::dos::Assign(backup, kBackupName);
+  if (!platform::dos::SaveWhole(backup, bytes.data(), bytes.size(),
+                                platform::dos::SaveMode::kOverwrite)) {
+    const std::string why = Reason();
+    return Refuse("Cannot write " + std::string(kBackupName) + ": " + why + " !",
+                  "cannot write " + std::string(kBackupName) + ": " + why + " (" +
+                      std::string(kFileName) + " left as it was)",
+                  true);
+  }
+  platform::dos::Close(backup);
+  return true;
+}
+
+bool LoadOnce() {
   platform::dos::Assign(configFile, kFileName);
   if (!platform::dos::Reset(configFile, kConfigSize)) {
+    if (!platform::dos::LastErrorWasMissing()) return CannotRead();
     screen::WriteAt(1, 25, 7, kNoFileMessage);
     return CreateDefaultConfig();
   }
   screen::WriteAt(1, 25, 7, kReadingMessage);
-  bool readOk = platform::dos::ReadRecord(configFile, ConfigRecord.data());
-  if (readOk && HasSignature(ConfigRecord.data())) {
+  std::size_t got = 0;
+  if (!platform::dos::ReadBlock(configFile, ConfigRecord.data(), kConfigSize, got)) {
+    return CannotRead();
+  }
+  if (got == kConfigSize && HasSignature(ConfigRecord.data())) {
     screen::WriteAt(24, 25, 7, kReadOkMessage);
     // A colour that the file holds as 0 is given its usual value.
     for (const FieldInfo& f : kConfigFields) {
@@ -42,28 +91,71 @@ bool LoadConfig() {
     }
     return true;
   }
+  // Shorter than a record, or not a configuration: the file can be replaced.
   screen::WriteAt(1, 25, 7, kBadFileMessage);
   return CreateDefaultConfig();
+}
+
+}  // namespace
+
+bool LoadConfig() {
+  bool loaded = false;
+  do {
+    lastError.clear();
+    changedMeanwhile = false;
+    loadAgain = false;
+    loaded = LoadOnce();
+  } while (loadAgain);
+  return loaded;
 }
 
 bool CreateDefaultConfig() {
   FillNewRecord();
   if (platform::ReadKey() != ' ') return false;
-  bool saved = SaveConfig();
+  for (;;) {
+    // A refused file that is still there is kept as TOLVER.BAK first.
+    if (platform::dos::IsOpen(configFile) && !BackUpRefusedFile()) return false;
+    if (SaveConfig()) break;
+    if (changedMeanwhile) {
+      // Changed since it was refused: the sysop decides, and what is there
+      // now is the file kept and replaced.
+      if (!screen::ConfirmOverwrite(kFileName)) return false;
+      if (!platform::dos::Reset(configFile, kConfigSize) &&
+          !platform::dos::LastErrorWasMissing()) {
+        return CannotRead();
+      }
+      continue;
+    }
+    if (platform::dos::LastErrorKind() == platform::dos::ErrorKind::kNameTaken) {
+      // Another program created it after the offer: it is read, not replaced.
+      lastError.clear();
+      Refuse("File " + std::string(kFileName) + " already exists !", "", true);
+      loadAgain = true;
+      return false;
+    }
+    lastError = "cannot write " + std::string(kFileName) + ": " + lastError;
+    screen::BlankCells(1, 25, 80, 7);
+    return false;
+  }
   screen::BlankCells(1, 25, 80, 7);
-  return saved;
+  return true;
 }
 
-bool SaveConfig() {
+bool SaveConfig(bool overwrite) {
+  changedMeanwhile = false;
   if (configFile.name.empty()) platform::dos::Assign(configFile, kFileName);
-  if (platform::dos::SaveWhole(configFile, ConfigRecord.data(), kConfigSize)) {
+  if (platform::dos::SaveWhole(configFile, ConfigRecord.data(), kConfigSize,
+                               overwrite ? platform::dos::SaveMode::kOverwrite
+                                         : platform::dos::SaveMode::kAsRead)) {
     lastError.clear();
     return true;
   }
-  lastError = platform::dos::LastErrorText();
-  if (lastError.empty()) lastError = "the new content could not be written";
+  changedMeanwhile = platform::dos::LastErrorKind() == platform::dos::ErrorKind::kChanged;
+  lastError = Reason();
   return false;
 }
+
+bool ConfigChangedMeanwhile() { return changedMeanwhile; }
 
 bool CloseConfig() { return platform::dos::Close(configFile); }
 

@@ -10,6 +10,7 @@
 #include "base/base.h"
 #include "config/config.h"
 #include "language/language.h"
+#include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
@@ -230,7 +231,18 @@ void EditLanguageFile(std::string_view name) {
   uint8_t key = 0;
   do {
     EditEntries();
-    if (screen::ConfirmSave(key, false) && !SaveLanguageFile()) {
+    if (!screen::ConfirmSave(key, false)) continue;
+    bool saved = SaveLanguageFile();
+    if (!saved && platform::dos::LastErrorKind() == platform::dos::ErrorKind::kChanged) {
+      // Someone else changed the file since it was loaded: only on y is it
+      // replaced; otherwise back to the list, as after Esc in the box.
+      if (!screen::ConfirmOverwrite(name)) {
+        key = 27;
+        continue;
+      }
+      saved = SaveLanguageFile(true);
+    }
+    if (!saved) {
       // The translation is still only in memory: say so, and go back to
       // the list so that the sysop can try again or leave without saving.
       platform::Bell();

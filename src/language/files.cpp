@@ -17,25 +17,9 @@ platform::dos::File openFile;
 
 void ShowStatus(std::string_view message) { screen::WriteAt(1, 25, 7, message); }
 
-// True when anything answers to the name, whatever its spelling or kind, so
-// that a new file never replaces an existing one.
-bool NameInUse(std::string_view name) {
-  platform::dos::SearchRec rec;
-  bool found = platform::dos::FindFirst(name, platform::dos::kAnyFile, rec);
-  platform::dos::FindClose(rec);
-  if (found) return true;
-  platform::dos::File probe;
-  platform::dos::Assign(probe, name);
-  if (!platform::dos::Reset(probe, kLanguageSize)) return false;
-  platform::dos::Close(probe);
-  return true;
-}
-
 }  // namespace
 
 bool CreateLanguageFile(std::string_view name, std::string_view languageDescription) {
-  if (NameInUse(name)) return false;
-
   LanguageRecord.fill(0);
   base::PutShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max(),
                          kLanguageSignature);
@@ -46,9 +30,14 @@ bool CreateLanguageFile(std::string_view name, std::string_view languageDescript
   for (int n = 1; n <= kEntryCount; ++n) EditTable[n].colour = EntryInfo(n).colour;
   EditTableToRecord();
 
+  // Never replaces a file of that name, not even one that appears while
+  // this one is written.
   platform::dos::File f;
   platform::dos::Assign(f, name);
-  if (!platform::dos::SaveWhole(f, LanguageRecord.data(), kLanguageSize)) return false;
+  if (!platform::dos::SaveWhole(f, LanguageRecord.data(), kLanguageSize,
+                                platform::dos::SaveMode::kCreate)) {
+    return false;
+  }
   return platform::dos::Close(f);
 }
 
@@ -78,10 +67,12 @@ bool LoadLanguageFile(std::string_view name) {
   return true;
 }
 
-bool SaveLanguageFile() {
+bool SaveLanguageFile(bool overwrite) {
   if (!platform::dos::IsOpen(openFile)) return false;
   EditTableToRecord();
-  return platform::dos::SaveWhole(openFile, LanguageRecord.data(), kLanguageSize);
+  return platform::dos::SaveWhole(openFile, LanguageRecord.data(), kLanguageSize,
+                                  overwrite ? platform::dos::SaveMode::kOverwrite
+                                            : platform::dos::SaveMode::kAsRead);
 }
 
 bool CloseLanguageFile() {

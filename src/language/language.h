@@ -120,9 +120,11 @@ void BuildDefaultTexts();
 void CopyDefaultTexts();
 void RecordToEditTable();
 void EditTableToRecord();
+// CreateLanguageFile never replaces a file; SaveLanguageFile replaces only
+// the file as it was loaded (or last saved), with overwrite whatever is there.
 bool CreateLanguageFile(std::string_view name, std::string_view languageDescription);
 bool LoadLanguageFile(std::string_view name);
-bool SaveLanguageFile();
+bool SaveLanguageFile(bool overwrite = false);
 bool CloseLanguageFile();
 
 // The language file menu and the entry editor.

@@ -112,6 +112,9 @@ void CreateDialog() {
       // sysop is not left wondering why the editor did not open.
       if (CreateLanguageFile(LanguageFileName, description)) {
         EditLanguageFile(LanguageFileName);
+      } else if (platform::dos::LastErrorKind() == platform::dos::ErrorKind::kNameTaken) {
+        // Made by someone else while the description was typed.
+        ShowProblem("File " + LanguageFileName + " already exists !");
       } else {
         ShowProblem("Error writing " + LanguageFileName + " !");
       }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,9 +37,13 @@ namespace {
 FaultHook faultHook = nullptr;
 std::size_t writeLimit = kNoWriteLimit;
 std::string lastError;
+int lastErrno = 0;
+ErrorKind lastKind = ErrorKind::kNone;
 
-bool Fail(int err) {
-  lastError = std::strerror(err);
+bool Fail(int err, ErrorKind kind = ErrorKind::kSystem) {
+  lastError = kind == ErrorKind::kChanged ? "changed since it was read" : std::strerror(err);
+  lastErrno = err;
+  lastKind = kind;
   errno = err;
   return false;
 }
@@ -148,15 +153,22 @@ std::string CurrentDriveRoot(const std::string& cwd) {
 }
 
 // Finds the entry of dir that the DOS component names: the exact spelling
-// when it exists, else the first case-insensitive match in name order.
-bool LookUp(const std::string& dir, const std::string& component, std::string& hostName) {
+// when it exists, else the first case-insensitive match in name order. When
+// the directory cannot be listed, err receives the reason (else 0), since
+// the name may then exist in another spelling.
+bool LookUp(const std::string& dir, const std::string& component, std::string& hostName,
+            int& err) {
+  err = 0;
   const std::string exact = Cp437ToUtf8(component);
   if (Exists(JoinHost(dir, exact))) {
     hostName = exact;
     return true;
   }
   DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return false;
+  if (d == nullptr) {
+    err = errno;
+    return false;
+  }
   const std::string want = Fold(component);
   std::vector<std::string> matches;
   while (const dirent* e = ::readdir(d)) {
@@ -234,7 +246,9 @@ bool Resolve(std::string_view name, Resolved& out) {
     if (!ValidComponent(part)) return Fail(ENOENT);
     std::string hostName;
     if (!IsDirectory(dir)) return Fail(ENOTDIR);
-    if (!LookUp(dir, std::string(part), hostName)) {
+    int listErr = 0;
+    if (!LookUp(dir, std::string(part), hostName, listErr)) {
+      if (listErr != 0) return Fail(listErr);
       if (!last) return Fail(ENOENT);
       out.hostPath = JoinHost(dir, Cp437ToUtf8(part));
       out.driveRoot = root;
@@ -401,6 +415,89 @@ void CloseFd(int fd) {
   ::close(fd);
 }
 
+// --- Identity --------------------------------------------------------------
+
+// FNV-1a, 64 bits: enough to tell an edit that kept size and time.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+
+uint64_t HashBytes(uint64_t hash, const uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// Hands every byte of the open file, from its start, to take in chunks,
+// without moving the file's position. False (errno set) on an error.
+template <typename Take>
+bool EachChunk(int fd, Take take) {
+  uint8_t buf[8192];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    take(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+bool HashFile(int fd, uint64_t& hash) {
+  hash = kHashStart;
+  return EachChunk(fd, [&hash](const uint8_t* p, std::size_t n) { hash = HashBytes(hash, p, n); });
+}
+
+void TakeStatus(const struct stat& st, FileIdentity& id) {
+  id.known = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.mtimeSeconds = st.st_mtim.tv_sec;
+  id.mtimeNanoseconds = st.st_mtim.tv_nsec;
+}
+
+// True when the file at path is still the one id describes: the same file,
+// size and modification time, and the same bytes. A file that can no longer
+// be read is judged by its status alone.
+bool Unchanged(const FileIdentity& id, const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  FileIdentity now;
+  TakeStatus(st, now);
+  if (now.device != id.device || now.inode != id.inode || now.size != id.size ||
+      now.mtimeSeconds != id.mtimeSeconds || now.mtimeNanoseconds != id.mtimeNanoseconds) {
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
+  uint64_t hash = 0;
+  const bool read = HashFile(fd, hash);
+  CloseFd(fd);
+  return !read || hash == id.hash;
+}
+
+// Moves the finished temporary file to a target name that must not be
+// taken, even by a file that appeared a moment ago. Where the file system
+// cannot rename without replacing, a hard link refuses a taken name as well.
+bool PlaceNew(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+    if (::link(temp.c_str(), target.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      return true;
+    }
+    err = errno;
+  }
+  return Fail(err, err == EEXIST ? ErrorKind::kNameTaken : ErrorKind::kSystem);
+}
+
 }  // namespace
 
 bool ResolveName(std::string_view dosName, std::string& hostPath) {
@@ -519,10 +616,18 @@ bool Reset(File& f, std::size_t recordSize) {
     return Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FileIdentity id;
+  TakeStatus(st, id);
+  if (!HashFile(fd, id.hash)) {
+    const int err = errno;
+    CloseFd(fd);
+    return Fail(err);
+  }
   f.fd = fd;
   f.hostPath = r.hostPath;
   f.recordSize = recordSize;
   f.writable = writable;
+  f.identity = id;
   return true;
 }
 
@@ -542,6 +647,15 @@ bool ReadBlock(File& f, uint8_t* buffer, std::size_t count, std::size_t& got) {
   return true;
 }
 
+bool ReadWhole(File& f, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!IsOpen(f)) return Fail(EBADF);
+  if (Faulty(FaultPoint::Read, f.hostPath)) return Fail(EIO);
+  const bool read = EachChunk(
+      f.fd, [&bytes](const uint8_t* p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); });
+  return read || Fail(errno);
+}
+
 bool ReadRecord(File& f, uint8_t* buffer) {
   std::size_t got = 0;
   if (!ReadBlock(f, buffer, f.recordSize, got)) return false;
@@ -549,14 +663,17 @@ bool ReadRecord(File& f, uint8_t* buffer) {
   return true;
 }
 
-bool SaveWhole(File& f, const uint8_t* data, std::size_t size) {
+bool SaveWhole(File& f, const uint8_t* data, std::size_t size, SaveMode saveMode) {
   Resolved r;
   if (!Resolve(f.name, r)) return false;
   std::string target = r.hostPath;
   mode_t mode = NewFileMode();
   struct stat st;
   bool keepOwner = false;
+  // A handle that read nothing has nothing it may replace.
+  if (saveMode == SaveMode::kAsRead && !f.identity.known) saveMode = SaveMode::kCreate;
   if (r.exists) {
+    if (saveMode == SaveMode::kCreate) return Fail(EEXIST, ErrorKind::kNameTaken);
     // Saving through a symbolic link replaces the file it points to and
     // keeps the link.
     char real[PATH_MAX];
@@ -583,10 +700,10 @@ bool SaveWhole(File& f, const uint8_t* data, std::size_t size) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(errno);
 
-  auto abandon = [&](int err) {
+  auto abandon = [&](int err, ErrorKind kind = ErrorKind::kSystem) {
     CloseFd(fd);
     ::unlink(temp.c_str());
-    return Fail(err);
+    return Fail(err, kind);
   };
   if (!WriteAll(fd, data, size, target)) return abandon(errno);
   if (keepOwner && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
@@ -598,13 +715,31 @@ bool SaveWhole(File& f, const uint8_t* data, std::size_t size) {
   if (Faulty(FaultPoint::Flush, target)) return abandon(EIO);
   if (!SyncFd(fd)) return abandon(errno);
   if (Faulty(FaultPoint::Rename, target)) return abandon(EIO);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+  if (saveMode == SaveMode::kOverwrite || (r.exists && saveMode == SaveMode::kAsRead)) {
+    // Compared as late as possible, so that a change made while the new
+    // content was written is seen too.
+    if (saveMode == SaveMode::kAsRead && !Unchanged(f.identity, target)) {
+      return abandon(ESTALE, ErrorKind::kChanged);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+  } else if (!PlaceNew(temp, target)) {
+    const int err = lastErrno;
+    const ErrorKind kind = lastKind;
+    return abandon(err, kind);
+  }
   SyncDirectory(dir);
 
+  FileIdentity id;
+  struct stat now;
+  if (::fstat(fd, &now) == 0) {
+    TakeStatus(now, id);
+    id.hash = HashBytes(kHashStart, data, size);
+  }
   if (IsOpen(f)) CloseFd(f.fd);
   f.fd = fd;
   f.hostPath = r.hostPath;
   f.writable = true;
+  f.identity = id;
   return true;
 }
 
@@ -624,6 +759,10 @@ bool Close(File& f) {
 bool IsOpen(const File& f) { return f.fd >= 0; }
 
 std::string LastErrorText() { return lastError; }
+
+ErrorKind LastErrorKind() { return lastKind; }
+
+bool LastErrorWasMissing() { return lastKind == ErrorKind::kSystem && lastErrno == ENOENT; }
 
 void SetFaultHook(FaultHook hook) { faultHook = hook; }
 

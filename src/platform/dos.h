@@ -52,6 +52,18 @@ bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec);
 bool FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);
 
+// What a handle remembers of the file as it opened or last wrote it, so that
+// a save can tell whether someone else changed the file meanwhile.
+struct FileIdentity {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtimeSeconds = 0;
+  int64_t mtimeNanoseconds = 0;
+  uint64_t hash = 0;  // of every byte of the file
+};
+
 // A file handle bound to a DOS name, with a record size.
 struct File {
   std::string name;      // the DOS name it is bound to
@@ -59,6 +71,7 @@ struct File {
   int fd = -1;
   std::size_t recordSize = 128;
   bool writable = false;
+  FileIdentity identity;  // recorded by Reset and by SaveWhole; kept by Close
 };
 
 // Binds the handle to a name (closing it first when it is open).
@@ -68,15 +81,28 @@ void Assign(File& f, std::string_view dosName);
 bool Reset(File& f, std::size_t recordSize);
 // Reads one whole record; false on a short read or an error.
 bool ReadRecord(File& f, uint8_t* buffer);
+// What SaveWhole may replace.
+enum class SaveMode {
+  // Only the file as this handle opened or last wrote it: when it was changed
+  // or replaced since, the save fails with ErrorKind::kChanged. A handle that
+  // opened nothing may only create. A file that went away is created anew.
+  kAsRead,
+  // Nothing: the name must not be taken (ErrorKind::kNameTaken).
+  kCreate,
+  // Whatever is there.
+  kOverwrite,
+};
+
 // Replaces the file's whole content by the given bytes without ever losing
 // the old content: a temporary file in the same directory is written and
 // flushed, then renamed over the target, keeping its permission bits. A
 // target that is read-only is refused. Creates the file when it does not
-// exist (under the name as given). In every failure the old file is left
-// byte for byte as it was, no temporary file stays behind and the handle is
-// as it was; on success the handle is open on the new file, positioned
-// behind the data.
-bool SaveWhole(File& f, const uint8_t* data, std::size_t size);
+// exist (under the name as given), without replacing one that appeared
+// meanwhile. In every failure the old file is left byte for byte as it was,
+// no temporary file stays behind and the handle is as it was; on success the
+// handle is open on the new file, positioned behind the data.
+bool SaveWhole(File& f, const uint8_t* data, std::size_t size,
+               SaveMode mode = SaveMode::kAsRead);
 // Closes the file; false when it was not open or the close failed.
 bool Close(File& f);
 bool IsOpen(const File& f);
@@ -84,15 +110,25 @@ bool IsOpen(const File& f);
 // Reads up to count bytes at the current position; got receives how many
 // were read (fewer at the end of the file). False only on an error.
 bool ReadBlock(File& f, uint8_t* buffer, std::size_t count, std::size_t& got);
+// Reads every byte of the open file from its start, whatever the position;
+// the position does not move. False on an error.
+bool ReadWhole(File& f, std::vector<uint8_t>& bytes);
 
 // The reason for the last failure of an operation here, as one short line
 // (for instance "Permission denied"); empty when nothing has failed yet.
 std::string LastErrorText();
+// The kind of the last failure: the two a caller may want to ask the user
+// about, or any other.
+enum class ErrorKind { kNone, kSystem, kNameTaken, kChanged };
+ErrorKind LastErrorKind();
+// True when the last failure was that the name did not exist (so that a
+// caller can tell a missing file from one that cannot be opened).
+bool LastErrorWasMissing();
 
 // --- Failing disks, for tests ------------------------------------------------
 // The steps of the file operations where a fault can be injected. SaveWhole
 // goes through Create, Write, Flush and Rename; Reset through Open;
-// ReadRecord and ReadBlock through Read; Close through Close.
+// ReadRecord, ReadBlock and ReadWhole through Read; Close through Close.
 enum class FaultPoint { Create, Write, Flush, Rename, Open, Read, Close };
 // Called before each step with the host path of the file concerned (for
 // SaveWhole, the target's path); when it returns true the step fails as if

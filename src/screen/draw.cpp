@@ -1,7 +1,9 @@
 // Direct drawing into display memory, framed windows, the four saved-screen
 // slots, the cursor record and the save prompt.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "platform/pc.h"
 #include "screen/screen.h"
@@ -176,6 +178,19 @@ bool ConfirmSave(uint8_t& key, bool shadow) {
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
   } while (key != 13 && key != 27 && key != 'N' && key != 'Y');
   return key == 13 || key == 'Y';
+}
+
+bool ConfirmOverwrite(std::string_view fileName) {
+  uint8_t* row25 = Display() + 24 * platform::kColumns * 2;
+  std::array<uint8_t, platform::kColumns * 2> kept;
+  std::copy(row25, row25 + kept.size(), kept.begin());
+  platform::Bell();
+  BlankCells(1, 25, 80, 0);
+  WriteAt(1, 25, 7, std::string(fileName) + " was changed since it was read ! Overwrite (y/N)");
+  const uint8_t key = platform::ReadKey();
+  if (key == 0) platform::ReadKey();  // an extended key says no
+  std::copy(kept.begin(), kept.end(), row25);
+  return key == 'y' || key == 'Y';
 }
 
 uint8_t ReadMenuKey() {

@@ -26,6 +26,10 @@ bool SlotInUse(uint8_t slot);
 void HideCursor();
 void RestoreCursor();
 bool ConfirmSave(uint8_t& key, bool shadow);
+// Asks on row 25, with the bell, whether to overwrite a file that someone
+// else changed since it was read; true on y or Y. Row 25 comes back as it
+// was.
+bool ConfirmOverwrite(std::string_view fileName);
 
 // Reads one key as the menus do: a code, or after a 0 the extended key's
 // scan code in its place.

@@ -18,6 +18,7 @@ constexpr std::string_view kBanner =
     " RERARIZE V4.40 - set-up for THE TOLVER message door    ";
 static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
 
+constexpr std::string_view kConfigName = "TOLVER.CFG";
 constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
 
 constexpr uint8_t kEnter = 13;
@@ -98,7 +99,14 @@ void RunMainMenu() {
     uint8_t answer = AskSave();
     if (answer == 'N') break;
     if (answer != kEnter && answer != 'Y') continue;
-    if (config::SaveConfig()) break;
+    bool saved = config::SaveConfig();
+    if (!saved && config::ConfigChangedMeanwhile()) {
+      // Someone else changed the file since it was read: only on y is it
+      // replaced; otherwise back to the menu, as after Esc at the prompt.
+      if (!screen::ConfirmOverwrite(kConfigName)) continue;
+      saved = config::SaveConfig(true);
+    }
+    if (saved) break;
     platform::Bell();
     screen::BlankCells(1, 25, 80, 0);
     screen::WriteAt(1, 25, 7, kSaveFailedMessage);
@@ -120,16 +128,20 @@ int RunProgram(std::string* problem) {
   platform::ClrScr();
   DrawDesktop();
 
+  int code = 0;
   if (config::LoadConfig()) {
     RunMainMenu();
-  } else if (problem != nullptr && !config::LastFileError().empty()) {
-    *problem = "rerarize: cannot write TOLVER.CFG: " + std::string(config::LastFileError());
+  } else if (!config::LastFileError().empty()) {
+    // The configuration could not be read or written: a failure, not the
+    // sysop's choice.
+    code = 1;
+    if (problem != nullptr) *problem = "rerarize: " + std::string(config::LastFileError());
   }
 
   screen::RestoreCursor();
   screen::RestoreScreen(4);
   platform::GotoXY(1, startRow);
-  return 0;
+  return code;
 }
 
 }  // namespace shell

@@ -6,9 +6,9 @@
 namespace shell {
 
 // Runs the whole program on the installed backend, from start-up to the
-// exit sequence. Returns the exit code (always 0). When the program could
-// not go on because a file could not be written, *problem receives one line
-// for standard error (empty otherwise).
+// exit sequence. Returns the exit code: 0 when the sysop left, 1 when the
+// program could not go on because TOLVER.CFG could not be read or written;
+// then *problem receives one line for standard error (empty otherwise).
 int RunProgram(std::string* problem);
 
 }  // namespace shell

@@ -315,11 +315,15 @@ struct Parser {
   }
 };
 
+// The language file as ReadLanguageFile read it: WriteLanguageFile replaces
+// only that file, not one someone else wrote meanwhile.
+platform::dos::File readFile;
+
 }  // namespace
 
 bool ReadLanguageFile(std::string_view dosName, std::string& error) {
   const std::string name = QuoteText(dosName);
-  platform::dos::File f;
+  platform::dos::File& f = readFile;
   platform::dos::Assign(f, dosName);
   if (!platform::dos::Reset(f, language::kLanguageSize)) {
     std::string why = platform::dos::LastErrorText();
@@ -394,11 +398,16 @@ std::string ExportLanguage(std::string_view fileName) {
 }
 
 bool WriteLanguageFile(std::string_view dosName, std::string& error) {
-  platform::dos::File f;
-  platform::dos::Assign(f, dosName);
+  platform::dos::File& f = readFile;
+  if (f.name != dosName) platform::dos::Assign(f, dosName);
   std::vector<uint8_t> whole(LanguageRecord.begin(), LanguageRecord.end());
   whole.insert(whole.end(), bytesBehindRecord.begin(), bytesBehindRecord.end());
   if (!platform::dos::SaveWhole(f, whole.data(), whole.size())) {
+    if (platform::dos::LastErrorKind() == platform::dos::ErrorKind::kChanged) {
+      error = QuoteText(dosName) +
+              ": not written: changed by someone else since it was read; import again";
+      return false;
+    }
     std::string why = platform::dos::LastErrorText();
     error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
     return false;

@@ -71,7 +71,8 @@ std::string ListConfig();
 bool ReadLanguageFile(std::string_view dosName, std::string& error);
 // Writes language::LanguageRecord as the whole new content of the file,
 // followed by the bytes that the file held behind its record when
-// ReadLanguageFile read it; never loses the old content on a failure.
+// ReadLanguageFile read it; never loses the old content on a failure, and
+// writes only when the file is still as ReadLanguageFile read it.
 bool WriteLanguageFile(std::string_view dosName, std::string& error);
 // The export text of the language record in memory; fileName (code page
 // 437) names it in the head comment.

@@ -141,6 +141,12 @@ TEST(ProgramE2E, SavePromptAnswers) {
     p.Send(k::kEsc);
     ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
     p.Send(c.answer);
+    if (c.saves) {
+      // The file was changed behind the program's back: it asks first.
+      ASSERT_TRUE(p.WaitForText("TOLVER.CFG was changed since it was read ! Overwrite (y/N)"))
+          << p.ScreenText();
+      p.Send("y");
+    }
     ASSERT_TRUE(p.WaitExit()) << c.answer << "\n" << p.ScreenText();
     EXPECT_EQ(p.ExitCode(), 0) << c.answer;
     ExpectTerminalRestored(p);

@@ -69,9 +69,9 @@ void RecordScreens(support::ScriptedBackend& b, std::vector<std::vector<uint8_t>
   b.onPresent = [&screens] { screens.push_back(Screen()); };
 }
 
-void ExpectDosBack(const Outcome& o, const DosState& dos) {
+void ExpectDosBack(const Outcome& o, const DosState& dos, int code = 0) {
   EXPECT_TRUE(o.returned);
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, code);
   EXPECT_TRUE(Screen() == dos.screen) << "the DOS screen must come back";
   EXPECT_EQ(platform::WhereX(), 1);
   EXPECT_EQ(platform::WhereY(), dos.row);
@@ -257,7 +257,7 @@ TEST(Shell, NewFileThatCannotBeWrittenIsReportedAfterExit) {
   platform::dos::SetFaultHook(FailCreate);
   Outcome o = RunShell(b);
   platform::dos::SetFaultHook(nullptr);
-  ExpectDosBack(o, dos);
+  ExpectDosBack(o, dos, 1);
   EXPECT_NE(o.problem.find("TOLVER.CFG"), std::string::npos) << o.problem;
   EXPECT_GT(o.problem.size(), std::string("TOLVER.CFG").size() + 10) << "and the reason";
   EXPECT_EQ(o.problem.find('\n'), std::string::npos);

@@ -21,6 +21,7 @@ using support::AttrAt;
 using support::RowBytes;
 
 const std::string kCfg = "TOLVER.CFG";
+const std::string kBak = "TOLVER.BAK";
 
 // A valid configuration in which no byte is 0 (so the load repairs no
 // colour) and the SysOp's name is "Old".
@@ -56,6 +57,9 @@ struct SaveCase {
   bool firstSaveFails;
   std::function<void(SmallDisk&)> fix;   // after the first save attempt
   mode_t finalMode;                      // 0: not checked (a new file)
+  // The file on disk is no longer the one read: the clean save asks first,
+  // and the sysop answers y (a read-only file is refused without asking).
+  bool asksOverwrite = false;
 };
 
 void Nothing() {}
@@ -95,14 +99,14 @@ std::vector<SaveCase> SaveCases() {
          ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
          fs::rename("TOLVER.NEW", kCfg);
        },
-       false, NothingOnDisk, 0},
+       false, NothingOnDisk, 0, true},
       {"replaced by a read-only file between load and save", kDisk, kNoSetUp,
        [] {
          ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
          fs::permissions("TOLVER.NEW", fs::perms(0444));
          fs::rename("TOLVER.NEW", kCfg);
        },
-       true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0600)); }, 0600},
+       true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0600)); }, 0600, true},
       {"replaced by a directory between load and save", kDisk, kNoSetUp,
        [] {
          fs::remove(kCfg);
@@ -145,12 +149,15 @@ void SaveAtExit(Where where) {
 
     support::ScriptedBackend b;
     b.Key('1').Key(13).Type("x").Key(13).Key(27);  // SysOp's name "Old" -> "Oldx"
-    const std::size_t firstSave = b.keys.size() + 1;
+    const bool firstAsks = c.asksOverwrite && !c.firstSaveFails;
+    const std::size_t firstSave = b.keys.size() + 1 + (firstAsks ? 1 : 0);
     b.Key(27).Key('Y');
+    if (firstAsks) b.Key('y');
     std::size_t secondSave = 0;
     if (c.firstSaveFails) {
       secondSave = b.keys.size() + 1;
       b.Key(27).Key('Y');
+      if (c.asksOverwrite) b.Key('y');
     }
 
     DiskState before;
@@ -196,7 +203,7 @@ void SaveAtExit(Where where) {
       EXPECT_TRUE(atFailure.cfg == before.cfg) << "the file on disk keeps every byte";
       EXPECT_GT(secondSave, firstSave);
     } else {
-      EXPECT_EQ(b.bells, 0);
+      EXPECT_EQ(b.bells, firstAsks ? 1 : 0);
     }
     EXPECT_TRUE(fs::is_regular_file(kCfg));
     EXPECT_TRUE(ReadFile(kCfg) == EditedConfig()) << "the clean save writes the changes";
@@ -225,8 +232,9 @@ TEST(ConfigSaveAtExit, OnASmallRealDisk) {
 }
 
 // Creation at start-up (Space at the offer): a failure ends the program with
-// one line for standard error, and leaves the directory as it was; once the
-// cause is gone, the next start creates the file.
+// exit status 1 and one line for standard error, and leaves the directory as
+// it was, but for the backup of a refused file; once the cause is gone, the
+// next start creates the file.
 struct CreateCase {
   const char* what;
   Where where;
@@ -281,11 +289,17 @@ void CreateAtStartUp(Where where) {
       const DiskState before = Snapshot();
 
       support::ScriptedBackend first;
-      first.Key(' ');
+      first.Key(' ').Key(27);  // the second key acknowledges a backup that failed
       std::string problem;
-      EXPECT_TRUE(support::Run(first, [&] { shell::RunProgram(&problem); }));
+      int code = -1;
+      EXPECT_TRUE(support::Run(first, [&] { code = shell::RunProgram(&problem); }));
+      EXPECT_EQ(code, 1);
       EXPECT_NE(problem.find("TOLVER.CFG"), std::string::npos) << problem;
-      const DiskState after = Snapshot();
+      DiskState after = Snapshot();
+      if (withRefusedFile && after.names.count(kBak) != 0) {
+        EXPECT_TRUE(ReadFile(kBak) == refused) << "the backup holds the refused file";
+        after.names.erase(kBak);
+      }
       EXPECT_EQ(after.names, before.names) << "no temporary file, nothing new";
       EXPECT_TRUE(after.cfg == before.cfg) << "a refused file keeps every byte";
       ++failedCreations;
@@ -303,6 +317,10 @@ void CreateAtStartUp(Where where) {
       EXPECT_EQ(made[299], 0xF8);
       EXPECT_EQ(made[300], 0x03);
       std::set<std::string> want = {kCfg};
+      if (withRefusedFile) {
+        want.insert(kBak);
+        EXPECT_TRUE(ReadFile(kBak) == refused);
+      }
       EXPECT_EQ(Names(), want);
     }
   }

@@ -76,6 +76,10 @@ struct SaveCase {
   bool firstSaveFails;
   std::function<void(SmallDisk&)> fix;
   mode_t finalMode;
+  // The file on disk is no longer the one loaded: the clean save asks
+  // first, and the sysop answers y (a read-only file is refused without
+  // asking).
+  bool asksOverwrite = false;
 };
 
 std::vector<SaveCase> SaveCases() {
@@ -123,14 +127,14 @@ std::vector<SaveCase> SaveCases() {
          ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
          fs::rename("TOLVER01.NEW", kLng);
        },
-       false, NothingOnDisk, 0},
+       false, NothingOnDisk, 0, true},
       {"replaced by a read-only file between load and save", kDisk, noSetUp,
        [] {
          ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
          fs::permissions("TOLVER01.NEW", fs::perms(0444));
          fs::rename("TOLVER01.NEW", kLng);
        },
-       true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0600)); }, 0600},
+       true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0600)); }, 0600, true},
       {"replaced by a directory between load and save", kDisk, noSetUp,
        [] {
          fs::remove(kLng);
@@ -162,12 +166,15 @@ void SaveFromTheEditor(Where where) {
     b.Key(13);  // open the one listed file
     const std::size_t inEditor = b.keys.size() - 1;
     b.Key(13).Type("x").Key(13).Key(27);  // entry 1 "Old" -> "Oldx", leave the list
-    const std::size_t firstSave = b.keys.size();
+    const bool firstAsks = c.asksOverwrite && !c.firstSaveFails;
+    const std::size_t firstSave = b.keys.size() + (firstAsks ? 1 : 0);
     b.Key('Y');
+    if (firstAsks) b.Key('y');
     std::size_t acknowledge = 0;
     if (c.firstSaveFails) {
       acknowledge = b.keys.size();
       b.Key(' ').Key(27).Key('Y');
+      if (c.asksOverwrite) b.Key('y');
     }
     b.Key(27);  // leave the language menu
 
@@ -221,7 +228,7 @@ void SaveFromTheEditor(Where where) {
       EXPECT_EQ(entryNumber, "#1");
       ++failedSaves;
     } else {
-      EXPECT_EQ(b.bells, 0);
+      EXPECT_EQ(b.bells, firstAsks ? 1 : 0);
     }
     EXPECT_TRUE(fs::is_regular_file(kLng));
     EXPECT_TRUE(ReadFile(kLng) == EditedLanguage()) << "the clean save writes the edit";

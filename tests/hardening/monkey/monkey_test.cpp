@@ -347,6 +347,17 @@ void Monkey::SeeStep(platform::dos::FaultPoint point, const std::string& hostPat
   const KeyEvent key = b_.nextKey > 0 ? b_.keys[b_.nextKey - 1] : KeyEvent{};
   const bool yes = key.code == 13 || key.code == 'Y' || key.code == 'y';
   Bytes snapshot;
+  if (name == "TOLVER.BAK") {
+    // A refused configuration is kept before Space replaces it; the write
+    // of TOLVER.CFG follows for the same key.
+    const bool offered = context_ == Context::kConfigOffer && !key.extended && key.code == ' ';
+    if (!offered || known_.count("TOLVER.CFG") == 0) {
+      Fail(std::string("TOLVER.BAK written at the ") + ContextName(context_));
+    } else {
+      known_[name] = known_["TOLVER.CFG"];  // checked with every other file
+    }
+    return;
+  }
   if (name == "TOLVER.CFG") {
     const bool offered = context_ == Context::kConfigOffer && !key.extended && key.code == ' ';
     const bool confirmed = context_ == Context::kMainPrompt && yes;

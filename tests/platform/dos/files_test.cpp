@@ -144,6 +144,7 @@ TEST_F(DosTest, SaveWholeWritesThroughASymbolicLink) {
   fs::create_symlink(At("real/DATA.CFG"), At("LINK.CFG"));
   File f;
   Assign(f, "LINK.CFG");
+  ASSERT_TRUE(Reset(f, 1));
   const std::vector<uint8_t> bytes = {4, 5, 6};
   ASSERT_TRUE(SaveWhole(f, bytes.data(), bytes.size()));
   EXPECT_TRUE(fs::is_symlink(At("LINK.CFG")));
@@ -219,6 +220,7 @@ TEST_F(DosTest, ReadOnlyTargetIsRefused) {
   ::chmod(At("TOLVER.CFG").c_str(), 0444);
   File f;
   Assign(f, "TOLVER.CFG");
+  ASSERT_TRUE(Reset(f, 1));
   const uint8_t bytes[] = {7, 7};
   EXPECT_FALSE(SaveWhole(f, bytes, sizeof bytes));
   EXPECT_EQ(platform::dos::LastErrorText(), "Permission denied");
