@@ -119,7 +119,10 @@ bool CreateDefaultConfig() {
     if (changedMeanwhile) {
       // Changed since it was refused: the sysop decides, and what is there
       // now is the file kept and replaced.
-      if (!screen::ConfirmOverwrite(kFileName)) return false;
+      if (!screen::ConfirmOverwrite(kFileName)) {
+        lastError.clear();  // declined, not failed
+        return false;
+      }
       if (!platform::dos::Reset(configFile, kConfigSize) &&
           !platform::dos::LastErrorWasMissing()) {
         return CannotRead();
@@ -130,6 +133,7 @@ bool CreateDefaultConfig() {
       // Another program created it after the offer: it is read, not replaced.
       lastError.clear();
       Refuse("File " + std::string(kFileName) + " already exists !", "", true);
+      screen::BlankCells(1, 25, 80, 7);
       loadAgain = true;
       return false;
     }

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -192,9 +194,20 @@ TEST(ProgramE2E, SignalLeavesFilesAloneAndGivesTheTerminalBack) {
   EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == created);
 }
 
-// The new file cannot be written (a directory has its name): the reason is
-// printed after the terminal was given back, where the sysop can read it.
-TEST(ProgramE2E, FailedCreationIsReportedOnTheShellsScreen) {
+// What the sysop sees when the program ends on a failure: exit status 1,
+// the terminal given back, and the reason printed after it, where it stays.
+void ExpectFailureReported(PtyProgram& p, const std::string& line) {
+  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  EXPECT_EQ(p.ExitCode(), 1);
+  ExpectTerminalRestored(p);
+  std::size_t left = p.Output().rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(p.Output().find(line, left), std::string::npos) << p.Output().substr(left);
+  EXPECT_TRUE(p.HasText(line)) << p.ScreenText();
+}
+
+// A directory under the name: it is not offered for replacing.
+TEST(ProgramE2E, ConfigurationThatIsADirectoryEndsWithStatusOne) {
   char dir[] = "/tmp/rerarize-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::filesystem::create_directory(std::filesystem::path(dir) / "TOLVER.CFG");
@@ -203,16 +216,112 @@ TEST(ProgramE2E, FailedCreationIsReportedOnTheShellsScreen) {
     Options o;
     o.dir = dir;
     ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText("Cannot read TOLVER.CFG: Is a directory !")) << p.ScreenText();
+    EXPECT_EQ(p.Cell(1, 25).fg, 7);
+    EXPECT_FALSE(p.HasText("PRESS <SPACE>"));
+    p.Send(" ");
+    ExpectFailureReported(p, "rerarize: cannot read TOLVER.CFG: Is a directory");
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir) / "TOLVER.CFG"));
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Runs rerarize in dir as a user without rights to what the test made: as
+// root, through setpriv as nobody (root's own rights would pass every
+// check); otherwise as the test's own user, whose permission bits stop it.
+bool StartWithoutRights(PtyProgram& p, const std::string& dir, std::string& skip) {
+  Options o;
+  o.dir = dir;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+      skip = "as root the test needs setpriv to run as nobody";
+      return false;
+    }
+    o.program = "/usr/bin/setpriv";
+    o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", e2e::ProgramPath()};
+  }
+  if (!p.Start(o)) {
+    skip = p.Error();
+    return false;
+  }
+  return true;
+}
+
+struct OwnedFile {
+  uid_t uid = 0;
+  mode_t mode = 0;
+  std::vector<unsigned char> bytes;
+};
+
+OwnedFile Owned(const std::filesystem::path& path) {
+  OwnedFile f;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    f.uid = st.st_uid;
+    f.mode = st.st_mode & 07777;
+  }
+  std::ifstream in(path, std::ios::binary);
+  f.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return f;
+}
+
+// A TOLVER.CFG the user may not read, in a directory the user may write:
+// it is not "missing", so it is neither offered for replacing nor replaced.
+TEST(ProgramE2E, ConfigurationThatCannotBeReadIsLeftAlone) {
+  const bool root = ::geteuid() == 0;
+  // As root the file is root's; otherwise the owner's own bits forbid reading.
+  const mode_t modes[] = {static_cast<mode_t>(root ? 0600 : 0200),
+                          static_cast<mode_t>(root ? 0602 : 0000)};
+  for (mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    char dir[] = "/tmp/rerarize-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ::chmod(dir, 0777);
+    const std::filesystem::path cfg = std::filesystem::path(dir) / "TOLVER.CFG";
+    {
+      std::ofstream out(cfg, std::ios::binary);
+      out << std::string(4000, 'C');
+    }
+    ::chmod(cfg.c_str(), mode);
+    const OwnedFile before = Owned(cfg);
+    {
+      PtyProgram p;
+      std::string skip;
+      if (!StartWithoutRights(p, dir, skip)) GTEST_SKIP() << skip;
+      ASSERT_TRUE(p.WaitForText("Cannot read TOLVER.CFG: Permission denied !")) << p.ScreenText();
+      EXPECT_FALSE(p.HasText("PRESS <SPACE>"));
+      p.Send(" ");
+      ExpectFailureReported(p, "rerarize: cannot read TOLVER.CFG: Permission denied");
+    }
+    const OwnedFile after = Owned(cfg);
+    EXPECT_EQ(after.uid, before.uid);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_TRUE(after.bytes == before.bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}
+
+// The new file cannot be written (the directory is not the user's): the
+// reason is printed after the terminal was given back, with status 1.
+TEST(ProgramE2E, FailedCreationIsReportedOnTheShellsScreen) {
+  char dir[] = "/tmp/rerarize-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ::chmod(dir, ::geteuid() == 0 ? 0755 : 0555);
+  {
+    PtyProgram p;
+    std::string skip;
+    if (!StartWithoutRights(p, dir, skip)) GTEST_SKIP() << skip;
     ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
     p.Send(" ");
-    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
-    EXPECT_EQ(p.ExitCode(), 0);
-    ExpectTerminalRestored(p);
-    std::size_t left = p.Output().rfind("\x1b[?1049l");
-    ASSERT_NE(left, std::string::npos);
-    EXPECT_NE(p.Output().find("TOLVER.CFG", left), std::string::npos) << p.Output().substr(left);
-    EXPECT_TRUE(p.HasText("TOLVER.CFG")) << p.ScreenText();
+    ExpectFailureReported(p, "rerarize: cannot write TOLVER.CFG: Permission denied");
+    EXPECT_FALSE(p.FileExists("TOLVER.CFG"));
   }
+  ::chmod(dir, 0755);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

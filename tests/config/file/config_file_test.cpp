@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -182,19 +184,215 @@ TEST(LoadConfig, RefusedFilesAreLeftAloneOnAnyOtherKey) {
   }
 }
 
-TEST(LoadConfig, RefusedFileIsReplacedOnSpace) {
+// Space over a refused file keeps every byte of it as TOLVER.BAK first (an
+// older backup is replaced), then writes the new record.
+TEST(LoadConfig, RefusedFileIsKeptAsTolverBakAndReplacedOnSpace) {
+  std::vector<uint8_t> wrongSignature = BusyRecord(4100);  // longer than a record
+  wrongSignature[5] = 'X';
+  std::vector<uint8_t> tooShort = BusyRecord();
+  tooShort.pop_back();
+  for (const std::vector<uint8_t>& file : {wrongSignature, tooShort}) {
+    SCOPED_TRACE(file.size());
+    support::TempDir dir;
+    dir.Write("TOLVER.CFG", file);
+    dir.Write("tolver.bak", {1, 2, 3});  // an older backup, in another spelling
+    support::ScriptedBackend b;
+    b.Key(' ');
+    Loaded l = Load(b);
+    ASSERT_TRUE(l.returned);
+    EXPECT_TRUE(l.result);
+    EXPECT_EQ(b.bells, 0);
+    EXPECT_EQ(l.row25, std::string(80, ' '));
+    EXPECT_EQ(dir.Read("TOLVER.CFG"), expected::NewRecord());
+    EXPECT_EQ(dir.Read("tolver.bak"), file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    config::CloseConfig();
+  }
+}
+
+bool FailBackupWrites(platform::dos::FaultPoint p, const std::string& path) {
+  return p == platform::dos::FaultPoint::Write && path.size() >= 10 &&
+         path.compare(path.size() - 10, 10, "TOLVER.BAK") == 0;
+}
+
+// When the backup cannot be written nothing is replaced: the bell, the
+// reason on row 25, a key, and the load ends as a failure.
+TEST(LoadConfig, RefusedFileStaysWhenItsBackupCannotBeWritten) {
+  struct Case {
+    const char* what;
+    bool readOnlyBackup;  // else a failing disk
+    std::string message;
+  } const cases[] = {
+      {"read-only TOLVER.BAK", true, "Cannot write TOLVER.BAK: Permission denied !"},
+      {"failing disk", false, "Cannot write TOLVER.BAK: Input/output error !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir dir;
+    std::vector<uint8_t> file = BusyRecord();
+    file[1] = 't';
+    dir.Write("TOLVER.CFG", file);
+    const std::vector<uint8_t> oldBackup = {9, 9};
+    dir.Write("TOLVER.BAK", oldBackup);
+    if (c.readOnlyBackup) fs::permissions(dir.path() / "TOLVER.BAK", fs::perms(0444));
+    support::ScriptedBackend b;
+    std::vector<std::string> rows;
+    std::vector<int> bells;
+    b.onPresent = [&] {
+      rows.push_back(support::RowBytes(25));
+      bells.push_back(b.bells);
+    };
+    b.Key(' ').Key('x');
+    if (!c.readOnlyBackup) platform::dos::SetFaultHook(FailBackupWrites);
+    Loaded l = Load(b);
+    platform::dos::SetFaultHook(nullptr);
+    ASSERT_TRUE(l.returned);
+    EXPECT_FALSE(l.result);
+    EXPECT_EQ(b.nextKey, 2u) << "a key acknowledges the message";
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], c.message + std::string(80 - c.message.size(), ' '));
+    EXPECT_EQ(bells[1], 1);
+    EXPECT_EQ(dir.Read("TOLVER.CFG"), file);
+    EXPECT_EQ(dir.Read("TOLVER.BAK"), oldBackup);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    EXPECT_NE(config::LastFileError().find("cannot write TOLVER.BAK"), std::string::npos)
+        << config::LastFileError();
+  }
+}
+
+bool FailOpen(platform::dos::FaultPoint p, const std::string&) {
+  return p == platform::dos::FaultPoint::Open;
+}
+bool FailRead(platform::dos::FaultPoint p, const std::string&) {
+  return p == platform::dos::FaultPoint::Read;
+}
+
+// A TOLVER.CFG that is there but cannot be opened or read is not "missing":
+// its reason on row 25, a key, and nothing is written.
+TEST(LoadConfig, FileThatCannotBeReadIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    platform::dos::FaultHook hook;
+    bool directory;
+    bool unreadable;
+    std::string reason;
+  } const cases[] = {
+      {"a directory", nullptr, true, false, "Is a directory"},
+      {"the open fails", FailOpen, false, false, "Input/output error"},
+      {"the read fails", FailRead, false, false, "Input/output error"},
+      {"no read permission", nullptr, false, true, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unreadable && ::geteuid() == 0) continue;  // root reads it all the same
+    support::TempDir dir;
+    const std::vector<uint8_t> file = BusyRecord();
+    if (c.directory) {
+      fs::create_directory(dir.path() / "TOLVER.CFG");
+    } else {
+      dir.Write("TOLVER.CFG", file);
+    }
+    if (c.unreadable) fs::permissions(dir.path() / "TOLVER.CFG", fs::perms(0200));
+    support::ScriptedBackend b;
+    std::string shown;
+    b.onPresent = [&] { shown = support::RowBytes(25); };
+    b.Key(' ').Key(' ');
+    platform::dos::SetFaultHook(c.hook);
+    Loaded l = Load(b);
+    platform::dos::SetFaultHook(nullptr);
+    ASSERT_TRUE(l.returned);
+    EXPECT_FALSE(l.result);
+    EXPECT_EQ(b.nextKey, 1u) << "one key, and Space does not create";
+    EXPECT_EQ(b.bells, 0);
+    const std::string message = "Cannot read TOLVER.CFG: " + c.reason + " !";
+    EXPECT_EQ(shown, message + std::string(80 - message.size(), ' '));
+    EXPECT_EQ(support::AttrAt(1, 25), 7);
+    EXPECT_EQ(config::LastFileError(), "cannot read TOLVER.CFG: " + c.reason);
+    if (c.unreadable) fs::permissions(dir.path() / "TOLVER.CFG", fs::perms(0644));
+    if (c.directory) {
+      EXPECT_TRUE(fs::is_directory(dir.path() / "TOLVER.CFG"));
+    } else {
+      EXPECT_EQ(dir.Read("TOLVER.CFG"), file);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+// Another program's TOLVER.CFG, written while the offer waited (from the
+// hook, just before the new file would take the name).
+std::vector<uint8_t> rivalConfig;
+bool RivalCreatesTheFile(platform::dos::FaultPoint p, const std::string& path) {
+  if (p != platform::dos::FaultPoint::Rename || rivalConfig.empty()) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(rivalConfig.data()),
+            static_cast<std::streamsize>(rivalConfig.size()));
+  rivalConfig.clear();
+  return false;
+}
+
+// A file that appeared after the offer is not replaced by the new one: the
+// bell, "already exists", a key, and it is read as at start.
+TEST(LoadConfig, FileCreatedMeanwhileIsReadNotReplaced) {
   support::TempDir dir;
-  std::vector<uint8_t> file = BusyRecord();
-  file[5] = 'X';
-  dir.Write("TOLVER.CFG", file);
+  const std::vector<uint8_t> theirs = BusyRecord();
+  rivalConfig = theirs;
   support::ScriptedBackend b;
-  b.Key(' ');
+  std::vector<std::string> rows;
+  b.onPresent = [&] { rows.push_back(support::RowBytes(25)); };
+  b.Key(' ').Key(27);
+  platform::dos::SetFaultHook(RivalCreatesTheFile);
   Loaded l = Load(b);
+  platform::dos::SetFaultHook(nullptr);
   ASSERT_TRUE(l.returned);
   EXPECT_TRUE(l.result);
-  EXPECT_EQ(l.row25, std::string(80, ' '));
-  EXPECT_EQ(dir.Read("TOLVER.CFG"), expected::NewRecord());
+  EXPECT_EQ(b.bells, 1);
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string taken = "File TOLVER.CFG already exists !";
+  EXPECT_EQ(rows[1], taken + std::string(80 - taken.size(), ' '));
+  EXPECT_EQ(l.row25.substr(0, 27), "Reading TOLVER.CFG ... OK! ");
+  EXPECT_EQ(Buffer(), theirs);
+  EXPECT_EQ(dir.Read("TOLVER.CFG"), theirs);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   config::CloseConfig();
+}
+
+// The refused file changed while the offer waited: Space asks before it
+// replaces what is there now; y keeps that as TOLVER.BAK and replaces it,
+// any other key ends with both files as they are.
+TEST(LoadConfig, RefusedFileChangedMeanwhileIsReplacedOnlyOnYes) {
+  for (uint8_t answer : {uint8_t{'y'}, uint8_t{'n'}, uint8_t{27}}) {
+    SCOPED_TRACE(answer);
+    support::TempDir dir;
+    std::vector<uint8_t> file = BusyRecord();
+    file[5] = 'X';
+    dir.Write("TOLVER.CFG", file);
+    const std::vector<uint8_t> theirs = BusyRecord();
+    support::ScriptedBackend b;
+    std::vector<std::string> rows;
+    b.onPresent = [&] {
+      if (rows.empty()) {  // the offer: someone writes a good file meanwhile
+        dir.Write("TOLVER.NEW", theirs);
+        fs::rename(dir.path() / "TOLVER.NEW", dir.path() / "TOLVER.CFG");
+      }
+      rows.push_back(support::RowBytes(25));
+    };
+    b.Key(' ').Key(answer);
+    Loaded l = Load(b);
+    ASSERT_TRUE(l.returned);
+    EXPECT_EQ(l.result, answer == 'y');
+    EXPECT_EQ(b.bells, 1);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string ask = "TOLVER.CFG was changed since it was read ! Overwrite (y/N)";
+    EXPECT_EQ(rows[1], ask + std::string(80 - ask.size(), ' '));
+    if (answer == 'y') {
+      EXPECT_EQ(dir.Read("TOLVER.CFG"), expected::NewRecord());
+      EXPECT_EQ(dir.Read("TOLVER.BAK"), theirs) << "the backup holds what was replaced";
+    } else {
+      EXPECT_EQ(dir.Read("TOLVER.CFG"), theirs);
+      EXPECT_TRUE(config::LastFileError().empty()) << "declined, not failed";
+    }
+    config::CloseConfig();
+  }
 }
 
 TEST(LoadConfig, FileNamedInAnotherCaseIsUsed) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,5 +273,159 @@ TEST_F(DosTest, InjectedFaultsOnOpenReadAndClose) {
   EXPECT_FALSE(IsOpen(f));  // the handle is released all the same
 }
 
-}  // namespace
 }  // namespace dostest
+
+namespace second_writer {
+
+using platform::dos::ErrorKind;
+using platform::dos::SaveMode;
+
+// Another program's write, made from inside the save: at the given step the
+// hook puts `bytes` under `name` (through a rename, as an editor saves, or in
+// place), once.
+struct Rival {
+  FaultPoint at = FaultPoint::Rename;
+  std::string path;
+  std::vector<uint8_t> bytes;
+  bool inPlace = false;
+  bool keepTime = false;  // give the file its old modification time back
+  bool done = false;
+};
+Rival rival;
+
+bool RivalWrites(FaultPoint point, const std::string&) {
+  if (rival.done || point != rival.at) return false;
+  rival.done = true;
+  struct stat old {};
+  const bool had = ::stat(rival.path.c_str(), &old) == 0;
+  const std::string target = rival.inPlace ? rival.path : rival.path + ".new";
+  {
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(rival.bytes.data()),
+              static_cast<std::streamsize>(rival.bytes.size()));
+  }
+  if (!rival.inPlace) ::rename(target.c_str(), rival.path.c_str());
+  if (had && rival.keepTime) {
+    const struct timespec times[2] = {old.st_atim, old.st_mtim};
+    ::utimensat(AT_FDCWD, rival.path.c_str(), times, 0);
+  }
+  return false;
+}
+
+}  // namespace second_writer
+
+// A save through a handle replaces only the file as the handle read it (or
+// last wrote it): whatever way someone else changed it meanwhile, the save
+// fails as "changed", leaves their file as it is and the handle as it was;
+// an overwrite then replaces it.
+TEST_F(DosTest, SaveReplacesOnlyTheFileAsItWasRead) {
+  using namespace second_writer;
+  const std::vector<uint8_t> old = Pattern(4000, 1);
+  const std::vector<uint8_t> mine = Pattern(4000, 2);
+  std::vector<uint8_t> sameSizeAndTime = old;
+  sameSizeAndTime[1234] ^= 0x40;
+  struct Case {
+    const char* what;
+    bool inPlace;
+    bool keepTime;
+    std::vector<uint8_t> theirs;
+  };
+  const Case cases[] = {
+      {"replaced through a rename", false, false, Pattern(4000, 3)},
+      {"rewritten in place, longer", true, false, Pattern(4100, 3)},
+      {"one byte changed, size and time kept", true, true, sameSizeAndTime},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeFile("TOLVER.CFG", old);
+    File f;
+    Assign(f, "TOLVER.CFG");
+    ASSERT_TRUE(Reset(f, 4000));
+    rival = Rival{FaultPoint::Flush, At("TOLVER.CFG").string(), c.theirs, c.inPlace, c.keepTime};
+    platform::dos::SetFaultHook(RivalWrites);
+    EXPECT_FALSE(SaveWhole(f, mine.data(), mine.size()));
+    platform::dos::SetFaultHook(nullptr);
+    ASSERT_TRUE(rival.done);
+    EXPECT_EQ(platform::dos::LastErrorKind(), ErrorKind::kChanged);
+    EXPECT_EQ(ReadHost("TOLVER.CFG"), c.theirs);
+    EXPECT_EQ(Listing(), (std::set<std::string>{"TOLVER.CFG"})) << "no temporary file left";
+    ASSERT_TRUE(IsOpen(f));
+    EXPECT_FALSE(SaveWhole(f, mine.data(), mine.size())) << "asked again, still changed";
+    ASSERT_TRUE(SaveWhole(f, mine.data(), mine.size(), SaveMode::kOverwrite));
+    EXPECT_EQ(ReadHost("TOLVER.CFG"), mine);
+    // The handle now knows the file it wrote: the next save needs no force.
+    EXPECT_TRUE(SaveWhole(f, old.data(), old.size()));
+    EXPECT_EQ(ReadHost("TOLVER.CFG"), old);
+    EXPECT_TRUE(Close(f));
+  }
+
+  // Unchanged: saved as before; removed meanwhile: created anew.
+  MakeFile("TOLVER.CFG", old);
+  File f;
+  Assign(f, "TOLVER.CFG");
+  ASSERT_TRUE(Reset(f, 4000));
+  ASSERT_TRUE(SaveWhole(f, mine.data(), mine.size()));
+  fs::remove(At("TOLVER.CFG"));
+  ASSERT_TRUE(SaveWhole(f, old.data(), old.size()));
+  EXPECT_EQ(ReadHost("TOLVER.CFG"), old);
+  EXPECT_TRUE(Close(f));
+}
+
+// Creating never replaces: not a file that is there, in any spelling, and
+// not one that appears while the new one is written.
+TEST_F(DosTest, CreatingNeverReplacesAFile) {
+  using namespace second_writer;
+  const std::vector<uint8_t> mine = Pattern(6000, 2);
+  const std::vector<uint8_t> theirs = Pattern(6000, 7);
+  MakeFile("tolver05.lng", theirs);
+  for (SaveMode mode : {SaveMode::kCreate, SaveMode::kAsRead}) {
+    File f;
+    Assign(f, "TOLVER05.LNG");  // a handle that read nothing may only create
+    EXPECT_FALSE(SaveWhole(f, mine.data(), mine.size(), mode));
+    EXPECT_EQ(platform::dos::LastErrorKind(), ErrorKind::kNameTaken);
+    EXPECT_EQ(ReadHost("tolver05.lng"), theirs);
+  }
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "appears in place" : "appears through a rename");
+    rival = Rival{FaultPoint::Rename, At("TOLVER06.LNG").string(), theirs, inPlace};
+    platform::dos::SetFaultHook(RivalWrites);
+    File f;
+    Assign(f, "TOLVER06.LNG");
+    EXPECT_FALSE(SaveWhole(f, mine.data(), mine.size(), SaveMode::kCreate));
+    platform::dos::SetFaultHook(nullptr);
+    ASSERT_TRUE(rival.done);
+    EXPECT_EQ(platform::dos::LastErrorKind(), ErrorKind::kNameTaken);
+    EXPECT_EQ(platform::dos::LastErrorText(), "File exists");
+    EXPECT_FALSE(IsOpen(f));
+    EXPECT_EQ(ReadHost("TOLVER06.LNG"), theirs);
+    EXPECT_EQ(Listing(), (std::set<std::string>{"tolver05.lng", "TOLVER06.LNG"}));
+    fs::remove(At("TOLVER06.LNG"));
+  }
+}
+
+// Missing is told apart from every other reason a file cannot be opened.
+TEST_F(DosTest, OpenFailuresTellAMissingFileFromAnUnreadableOne) {
+  File f;
+  Assign(f, "TOLVER.CFG");
+  EXPECT_FALSE(Reset(f, 4000));
+  EXPECT_TRUE(platform::dos::LastErrorWasMissing());
+  MakeDir("TOLVER.CFG");
+  EXPECT_FALSE(Reset(f, 4000));
+  EXPECT_FALSE(platform::dos::LastErrorWasMissing());
+  EXPECT_EQ(platform::dos::LastErrorText(), "Is a directory");
+  fs::remove(At("TOLVER.CFG"));
+  MakeFile("TOLVER.CFG", {1});
+  faultAt = FaultPoint::Open;
+  platform::dos::SetFaultHook(FailAt);
+  EXPECT_FALSE(Reset(f, 4000));
+  platform::dos::SetFaultHook(nullptr);
+  EXPECT_FALSE(platform::dos::LastErrorWasMissing());
+  if (::geteuid() != 0) {
+    ::chmod(At("TOLVER.CFG").c_str(), 0200);
+    EXPECT_FALSE(Reset(f, 4000));
+    EXPECT_EQ(platform::dos::LastErrorText(), "Permission denied");
+    EXPECT_FALSE(platform::dos::LastErrorWasMissing());
+  }
+}
+
+}  // namespace
