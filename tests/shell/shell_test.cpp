@@ -245,6 +245,44 @@ TEST(Shell, FailedSaveKeepsTheMenuOpen) {
       << "rows 1 to 24 show the menu as before";
 }
 
+// Someone else replaced TOLVER.CFG while the menu was open: the save asks
+// first; N goes back to the main menu, and the next save asks again.
+TEST(Shell, SaveOverAFileChangedMeanwhileAsksFirst) {
+  support::TempDir dir;
+  dir.Write("TOLVER.CFG", ValidFile());
+  std::vector<uint8_t> theirs = ValidFile();
+  expected::PutText(theirs, 846, "Co-SysOp");
+  support::ScriptedBackend b;
+  DosState dos = PrepareDos(b);
+  std::vector<std::vector<uint8_t>> screens;
+  std::vector<int> bellsSeen;
+  b.onPresent = [&] {
+    if (screens.empty()) {
+      dir.Write("TOLVER.NEW", theirs);
+      fs::rename(dir.path() / "TOLVER.NEW", dir.path() / "TOLVER.CFG");
+    }
+    screens.push_back(Screen());
+    bellsSeen.push_back(b.bells);
+  };
+  b.Key(27).Key('Y').Key('N');  // asked: no
+  b.Key(27).Key(13).Key('y');   // asked again: yes
+  Outcome o = RunShell(b);
+  ExpectDosBack(o, dos);
+  EXPECT_TRUE(o.problem.empty());
+  EXPECT_EQ(b.bells, 2);
+  EXPECT_EQ(dir.Read("TOLVER.CFG"), ValidFile());
+
+  // Waits: menu, prompt, the question, menu, prompt, the question.
+  ASSERT_EQ(screens.size(), 6u);
+  EXPECT_EQ(bellsSeen[2], 1);
+  std::memcpy(platform::ActiveDisplay(), screens[2].data(), 4000);
+  EXPECT_EQ(RowBytes(25), "TOLVER.CFG was changed since it was read ! Overwrite (y/N)" +
+                              std::string(22, ' '));
+  EXPECT_EQ(AttrAt(1, 25), 7);
+  EXPECT_TRUE(std::equal(screens[0].begin(), screens[0].end(), screens[3].begin()))
+      << "after N the main menu is back as it was, row 25 included";
+}
+
 bool FailCreate(platform::dos::FaultPoint p, const std::string&) {
   return p == platform::dos::FaultPoint::Create;
 }

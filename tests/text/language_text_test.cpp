@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,35 @@ TEST_F(LanguageTextTest, AFileThatCannotBeWrittenStaysAsItWas) {
   for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"TOLVER01.LNG", "t.txt"}));
+}
+
+// A co-translator's import between this import's read and its write: it
+// is not overwritten; the import refuses with exit status 1.
+std::vector<uint8_t> rivalImport;
+bool RivalImports(platform::dos::FaultPoint p, const std::string& path) {
+  if (p != platform::dos::FaultPoint::Create || rivalImport.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(rivalImport.data()),
+            static_cast<std::streamsize>(rivalImport.size()));
+  rivalImport.clear();
+  return false;
+}
+
+TEST_F(LanguageTextTest, AFileChangedSinceItWasReadIsNotOverwritten) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  std::vector<uint8_t> theirs = base;
+  theirs[7] = 'Q';  // entry 1, another translation
+  dir.Write("TOLVER01.LNG", base);
+  rivalImport = theirs;
+  platform::dos::SetFaultHook(RivalImports);
+  textfix::Result r = Import("format = 1\n[entry 2]\ntext = \"X\"\n");
+  EXPECT_TRUE(rivalImport.empty()) << "the rival wrote";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("TOLVER01.LNG: not written: changed by someone else since it was read"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), theirs);
 }
 
 TEST_F(LanguageTextTest, FilesThatAreNoLanguageFilesAreRefused) {

@@ -598,4 +598,41 @@ TEST_F(SaveLoop, FailedSaveIsReportedAndTheEditorComesBack) {
   EXPECT_EQ(dir.Read("TOLVER49.LNG"), before);
 }
 
+// Someone else wrote the file after it was loaded (here with the same size
+// and modification time, so only its bytes tell): Y asks before replacing
+// it; N goes back to the list with the edit kept, and the next Y asks again.
+TEST_F(SaveLoop, FileChangedSinceTheLoadIsReplacedOnlyOnYes) {
+  const std::filesystem::path path = dir.path() / "TOLVER49.LNG";
+  std::vector<uint8_t> theirs = before;
+  theirs[5984 + 1] = 'd';  // their description: "deutsch"
+  support::ScriptedBackend b;
+  EditFirst(b);
+  b.Key(support::kEsc).Key('Y');
+  const int askPresent = static_cast<int>(b.keys.size()) + 1;
+  b.Key('n');
+  std::string asked;
+  int bellsAtAsk = -1;
+  std::string barAfter;
+  b.onPresent = [&] {
+    if (b.presents == 1) {  // the list, after the load
+      const auto time = std::filesystem::last_write_time(path);
+      dir.Write("TOLVER49.LNG", theirs);
+      std::filesystem::last_write_time(path, time);
+    }
+    if (b.presents == askPresent) {
+      asked = RowText(25);
+      bellsAtAsk = b.bells;
+    }
+    if (b.presents == askPresent + 1) barAfter = RowText(5, 1, 7) + RowText(3, 76, 79);
+  };
+  b.Key(support::kEsc).Key('Y').Key('y');
+  EXPECT_TRUE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
+  EXPECT_EQ(asked, Padded("TOLVER49.LNG was changed since it was read ! Overwrite (y/N)"));
+  EXPECT_EQ(AttrAt(1, 25), 3) << "the status line is back";
+  EXPECT_EQ(bellsAtAsk, 1);
+  EXPECT_EQ(barAfter, "[^W^]x #1  ") << "back in the list, the edit kept";
+  EXPECT_EQ(b.bells, 2);
+  EXPECT_EQ(dir.Read("TOLVER49.LNG"), Edited());
+}
+
 }  // namespace

@@ -472,6 +472,33 @@ TEST_F(LanguageMenu, CreateOverAnExistingFileIsRefused) {
   EXPECT_EQ(dir.Read("tolver07.lng"), translation);
 }
 
+// A co-translator's file that took the name while the description was
+// typed: not replaced, and told as the file that was there before.
+TEST_F(LanguageMenu, CreateOverAFileMadeMeanwhileIsRefused) {
+  const std::vector<uint8_t> translation = LanguageBytes("Svenska");
+  support::ScriptedBackend b;
+  b.Key('N').Type("08").Key(13);
+  const int descriptionPresent = static_cast<int>(b.keys.size()) + 1;
+  b.Type("Dansk").Key(13);
+  const int ackPresent = static_cast<int>(b.keys.size()) + 1;
+  b.Key('x');
+  std::string message;
+  int bells = -1;
+  b.onPresent = [&] {
+    if (b.presents == descriptionPresent) dir.Write("TOLVER08.LNG", translation);
+    if (b.presents == ackPresent) {
+      message = RowText(25);
+      bells = b.bells;
+    }
+  };
+  EXPECT_FALSE(RunMenu(b));
+  EXPECT_EQ(message, Padded("File TOLVER08.LNG already exists !", 80));
+  EXPECT_EQ(bells, 1);
+  EXPECT_EQ(RowText(4, 52, 67), "[N] New LNG-File");
+  EXPECT_EQ(dir.Read("TOLVER08.LNG"), translation);
+  EXPECT_EQ(ListRow(3), ListEntry("TOLVER08.LNG", "Svenska", "TOLV8"));
+}
+
 bool FailCreate(platform::dos::FaultPoint point, const std::string&) {
   return point == platform::dos::FaultPoint::Create;
 }
