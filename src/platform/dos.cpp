@@ -119,9 +119,7 @@ bool Exists(const std::string& hostPath) {
 
 // The host directory of drive letter d, real path; false when unmapped.
 bool DriveRoot(char d, std::string& root) {
-  const char name[] = {'R', 'E', 'R', 'A', 'R', 'I', 'Z', 'E', '_', 'D', 'R', 'I',
-                       'V', 'E', '_', static_cast<char>(FoldChar(static_cast<uint8_t>(d))), 0};
-  const char* value = std::getenv(name);
+  const char* value = std::getenv(DriveVariable(d).c_str());
   if (value == nullptr || *value == 0) return false;
   char real[PATH_MAX];
   if (::realpath(value, real) == nullptr) return false;
@@ -506,6 +504,18 @@ bool ResolveName(std::string_view dosName, std::string& hostPath) {
   hostPath = r.hostPath;
   return true;
 }
+
+std::string DriveVariable(char letter) {
+  return "RERARIZE_DRIVE_" + std::string(1, static_cast<char>(FoldChar(static_cast<uint8_t>(letter))));
+}
+
+bool DriveMapped(char letter) {
+  std::string root;
+  return ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
+         DriveRoot(letter, root);
+}
+
+bool SameEntryName(std::string_view a, std::string_view b) { return Fold(a) == Fold(b); }
 
 bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};

@@ -30,6 +30,15 @@ constexpr uint8_t kAnyFile = 0x3F;
 // drive, a missing directory on the way).
 bool ResolveName(std::string_view dosName, std::string& hostPath);
 
+// The environment variable that maps drive letter X: ("RERARIZE_DRIVE_X").
+std::string DriveVariable(char letter);
+// True when the letter (either case) is a drive letter whose variable names
+// an existing directory; an unmapped drive names nothing.
+bool DriveMapped(char letter);
+// True when two names of one directory name the same entry under DOS rules:
+// case does not matter (code page 437 names).
+bool SameEntryName(std::string_view a, std::string_view b);
+
 struct SearchRec {
   std::string name;     // 8.3 name as found, no path (upper/lower as on disk)
   uint8_t attr = 0;

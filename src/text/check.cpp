@@ -2,6 +2,7 @@
 // name goes through the DOS layer, so case, "\" and drive letters resolve as
 // they do for RERARIZE.
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -68,6 +69,12 @@ std::string ProgramOf(std::string_view command) {
   return dir + name + ext;
 }
 
+// "not found", and why when the name's drive is not mapped.
+std::string NotFound(std::string_view dosName) {
+  const std::string drive = UnmappedDrive(dosName);
+  return drive.empty() ? "not found" : "not found (" + drive + ")";
+}
+
 // A missing program with no directory may lie on the DOS search path.
 void CheckProgram(Checker& c, const std::string& what, const std::string& program, bool inUse) {
   if (base::FileExists(program)) return;
@@ -77,9 +84,9 @@ void CheckProgram(Checker& c, const std::string& what, const std::string& progra
     c.Warning(what + ": program " + Shown(program) +
               " is not in the door directory (it may lie on the DOS path)");
   } else if (inUse) {
-    c.Error(what + ": program " + Shown(program) + " not found");
+    c.Error(what + ": program " + Shown(program) + " " + NotFound(program));
   } else {
-    c.Warning(what + ": program " + Shown(program) + " not found");
+    c.Warning(what + ": program " + Shown(program) + " " + NotFound(program));
   }
 }
 
@@ -92,14 +99,15 @@ void CheckDirectories(Checker& c) {
       continue;
     }
     if (!base::DirExists(base::StripBackslash(value))) {
-      c.Error(name + ": directory " + Shown(value) + " not found");
+      c.Error(name + ": directory " + Shown(value) + " " + NotFound(value));
     }
   }
   const std::string log = config::GetString(fields::logFileName);
   base::ShortString dir, name, ext;
   base::SplitPath(log, dir, name, ext);
   if (!dir.empty() && !base::DirExists(base::StripBackslash(dir))) {
-    c.Error(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " not found");
+    c.Error(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " " +
+            NotFound(dir));
   }
   const std::string editor = config::GetString(fields::editorCommand);
   if (!editor.empty()) {
@@ -330,6 +338,18 @@ std::string Count(long n, std::string_view one, std::string_view many) {
 }
 
 }  // namespace
+
+std::string UnmappedDrive(std::string_view dosName) {
+  if (dosName.size() < 2 || dosName[1] != ':') return {};
+  const char letter = static_cast<char>(base::UpCaseChar(static_cast<uint8_t>(dosName[0])));
+  if (letter < 'A' || letter > 'Z' || platform::dos::DriveMapped(letter)) return {};
+  const std::string variable = platform::dos::DriveVariable(letter);
+  const char* value = std::getenv(variable.c_str());
+  const std::string drive = "drive " + std::string(1, letter) + ": ";
+  if (value == nullptr || *value == 0) return drive + "is not mapped; set " + variable;
+  return drive + "is mapped by " + variable + " to \"" + QuoteInput(value) + "\"" +
+         ", which is no directory";
+}
 
 void CheckDoorDirectory(std::vector<Finding>& findings, std::string& summary) {
   findings.clear();

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -100,6 +101,11 @@ bool IsDosName(const std::string& arg) {
 bool EnterFileDirectory(const std::string& arg, std::string& dosName, std::string& error) {
   if (IsDosName(arg)) {
     dosName = platform::Utf8ToCp437(arg);
+    const std::string drive = UnmappedDrive(dosName);
+    if (!drive.empty()) {
+      error = QuoteInput(arg) + ": " + drive;
+      return false;
+    }
     return true;
   }
   const auto slash = arg.rfind('/');
@@ -122,7 +128,8 @@ bool EnterFileDirectory(const std::string& arg, std::string& dosName, std::strin
 bool EnterDirectory(const std::string& arg, std::string& error) {
   std::string host = arg;
   if (IsDosName(arg) && !platform::dos::ResolveName(platform::Utf8ToCp437(arg), host)) {
-    error = QuoteInput(arg) + ": no such directory";
+    const std::string drive = UnmappedDrive(platform::Utf8ToCp437(arg));
+    error = QuoteInput(arg) + ": " + (drive.empty() ? "no such directory" : drive);
     return false;
   }
   if (::chdir(host.c_str()) != 0) {
@@ -145,6 +152,39 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+// The directory part and the last component of an absolute host path.
+std::string HostDirectory(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+std::string HostBaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The host path of an OUT argument, made absolute so that it keeps naming
+// the same file after a change of directory. A DOS name (IsDosName)
+// resolves through the drive map as FILE does; false when it names nothing.
+bool OutputPath(const std::string& arg, std::string& hostPath, std::string& error) {
+  if (!IsDosName(arg)) {
+    hostPath = Absolute(arg);
+    return true;
+  }
+  const std::string dosName = platform::Utf8ToCp437(arg);
+  if (platform::dos::ResolveName(dosName, hostPath)) return true;
+  const std::string drive = UnmappedDrive(dosName);
+  error = QuoteInput(arg) + ": " + (drive.empty() ? platform::dos::LastErrorText() : drive);
+  return false;
+}
+
+// True when out names the file at file under DOS rules: the same file (by
+// any path or link), or a name of the file's directory that DOS takes for
+// the file's own (case does not matter), so that writing it would leave
+// two files of one DOS name there.
+bool NamesFileUnderDos(const std::string& out, const std::string& file) {
+  if (SameFile(out, file)) return true;
+  return SameFile(HostDirectory(out), HostDirectory(file)) &&
+         platform::dos::SameEntryName(platform::Utf8ToCp437(HostBaseName(out)),
+                                      platform::Utf8ToCp437(HostBaseName(file)));
 }
 
 // The arguments of a subcommand without its options; false on an unknown
@@ -211,19 +251,22 @@ int ExportWith(Context& c, const Arguments& a, std::string_view command, const R
     return c.Usage(std::string(command) + " needs FILE and at most OUT");
   }
   const bool toFile = a.plain.size() == 2 && a.plain[1] != "-";
-  const std::string outPath = toFile ? Absolute(a.plain[1]) : std::string();
+  std::string outPath;
+  std::string error;
+  if (toFile && !OutputPath(a.plain[1], outPath, error)) return c.Fail(error);
   std::string text;
   {
     WorkingDirectory back;
     std::string dosName;
-    std::string error;
     if (!EnterFileDirectory(a.plain[0], dosName, error) || !ReadLanguageFile(dosName, error)) {
       return c.Fail(error);
     }
     std::string hostPath;
     const bool resolved = platform::dos::ResolveName(dosName, hostPath);
-    if (toFile && resolved && SameFile(hostPath, outPath)) {
-      return c.Fail(QuoteInput(a.plain[1]) + ": is the language file itself; give another OUT");
+    if (toFile && resolved && NamesFileUnderDos(outPath, Absolute(hostPath))) {
+      return c.Fail(QuoteInput(a.plain[1]) + ": names the language file " +
+                    QuoteInput(HostBaseName(hostPath)) +
+                    " itself under DOS rules (case does not matter); give another OUT");
     }
     const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
     if (!render(fileName, resolved ? Absolute(hostPath) : std::string(), text, error)) {
@@ -280,6 +323,11 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
   if (textName == "-") {
     text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
   } else {
+    // A directory opens as a stream that reads nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(textName, ec)) {
+      return c.Fail(shownName + ": " + std::strerror(EISDIR));
+    }
     std::ifstream file(textName, std::ios::binary);
     if (!file) return c.Fail(shownName + ": " + std::strerror(errno));
     std::ostringstream all;
@@ -367,17 +415,22 @@ constexpr Command kCommands[] = {
     {"check", CheckCommand, false},
 };
 
+// Help is shown wherever -h or --help stands (before "--"); --version
+// stands alone.
 int Dispatch(Context& c, const std::vector<std::string>& args) {
+  bool version = false;
   for (const std::string& s : args) {
     if (s == "--") break;
     if (s == "-h" || s == "--help") {
       c.out << kUsage;
       return kExitOk;
     }
-    if (s == "--version") {
-      c.out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n";
-      return kExitOk;
-    }
+    version = version || s == "--version";
+  }
+  if (version) {
+    if (args.size() != 1) return c.Usage("'--version' stands alone");
+    c.out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n";
+    return kExitOk;
   }
   if (args.empty()) return c.Usage("no command given");
   if (args[0] == "help") {

@@ -70,11 +70,12 @@ bool ParseNumber(std::string_view s, long max, long& n) {
   return n <= max;
 }
 
-// One half of a colour token: "default" (or 0), a name or a number in range.
+// One half of a colour token: "default", a name or a number in range. Black
+// is refused by name and by number: its 0 is what "default" stores.
 bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& value,
                std::string& problem) {
   const std::string t = Trim(token);
-  if (t == "default" || t == "0") {
+  if (t == "default") {
     value = 0;
     return true;
   }
@@ -166,6 +167,7 @@ struct Parser {
   // The entry whose lines follow: 0 before the first, -1 after an entry line
   // that was refused (its lines are passed over).
   int entry = 0;
+  bool colourOnLine = false;  // the entry line read gave a colour
   bool formatSeen = false;
   int descriptionLine = 0;
   std::string description;
@@ -194,6 +196,7 @@ struct Parser {
     }
     p.headLine = line;
     entry = static_cast<int>(n);
+    colourOnLine = false;
 
     std::string_view rest = s.substr(close + 1);
     while (true) {
@@ -223,6 +226,11 @@ struct Parser {
     }
     const bool colourWord = word.rfind("colour=", 0) == 0 || word.rfind("color=", 0) == 0;
     if (colourWord) {
+      if (colourOnLine) {
+        Report(line, "entry " + Number(n) + " has a second colour on its line");
+        return;
+      }
+      colourOnLine = true;
       std::string problem;
       uint16_t w = 0;
       if (!ParseColourToken(n, std::string_view(word).substr(word.find('=') + 1), w, problem)) {
@@ -421,7 +429,7 @@ bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems
   problems.clear();
   entriesChanged = 0;
   descriptionChanged = false;
-  Parser parser{problems, {}, 0, false, 0, {}};
+  Parser parser{problems, {}, 0, false, false, 0, {}};
   if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
 
   int line = 0;

@@ -57,6 +57,11 @@ std::string_view ColourName(uint8_t colour);
 // number; -1 when it is neither.
 int ParseColour(std::string_view token);
 
+// For a DOS name that begins with a drive letter the drive map lacks, why
+// it names nothing ("drive C: is not mapped; set RERARIZE_DRIVE_C"); empty
+// for any other name.
+std::string UnmappedDrive(std::string_view dosName);
+
 // --- TOLVER.CFG -----------------------------------------------------------------
 // Reads the configuration named by dosName (through the DOS layer) into
 // config::ConfigRecord. False with a message when it is missing, unreadable,

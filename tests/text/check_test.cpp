@@ -53,9 +53,18 @@ struct Door {
   }
 };
 
+// Drive C is the door's own; D and E are not mapped, F is mapped to a
+// directory that does not exist.
 struct CheckTest : ::testing::Test {
-  void SetUp() override { ::unsetenv("RERARIZE_DRIVE_C"); }
-  void TearDown() override { ::unsetenv("RERARIZE_DRIVE_C"); }
+  void SetUp() override {
+    TearDown();
+    ::setenv("RERARIZE_DRIVE_F", "/nonexistent/drive", 1);
+  }
+  void TearDown() override {
+    for (const char* d : {"RERARIZE_DRIVE_C", "RERARIZE_DRIVE_D", "RERARIZE_DRIVE_E", "RERARIZE_DRIVE_F"}) {
+      ::unsetenv(d);
+    }
+  }
 };
 
 // Runs check in a fresh directory made from door; the finding lines (all
@@ -110,7 +119,20 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
        {"TOLVER.CFG: error: editorCommand: program \"C:\\\\TOOLS\\\\NONE.EXE\" not found"}, 1},
       {"log directory on an unmapped drive",
        [](Door& d) { textfix::PutShort(d.config, 342, "D:\\LOGS\\X.LOG"); },
-       {"TOLVER.CFG: error: logFileName: directory \"D:\\\\LOGS\\\\\" not found"}, 1},
+       {"TOLVER.CFG: error: logFileName: directory \"D:\\\\LOGS\\\\\" not found (drive D: is not "
+        "mapped; set RERARIZE_DRIVE_D)"}, 1},
+      {"system directory on an unmapped drive, lower case",
+       [](Door& d) { textfix::PutShort(d.config, 88, "e:\\BBS\\"); },
+       {"TOLVER.CFG: error: systemPath: directory \"e:\\\\BBS\\\\\" not found (drive E: is not "
+        "mapped; set RERARIZE_DRIVE_E)"}, 1},
+      {"editor on an unmapped drive",
+       [](Door& d) { textfix::PutShort(d.config, 210, "D:ED.EXE *U"); },
+       {"TOLVER.CFG: error: editorCommand: program \"D:ED.EXE\" not found (drive D: is not mapped; "
+        "set RERARIZE_DRIVE_D)"}, 1},
+      {"directory on a drive mapped to nothing",
+       [](Door& d) { textfix::PutShort(d.config, 88, "F:\\BBS\\"); },
+       {"TOLVER.CFG: error: systemPath: directory \"F:\\\\BBS\\\\\" not found (drive F: is mapped "
+        "by RERARIZE_DRIVE_F to \"/nonexistent/drive\", which is no directory)"}, 1},
       {"BBS type beyond the table",
        [](Door& d) { d.config[286] = 12; },
        {"TOLVER.CFG: error: bbsType: unknown BBS program type 12"}, 1},
@@ -134,6 +156,10 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "C:\\PROT\\GONE.EXE sx *F"); },
        {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\\\PROT\\\\GONE.EXE\" "
         "not found"}, 1},
+      {"protocol program on an unmapped drive",
+       [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "D:\\PROT\\DSZ.COM sx *F"); },
+       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"D:\\\\PROT\\\\DSZ.COM\" "
+        "not found (drive D: is not mapped; set RERARIZE_DRIVE_D)"}, 1},
       // The whole line is split, as the protocols editor splits it: the
       // directory part runs to the last colon or backslash.
       {"colon in the arguments of a protocol line",
@@ -206,6 +232,10 @@ TEST_F(CheckTest, SummaryCountsAndDirectoryArguments) {
   r = Tool({"check", "C:\\DOOR"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("TOLVER02.LNG: error: 100 bytes"), std::string::npos) << r.out;
+
+  r = Tool({"check", "D:\\DOOR"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tolver-text: D:\\\\DOOR: drive D: is not mapped; set RERARIZE_DRIVE_D\n");
 
   r = Tool({"check", "nowhere"});
   EXPECT_EQ(r.status, 1);

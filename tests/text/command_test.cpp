@@ -46,6 +46,9 @@ TEST(Command, WrongCommandLinesExitWithTwoAndAHint) {
       {{"import-lng", "--force", "a", "b"}, "unknown option '--force' for import-lng"},
       {{"export-lng", "-n", "a"}, "unknown option '-n' for export-lng"},
       {{"check", "x", "y"}, "check takes at most one DIR"},
+      {{"--version", "extra"}, "'--version' stands alone"},
+      {{"check", "--version"}, "'--version' stands alone"},
+      {{"--version", "--version"}, "'--version' stands alone"},
   };
   for (const Case& c : cases) {
     const textfix::Result r = Tool(c.args);

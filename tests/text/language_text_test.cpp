@@ -236,6 +236,15 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {"format = 1\n[entry 34] colour=16\n", 2, "foreground 16 is out of range (1 to 15)"},
       {"format = 1\n[entry 34] colour=purple\n", 2, "unknown colour \"purple\""},
       {"format = 1\n[entry 34] colour=black/blue\n", 2, "black cannot be stored"},
+      // 0 is black by number, not default.
+      {"format = 1\n[entry 34] colour=0/1\n", 2, "black cannot be stored: a colour of 0 stands for "
+       "the TEXT colour of TOLVER.CFG (write default)"},
+      {"format = 1\n[entry 34] colour=red/0\n", 2, "black cannot be stored"},
+      {"format = 1\n[entry 92] colour=00\n", 2, "black cannot be stored"},
+      {"format = 1\n[entry 34] colour=red colour=blue\n", 2,
+       "entry 34 has a second colour on its line"},
+      {"format = 1\n[entry 34] colour=default color=default\n", 2, "a second colour"},
+      {"format = 1\n[entry 34] colour=purple colour=red\n", 2, "a second colour"},
       {"format = 1\n[entry 34] colour=0x0C01\n", 2, "only keeps the one read (0x0300)"},
       {"format = 1\n[entry 1] colour=red\n", 2, "no colour can be set"},
       {"format = 1\n[entry 92] colour=red/blue\n", 2, "only a foreground colour"},
@@ -401,6 +410,22 @@ TEST_F(LanguageTextTest, FilesThatAreNoLanguageFilesAreRefused) {
   EXPECT_EQ(textfix::Slurp(dir.path() / "t.txt"), e);
 }
 
+TEST_F(LanguageTextTest, ADirectoryIsNoFile) {
+  dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
+  dir.Write("t.txt", {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
+  fs::create_directory("sub");
+  for (const auto& args : {std::vector<std::string>{"import-lng", "sub", "TOLVER01.LNG"},
+                           std::vector<std::string>{"import-lng", "-n", "sub", "TOLVER01.LNG"},
+                           std::vector<std::string>{"import-lng", "t.txt", "sub"},
+                           std::vector<std::string>{"export-lng", "sub"},
+                           std::vector<std::string>{"export-lng", "TOLVER01.LNG", "sub"}}) {
+    const textfix::Result r = Tool(args);
+    EXPECT_EQ(r.status, 1) << args[1];
+    EXPECT_EQ(r.err, "tolver-text: sub: Is a directory\n") << args[1];
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
   const std::vector<uint8_t> base = textfix::NewLanguageFile();
   const std::string e = Export(base);
@@ -410,15 +435,68 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(textfix::Slurp(dir.path() / "sub" / "de.txt"), e);
 
-  r = Tool({"export-lng", "TOLVER01.LNG", "./TOLVER01.LNG"});
+  // Every OUT that names the language file under DOS rules is refused, and
+  // no second file of the same DOS name appears beside it.
+  fs::create_directory("door");
+  fs::create_directory_symlink("door", "door-link");
+  fs::copy_file("TOLVER01.LNG", "door/TOLVER01.LNG");
+  fs::create_symlink("TOLVER01.LNG", "door/link.txt");
+  ::setenv("RERARIZE_DRIVE_C", (dir.path() / "door").c_str(), 1);
+  const std::string door = (dir.path() / "door").string();
+  struct Case {
+    std::string file, out;
+  };
+  const Case refused[] = {
+      {"TOLVER01.LNG", "./TOLVER01.LNG"},
+      {"TOLVER01.LNG", "tolver01.lng"},
+      {"TOLVER01.LNG", "Tolver01.Lng"},
+      {"TOLVER01.LNG", "sub/../tolver01.LNG"},
+      {"TOLVER01.LNG", (dir.path() / "tolver01.lng").string()},
+      {"TOLVER01.LNG", ".\\tolver01.lng"},
+      {"door/TOLVER01.LNG", "door/tolver01.lng"},
+      {"door/TOLVER01.LNG", "door-link/tolver01.lng"},
+      {"door/TOLVER01.LNG", "door/link.txt"},
+      {"door/TOLVER01.LNG", "C:\\TOLVER01.LNG"},
+      {"door/TOLVER01.LNG", "c:/tolver01.lng"},
+      {"C:\\TOLVER01.LNG", door + "/tolver01.lng"},
+      {"C:\\TOLVER01.LNG", "door/TOLVER01.LNG"},
+      {"door/tolver\xC3\xA4" "1.lng", "door/TOLVER\xC3\x84" "1.LNG"},  // a umlaut, both cases
+  };
+  fs::copy_file("TOLVER01.LNG", "door/tolver\xC3\xA4" "1.lng");
+  const auto listing = [] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(".")) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  for (const Case& c : refused) {
+    r = Tool({"export-lng", c.file, c.out});
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_NE(r.err.find(": names the language file "), std::string::npos) << c.out << ": " << r.err;
+    EXPECT_NE(r.err.find(" itself under DOS rules (case does not matter); give another OUT\n"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(listing(), before) << c.out;
+    EXPECT_EQ(dir.Read("door/TOLVER01.LNG"), base);
+  }
+  r = Tool({"export-lng", "TOLVER01.LNG", "tolver01.lng"});
+  EXPECT_EQ(r.err, "tolver-text: tolver01.lng: names the language file TOLVER01.LNG itself under "
+                   "DOS rules (case does not matter); give another OUT\n");
+  // The same name in another directory, another name in the same one, and a
+  // DOS name on a mapped drive are fine; an unmapped drive is named.
+  for (const std::string out : {"sub/TOLVER01.LNG", "TOLVER01.TXT", "C:\\DE.TXT"}) {
+    r = Tool({"export-lng", "TOLVER01.LNG", out});
+    EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+  }
+  EXPECT_EQ(textfix::Slurp(dir.path() / "door" / "DE.TXT"), e);
+  r = Tool({"export-lng", "TOLVER01.LNG", "E:\\DE.TXT"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("is the language file itself"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tolver-text: E:\\\\DE.TXT: drive E: is not mapped; set RERARIZE_DRIVE_E\n");
+  ::unsetenv("RERARIZE_DRIVE_C");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
 
   // A file in another directory, by a host path: the command works there
   // and the output lands where it was asked for.
-  fs::create_directory("door");
-  fs::copy_file("TOLVER01.LNG", "door/tolver01.lng");
   r = Tool({"export-lng", "door/TOLVER01.LNG", "out.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir.path() / "out.txt"));
