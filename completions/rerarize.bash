@@ -1,0 +1,25 @@
+# Bash completion of rerarize: an option that stands alone (-h, --help,
+# --version) or one door directory. Needs nothing but bash itself.
+
+_rerarize()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]-} i options=1
+    COMPREPLY=()
+    # Nothing follows an option or a DIR; "--" may come before DIR.
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if ((options)) && [[ ${COMP_WORDS[i]} == -- ]]; then
+            options=0
+        else
+            return 0
+        fi
+    done
+    if ((options)) && [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
+        return 0
+    fi
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    return 0
+}
+
+complete -F _rerarize rerarize

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The bash completions of rerarize and tolver-text, sourced into a plain
+# bash and asked as readline asks them (COMP_WORDS, COMP_CWORD), in a
+# directory of door files whose names differ in case; then where
+# "cmake --install" puts them.
+# Usage: completion_test.sh SOURCE_DIR BUILD_DIR
+set -u
+source_dir=$(cd "$1" && pwd)
+build_dir=$(cd "$2" && pwd)
+failures=0
+
+# shellcheck source=/dev/null
+. "$source_dir/completions/tolver-text.bash"
+# shellcheck source=/dev/null
+. "$source_dir/completions/rerarize.bash"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+mkdir door 'old door'
+: >TOLVER.CFG
+: >backup.Cfg
+: >TOLVER01.LNG
+: >tolver02.lng
+: >'Mein Deutsch.Lng'
+: >notes.txt
+: >'star*.lng'
+: >door/TOLVER03.LNG
+: >door/readme.txt
+
+# Completes the words given (the last one is the word under the cursor) and
+# prints the answers sorted, one per line.
+answers() {
+    local command=$1
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMPREPLY=()
+    case $command in
+        tolver-text) _tolver_text ;;
+        rerarize) _rerarize ;;
+    esac
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
+}
+
+# expect "WORD|WORD|..." "ANSWER|ANSWER|..."
+expect() {
+    local words want got
+    IFS='|' read -r -a words <<<"$1"
+    [[ $1 == *'|' ]] && words+=("")
+    want=$(tr '|' '\n' <<<"$2")
+    [[ -z $2 ]] && want=""
+    got=$(answers "${words[@]}")
+    if [[ $got != "$want" ]]; then
+        printf 'FAIL: %s\n  want: %s\n  got:  %s\n' "$1" "$2" "$(tr '\n' '|' <<<"$got")"
+        failures=$((failures + 1))
+    fi
+}
+
+expect 'tolver-text|' 'check|export-lng|help|import-lng|show-config'
+expect 'tolver-text|ex' 'export-lng'
+expect 'tolver-text|-' '--help|--version|-h'
+expect 'tolver-text|--v' '--version'
+# Configurations and language files whatever their case, with directories
+# to go into; names with blanks and wildcard characters come back whole.
+expect 'tolver-text|show-config|' 'TOLVER.CFG|backup.Cfg|door|old door'
+expect 'tolver-text|export-lng|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'
+expect 'tolver-text|export-lng|t' 'tolver02.lng'
+expect 'tolver-text|export-lng|door/' 'door/TOLVER03.LNG'
+expect 'tolver-text|export-lng|TOLVER01.LNG|n' 'notes.txt'
+expect 'tolver-text|export-lng|TOLVER01.LNG|x.txt|' ''
+expect 'tolver-text|import-lng|n' 'notes.txt'
+expect 'tolver-text|import-lng|-n|notes.txt|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'
+expect 'tolver-text|import-lng|-|T' 'TOLVER01.LNG'
+expect 'tolver-text|import-lng|--dry-run|--|-n|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'
+expect 'tolver-text|import-lng|-' '--dry-run|--help|-h|-n'
+expect 'tolver-text|show-config|--' '--help'
+expect 'tolver-text|check|' 'door|old door'
+expect 'tolver-text|check|door|' ''
+expect 'tolver-text|help|' ''
+expect 'rerarize|' 'door|old door'
+expect 'rerarize|o' 'old door'
+expect 'rerarize|-' '--help|--version|-h'
+expect 'rerarize|--|' 'door|old door'
+expect 'rerarize|door|' ''
+expect 'rerarize|--version|' ''
+
+# complete -p tells that both commands are bound to their functions.
+[[ $(complete -p tolver-text) == 'complete -F _tolver_text tolver-text' ]] ||
+    { echo "FAIL: tolver-text is not bound"; failures=$((failures + 1)); }
+[[ $(complete -p rerarize) == 'complete -F _rerarize rerarize' ]] ||
+    { echo "FAIL: rerarize is not bound"; failures=$((failures + 1)); }
+
+# cmake --install puts them where bash-completion looks them up by the
+# command's name.
+if cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null; then
+    for name in tolver-text rerarize; do
+        if ! cmp -s "$source_dir/completions/$name.bash" \
+            "$scratch/prefix/share/bash-completion/completions/$name"; then
+            echo "FAIL: cmake --install does not put $name into share/bash-completion/completions"
+            failures=$((failures + 1))
+        fi
+    done
+else
+    echo "FAIL: cmake --install failed"
+    failures=$((failures + 1))
+fi
+
+((failures == 0)) && echo "all completions as expected"
+exit $((failures != 0))
