@@ -55,8 +55,8 @@ constexpr std::string_view kUsage =
     "  -h, --help                   show this help and exit\n"
     "      --version                show the version and exit\n"
     "\n"
-    "FILE and DIR are host paths; a name with a backslash or a drive letter is a DOS\n"
-    "name, with drive letters mapped by RERARIZE_DRIVE_X=/host/dir.\n"
+    "FILE, OUT and DIR are host paths; a name with a backslash or a drive letter is a\n"
+    "DOS name, with drive letters mapped by RERARIZE_DRIVE_X=/host/dir.\n"
     "Exit status: 0 success, 1 failure or problems found, 2 wrong command line.\n"
     "See tolver-text(1) for the text format.\n";
 
