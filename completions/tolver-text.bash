@@ -1,7 +1,7 @@
 # Bash completion of tolver-text: its commands and options, and for each
-# argument what it takes: language files (*.LNG) and configurations (*.CFG)
-# whatever the case of their names, any file for a text, directories for
-# check. Needs nothing but bash itself.
+# argument what it takes: language files (*.LNG), configurations (*.CFG)
+# and PO files (*.PO) whatever the case of their names, any file for a text
+# or an output, directories for check. Needs nothing but bash itself.
 
 # Adds the names that begin with $2 to COMPREPLY: directories, and files
 # whose extension is $1 in any case ("" for every file, "/" for directories
@@ -27,7 +27,8 @@ _tolver_text()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'show-config export-lng import-lng check help' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'show-config export-lng import-lng export-pot
+                export-po import-po check help' -- "$cur")
         fi
         return 0
     fi
@@ -44,14 +45,15 @@ _tolver_text()
     done
     if ((options)) && [[ $cur == -* ]]; then
         local opts='-h --help'
-        [[ $command == import-lng ]] && opts+=' -n --dry-run'
+        [[ $command == import-lng || $command == import-po ]] && opts+=' -n --dry-run'
         mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
         return 0
     fi
     case $command:$operand in
         show-config:0) _tolver_text_names CFG "$cur" ;;
-        export-lng:0 | import-lng:1) _tolver_text_names LNG "$cur" ;;
-        export-lng:1 | import-lng:0) _tolver_text_names '' "$cur" ;;
+        export-lng:0 | import-lng:1 | export-po:0 | import-po:1) _tolver_text_names LNG "$cur" ;;
+        export-lng:1 | import-lng:0 | export-po:1 | export-pot:0) _tolver_text_names '' "$cur" ;;
+        import-po:0) _tolver_text_names PO "$cur" ;;
         check:0) _tolver_text_names / "$cur" ;;
     esac
     return 0

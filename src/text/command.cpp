@@ -301,8 +301,10 @@ int ExportPotCommand(Context& c, const Arguments& a) {
   std::string text;
   std::string error;
   if (!ExportPoTemplate(text, error)) return c.Fail(error);
-  const std::string out = a.plain.empty() || a.plain[0] == "-" ? std::string() : a.plain[0];
-  return Emit(c, QuoteInput(out), out, text);
+  if (a.plain.empty() || a.plain[0] == "-") return Emit(c, std::string(), std::string(), text);
+  std::string outPath;
+  if (!OutputPath(a.plain[0], outPath, error)) return c.Fail(error);
+  return Emit(c, QuoteInput(a.plain[0]), outPath, text);
 }
 
 // Reads a text into the language record; false with the problems found.

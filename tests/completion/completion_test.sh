@@ -24,6 +24,8 @@ mkdir door 'old door'
 : >tolver02.lng
 : >'Mein Deutsch.Lng'
 : >notes.txt
+: >deutsch.PO
+: >fr.po
 : >'star*.lng'
 : >door/TOLVER03.LNG
 : >door/readme.txt
@@ -56,8 +58,8 @@ expect() {
     fi
 }
 
-expect 'tolver-text|' 'check|export-lng|help|import-lng|show-config'
-expect 'tolver-text|ex' 'export-lng'
+expect 'tolver-text|' 'check|export-lng|export-po|export-pot|help|import-lng|import-po|show-config'
+expect 'tolver-text|export-' 'export-lng|export-po|export-pot'
 expect 'tolver-text|-' '--help|--version|-h'
 expect 'tolver-text|--v' '--version'
 # Configurations and language files whatever their case, with directories
@@ -67,6 +69,12 @@ expect 'tolver-text|export-lng|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|st
 expect 'tolver-text|export-lng|t' 'tolver02.lng'
 expect 'tolver-text|export-lng|door/' 'door/TOLVER03.LNG'
 expect 'tolver-text|export-lng|TOLVER01.LNG|n' 'notes.txt'
+expect 'tolver-text|export-po|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'
+expect 'tolver-text|export-po|TOLVER01.LNG|f' 'fr.po'
+expect 'tolver-text|export-pot|d' 'deutsch.PO|door'
+expect 'tolver-text|import-po|' 'deutsch.PO|door|fr.po|old door'
+expect 'tolver-text|import-po|-n|fr.po|T' 'TOLVER01.LNG'
+expect 'tolver-text|import-po|--' '--dry-run|--help'
 expect 'tolver-text|export-lng|TOLVER01.LNG|x.txt|' ''
 expect 'tolver-text|import-lng|n' 'notes.txt'
 expect 'tolver-text|import-lng|-n|notes.txt|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'

@@ -471,13 +471,15 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
   };
   const std::vector<std::string> before = listing();
   for (const Case& c : refused) {
-    r = Tool({"export-lng", c.file, c.out});
-    EXPECT_EQ(r.status, 1) << c.out;
-    EXPECT_NE(r.err.find(": names the language file "), std::string::npos) << c.out << ": " << r.err;
-    EXPECT_NE(r.err.find(" itself under DOS rules (case does not matter); give another OUT\n"),
-              std::string::npos) << r.err;
-    EXPECT_EQ(listing(), before) << c.out;
-    EXPECT_EQ(dir.Read("door/TOLVER01.LNG"), base);
+    for (const char* command : {"export-lng", "export-po"}) {
+      r = Tool({command, c.file, c.out});
+      EXPECT_EQ(r.status, 1) << command << " " << c.out;
+      EXPECT_NE(r.err.find(": names the language file "), std::string::npos) << c.out << ": " << r.err;
+      EXPECT_NE(r.err.find(" itself under DOS rules (case does not matter); give another OUT\n"),
+                std::string::npos) << r.err;
+      EXPECT_EQ(listing(), before) << command << " " << c.out;
+      EXPECT_EQ(dir.Read("door/TOLVER01.LNG"), base);
+    }
   }
   r = Tool({"export-lng", "TOLVER01.LNG", "tolver01.lng"});
   EXPECT_EQ(r.err, "tolver-text: tolver01.lng: names the language file TOLVER01.LNG itself under "
@@ -489,9 +491,17 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
     EXPECT_EQ(r.status, 0) << out << ": " << r.err;
   }
   EXPECT_EQ(textfix::Slurp(dir.path() / "door" / "DE.TXT"), e);
-  r = Tool({"export-lng", "TOLVER01.LNG", "E:\\DE.TXT"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tolver-text: E:\\\\DE.TXT: drive E: is not mapped; set RERARIZE_DRIVE_E\n");
+  // Every OUT is named so: a PO template too.
+  r = Tool({"export-pot", "c:\\de.pot"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "door" / "de.pot"));
+  for (const auto& args : {std::vector<std::string>{"export-lng", "TOLVER01.LNG", "E:\\DE.TXT"},
+                           std::vector<std::string>{"export-po", "TOLVER01.LNG", "E:\\DE.TXT"},
+                           std::vector<std::string>{"export-pot", "E:\\DE.TXT"}}) {
+    r = Tool(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "tolver-text: E:\\\\DE.TXT: drive E: is not mapped; set RERARIZE_DRIVE_E\n");
+  }
   ::unsetenv("RERARIZE_DRIVE_C");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
 
