@@ -300,6 +300,7 @@ constexpr std::string_view kDescriptionField = "X-Tolver-Description";
 struct Lines {
   std::vector<int> msgid;
   std::vector<int> msgstr;
+  std::map<std::string, int> headerFields;  // the first line of each, by name
 
   explicit Lines(std::string_view po) {
     int line = 0;
@@ -313,7 +314,21 @@ struct Lines {
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
       if (Keyword(s, "msgid")) msgid.push_back(line);
       if (Keyword(s, "msgstr")) msgstr.push_back(line);
+      // A header field stands at the start of a string of the first message.
+      const std::size_t colon = s.find(':');
+      const bool headerString = !s.empty() && (s.front() == '"' || Keyword(s, "msgstr"));
+      if (msgid.size() == 1 && headerString && colon != std::string_view::npos) {
+        const std::size_t quote = s.find('"');
+        if (quote != std::string_view::npos && quote < colon) {
+          headerFields.emplace(std::string(s.substr(quote + 1, colon - quote - 1)), line);
+        }
+      }
     }
+  }
+  // The line of a header field, or otherwise.
+  int Field(const std::string& name, int otherwise) const {
+    const auto it = headerFields.find(name);
+    return it == headerFields.end() ? otherwise : it->second;
   }
   static bool Keyword(std::string_view s, std::string_view word) {
     if (s.substr(0, word.size()) != word || s.size() == word.size()) return false;
@@ -368,8 +383,9 @@ struct PoReader {
 
   void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
 
-  void Header(po_message_t m, int line) {
+  void Header(po_message_t m, int msgstrLine) {
     const char* header = po_message_msgstr(m);
+    int line = lines.Field("Content-Type", msgstrLine);
     if (const auto type = Field(header, "Content-Type")) {
       const std::string t = Lower(*type);
       const auto at = t.find("charset=");
@@ -384,6 +400,7 @@ struct PoReader {
     if (po_message_is_fuzzy(m)) return;
     const auto description = Field(header, std::string(kDescriptionField).c_str());
     if (!description) return;
+    line = lines.Field(std::string(kDescriptionField), msgstrLine);
     std::string value;
     std::string problem;
     const bool quoted = description->size() >= 2 && description->front() == '"' &&
@@ -506,6 +523,7 @@ bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
   warnings.clear();
   entriesChanged = 0;
   descriptionChanged = false;
+  if (po.substr(0, 3) == "\xEF\xBB\xBF") po.remove_prefix(3);  // a byte-order mark
   if (po.substr(0, kLanguageSignature.size()) == kLanguageSignature) {
     problems.push_back({0, "this is a language file, not a PO file (give the PO file first)"});
     return false;

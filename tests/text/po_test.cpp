@@ -246,9 +246,9 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       // What a message quotes from the file comes escaped.
       {head + "msgctxt \"\\033[2J\"\nmsgid \"x\"\nmsgstr \"y\"\n",
        "x.po:6: msgctxt \"\\x1B[2J\" names no entry (entries are \"entry 1\" to \"entry 167\")\n"},
-      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      {"msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
        "\"X-Tolver-Description: \\\"Deutsch (Schweiz)\\\"\\n\"\n",
-       "x.po:2: the description has 17 characters, more than 15\n"},
+       "x.po:4: the description has 17 characters, more than 15\n"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
        "x.po:2: the PO file is written in iso-8859-1; only UTF-8 is read (convert it with msgconv "
        "--to-code=UTF-8)\n"},
@@ -267,7 +267,7 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
   }
 }
 
-TEST_F(PoTest, DryRunStandardInputAndSwappedArguments) {
+TEST_F(PoTest, DryRunStandardInputByteOrderMarkAndSwappedArguments) {
   const std::vector<uint8_t> before = textfix::NewLanguageFile();
   dir.Write("TOLVER01.LNG", before);
   const std::string po = "msgctxt \"entry 1\"\nmsgid \"x\"\nmsgstr \"[^S^]chreib\"\n";
@@ -276,7 +276,8 @@ TEST_F(PoTest, DryRunStandardInputAndSwappedArguments) {
   EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry would change (nothing written)\n") << r.err;
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), before);
 
-  r = Tool({"import-po", "-", "TOLVER01.LNG"}, po);
+  // From standard input, behind a byte-order mark.
+  r = Tool({"import-po", "-", "TOLVER01.LNG"}, "\xEF\xBB\xBF" + po);
   EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry changed\n") << r.err;
   EXPECT_EQ(dir.Read("TOLVER01.LNG")[6], 11);
 
