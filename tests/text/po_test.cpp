@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "text_fixture.h"
 
 namespace {
@@ -286,6 +288,34 @@ TEST_F(PoTest, DryRunStandardInputByteOrderMarkAndSwappedArguments) {
   EXPECT_NE(r.err.find("x.po"), std::string::npos) << r.err;
   r = Tool({"import-po", "TOLVER01.LNG", "TOLVER01.LNG"});
   EXPECT_EQ(r.err.rfind("TOLVER01.LNG: this is a language file, not a PO file", 0), 0u) << r.err;
+}
+
+// import-po saves as import-lng does: a file that a co-translator changed
+// between the read and the write is not overwritten.
+std::vector<uint8_t> rivalWrite;
+bool RivalWrites(platform::dos::FaultPoint p, const std::string& path) {
+  if (p != platform::dos::FaultPoint::Create || rivalWrite.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(rivalWrite.data()), static_cast<std::streamsize>(rivalWrite.size()));
+  rivalWrite.clear();
+  return false;
+}
+
+TEST_F(PoTest, AFileChangedSinceItWasReadIsNotOverwritten) {
+  std::vector<uint8_t> theirs = textfix::NewLanguageFile();
+  dir.Write("TOLVER01.LNG", theirs);
+  theirs[7] = 'Q';
+  rivalWrite = theirs;
+  dir.Write("x.po", Bytes("msgctxt \"entry 2\"\nmsgid \"W\"\nmsgstr \"x\"\n"));
+  platform::dos::SetFaultHook(RivalWrites);
+  const textfix::Result r = ImportPo();
+  platform::dos::SetFaultHook(nullptr);
+  EXPECT_TRUE(rivalWrite.empty()) << "the rival wrote";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("TOLVER01.LNG: not written: changed by someone else since it was read"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), theirs);
 }
 
 // libgettextpo reports through the handlers only: nothing of a broken PO
