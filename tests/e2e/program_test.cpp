@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -238,8 +239,31 @@ bool StartWithoutRights(PtyProgram& p, const std::string& dir, std::string& skip
       skip = "as root the test needs setpriv to run as nobody";
       return false;
     }
+    // nobody may not be able to reach the build tree (a checkout under
+    // /root): it runs a copy in a directory of its own that anyone may read.
+    static const std::string copy = [] {
+      char bin[] = "/tmp/rerarize-e2e-bin-XXXXXX";
+      if (mkdtemp(bin) == nullptr) return std::string();
+      ::chmod(bin, 0755);
+      const std::string to = std::string(bin) + "/rerarize";
+      std::error_code ec;
+      std::filesystem::copy_file(e2e::ProgramPath(), to, ec);
+      if (ec) return std::string();
+      ::chmod(to.c_str(), 0755);
+      static std::string made;
+      made = bin;
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+      });
+      return to;
+    }();
+    if (copy.empty()) {
+      skip = "no copy of rerarize that nobody may run";
+      return false;
+    }
     o.program = "/usr/bin/setpriv";
-    o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", e2e::ProgramPath()};
+    o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", copy};
   }
   if (!p.Start(o)) {
     skip = p.Error();
