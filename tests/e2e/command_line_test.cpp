@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "e2e/pty_harness.h"
+#include "support/pty/pty_program.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_harness.h"
+#include "support/pty/pty_program.h"
 
 namespace {
 

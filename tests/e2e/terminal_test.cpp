@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "e2e/pty_harness.h"
+#include "support/pty/pty_program.h"
 
 namespace {
 

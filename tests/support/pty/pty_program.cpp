@@ -1,4 +1,4 @@
-#include "e2e/pty_harness.h"
+#include "support/pty/pty_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
