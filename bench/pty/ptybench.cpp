@@ -23,10 +23,15 @@
 #include "language/language.h"
 #include "platform/cp437.h"
 #include "pty/least_cost.h"
-#include "pty/pty_session.h"
+#include "support/pty/leaving.h"
+#include "support/pty/pty_program.h"
 
 namespace bench {
 namespace {
+
+using pty::Answer;
+using pty::Key;
+using pty::PtyProgram;
 
 enum class Action { kNone, kBarMove, kScroll, kPageJump, kTyping };
 
@@ -297,46 +302,67 @@ std::filesystem::path workDirectory;  // removed at the end, also on failure
   std::exit(1);
 }
 
-std::string ScreenDump(const PtySession& s) {
-  std::string out;
-  for (int r = 0; r < kScreenRows; ++r) out += s.RowText(r) + "\n";
+std::string ScreenDump(const PtyProgram& s) { return s.ScreenText(); }
+
+// The screen as the least-cost model sees it.
+Screen Snapshot(const PtyProgram& s) {
+  auto penOf = [](const pty::CellInfo& c) {
+    Pen pen;
+    pen.fg = c.fg;
+    pen.bg = c.bg;
+    pen.bold = c.bold;
+    pen.underline = c.underline;
+    pen.italic = c.italic;
+    pen.blink = c.blink;
+    pen.reverse = c.reverse;
+    pen.strike = c.strike;
+    return pen;
+  };
+  Screen out;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      pty::CellInfo cell = s.Cell(c + 1, r + 1);
+      out.At(r, c) = Cell{cell.glyph, penOf(cell)};
+    }
+  }
+  out.cursorRow = s.CursorRow() - 1;
+  out.cursorColumn = s.CursorColumn() - 1;
+  out.cursorVisible = s.CursorVisible();
+  out.cursorShape = s.CursorShape();
+  out.pen = penOf(s.Pen());
   return out;
 }
 
 // Creates TOLVER.CFG and TOLVER49.LNG through the program itself.
 void PrepareDoor(const std::filesystem::path& door) {
-  PtySession s;
-  std::string error;
-  SessionOptions o;
+  PtyProgram s;
+  pty::Options o;
   o.program = settings.rerarize;
   o.dir = door;
-  if (!s.Start(o, &error)) Fail(error);
+  if (!s.Start(o)) Fail(s.Error());
   auto expect = [&](const char* text) {
     if (!s.WaitForText(text, 5000)) Fail(std::string("set-up: no \"") + text + "\" on\n" + ScreenDump(s));
   };
   expect("PRESS <SPACE>");
-  s.Send(Key::Char(' '));
+  s.SendKey(Key::Char(' '));
   expect("[2] Language Files");
-  s.Send(Key::Char('2'));
+  s.SendKey(Key::Char('2'));
   expect("New LNG-File");
-  s.Send(Key::Char('n'));
+  s.SendKey(Key::Char('n'));
   expect("CREATE NEW FILE");
-  s.Send(Key::Char('4'));
-  s.Send(Key::Char('9'));
-  s.Send(kEnter);
-  for (char c : std::string("Deutsch")) s.Send(Key::Char(static_cast<uint32_t>(c)));
-  s.Send(kEnter);
+  s.SendKey(Key::Char('4'));
+  s.SendKey(Key::Char('9'));
+  s.SendKey(kEnter);
+  for (char c : std::string("Deutsch")) s.SendKey(Key::Char(static_cast<uint32_t>(c)));
+  s.SendKey(kEnter);
   expect("Editing LNG-File: TOLVER49.LNG");
-  s.Send(Key{Key::kEsc, 0});
+  s.SendKey(Key{Key::kEsc, 0});
   expect("SAVE CHANGES (Y/n)");
-  s.Send(Key::Char('y'));
+  s.SendKey(Key::Char('y'));
   expect("TOLVER49.LNG");
-  s.Send(Key{Key::kEsc, 0});
+  s.SendKey(Key{Key::kEsc, 0});
   expect("[2] Language Files");
-  s.Send(Key{Key::kEsc, 0});
-  expect("SAVE CHANGES (Y/n)");
-  s.Send(Key::Char('y'));
-  if (!s.WaitExit(5000)) Fail("set-up: RERARIZE did not end");
+  if (!pty::QuitAtSavePrompt(s, "y")) Fail("set-up: " + s.Error());
   if (!std::filesystem::exists(door / "TOLVER.CFG") || !std::filesystem::exists(door / "TOLVER49.LNG")) {
     Fail("set-up: TOLVER.CFG or TOLVER49.LNG missing in " + door.string());
   }
@@ -349,11 +375,11 @@ int Count(const Figures& f, Action a) {
 
 // Runs one step; `before` is the screen before it and becomes the screen
 // after it.
-void RunStep(const std::string& program, PtySession& s, const Step& step, Figures& f, Screen& before) {
+void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figures& f, Screen& before) {
   for (int i = 0; i < step.times; ++i) {
     const Key& key = step.keys[static_cast<std::size_t>(i) % step.keys.size()];
     Answer a = s.Exchange(key, settings.quietMs, settings.firstByteMs);
-    Screen after = s.Snapshot();
+    Screen after = Snapshot(s);
     bool still = SameScreen(before, after);
     if (step.untilStill && still) {
       before = after;
@@ -377,20 +403,19 @@ void RunStep(const std::string& program, PtySession& s, const Step& step, Figure
 
 void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::filesystem::path& dir,
                 Figures& f) {
-  PtySession s;
-  std::string error;
-  SessionOptions o;
+  PtyProgram s;
+  pty::Options o;
   o.program = program.program;
   o.args = plan.args;
   o.dir = dir;
   o.rawTerminal = program.program == "/bin/cat";
-  if (!s.Start(o, &error)) Fail(error);
+  if (!s.Start(o)) Fail(s.Error());
   // A program that shows nothing at start (cat) is not waited for long.
   Answer start = plan.readyText.empty() ? s.ReadStart(20, 100) : s.ReadStart(settings.startQuietMs, 5000);
   if (!plan.readyText.empty() && !s.HasText(plan.readyText)) {
     Fail(program.name + " " + plan.name + ": first screen lacks \"" + plan.readyText + "\":\n" + ScreenDump(s));
   }
-  Screen before = s.Snapshot();
+  Screen before = Snapshot(s);
   if (plan.firstScreen) {
     f.startupMs.push_back(start.latencyMs);
     f.firstBytes.push_back(start.bytes);

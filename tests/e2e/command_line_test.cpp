@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "config/config.h"
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace k = e2e::keys;
+namespace k = pty::keys;
 
 class TempDirectory {
  public:
@@ -71,7 +72,7 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path&
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
 
-  const std::string program = e2e::ProgramPath();
+  const std::string program = pty::ProgramPath();
   std::vector<std::string> argStrings = {program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -180,8 +181,8 @@ TEST(CommandLine, RunsInDoorDirectory) {
   std::copy(description.begin(), description.end(), lng.begin() + 5984);
   WriteBytes(door / "TOLVER07.LNG", lng);
 
-  e2e::PtyProgram p;
-  e2e::Options o;
+  pty::PtyProgram p;
+  pty::Options o;
   o.dir = top.path();
   o.args = {"door"};
   o.env = {{"RERARIZE_DRIVE_C", top.path().string()}};
@@ -226,10 +227,7 @@ TEST(CommandLine, RunsInDoorDirectory) {
   EXPECT_TRUE(p.HasText("Klingon")) << p.ScreenText();
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("New LNG-File"); })) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("y");
-  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
   const std::string saved = ReadText(door / "TOLVER.CFG");
   ASSERT_EQ(saved.size(), 4000u);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
-namespace k = e2e::keys;
+namespace k = pty::keys;
 
 std::string Differences(const std::vector<unsigned char>& got,
                         const std::vector<unsigned char>& want) {
@@ -24,12 +25,12 @@ std::string Differences(const std::vector<unsigned char>& got,
   return out;
 }
 
-void SendTimes(e2e::PtyProgram& p, std::string_view key, int n) {
+void SendTimes(pty::PtyProgram& p, std::string_view key, int n) {
   for (int i = 0; i < n; ++i) p.Send(key);
 }
 
 TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
-  e2e::PtyProgram p;
+  pty::PtyProgram p;
   ASSERT_TRUE(p.Start()) << p.Error();
   ASSERT_TRUE(p.WaitForText("PRESS <SPACE>")) << p.ScreenText();
   p.Send(" ");
@@ -102,10 +103,7 @@ TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("COLORS"); })) << p.ScreenText();
 
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("y");
-  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
 
   std::vector<unsigned char> want = created;

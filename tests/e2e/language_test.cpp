@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
-namespace k = e2e::keys;
+namespace k = pty::keys;
 
 TEST(LanguageEndToEnd, CreateTranslateSave) {
-  e2e::PtyProgram p;
+  pty::PtyProgram p;
   ASSERT_TRUE(p.Start()) << p.Error();
   ASSERT_TRUE(p.WaitForText("PRESS <SPACE>")) << p.ScreenText();
   p.Send(" ");
@@ -60,10 +61,7 @@ TEST(LanguageEndToEnd, CreateTranslateSave) {
 
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitForText("[2] Language Files")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
 
   // The file, byte for byte where it changed or must hold: signature at 0;

@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
-using e2e::Options;
-using e2e::PtyProgram;
-namespace k = e2e::keys;
+using pty::Options;
+using pty::PtyProgram;
+namespace k = pty::keys;
 
 const char kNoConfig[] = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
 
@@ -74,7 +75,7 @@ TEST(ProgramE2E, StartWithoutConfigurationAndCreateIt) {
 
   // Desktop: shade in brown on black over rows 1-23; the rule on row 24.
   for (auto [column, row] : {std::pair{1, 1}, {80, 1}, {10, 14}, {80, 23}, {61, 6}}) {
-    e2e::CellInfo shade = p.Cell(column, row);
+    pty::CellInfo shade = p.Cell(column, row);
     EXPECT_EQ(shade.glyph, "▒") << column << "," << row;
     EXPECT_EQ(shade.fg, 3) << column << "," << row;
     EXPECT_EQ(shade.bg, 0) << column << "," << row;
@@ -99,7 +100,7 @@ TEST(ProgramE2E, StartWithoutConfigurationAndCreateIt) {
   EXPECT_EQ(p.Cell(22, 6).fg, 7);
   EXPECT_EQ(p.Cell(22, 6).bg, 0);
   for (auto [column, row] : {std::pair{23, 13}, {61, 13}, {61, 7}}) {
-    e2e::CellInfo shadow = p.Cell(column, row);
+    pty::CellInfo shadow = p.Cell(column, row);
     EXPECT_EQ(shadow.glyph, "░") << column << "," << row;
     EXPECT_EQ(shadow.fg, 3) << column << "," << row;
   }
@@ -171,10 +172,7 @@ TEST(ProgramE2E, EscInsteadOfCreatingEndsWithoutAFile) {
 TEST(ProgramE2E, ExistingConfigurationGoesStraightToTheMenu) {
   PtyProgram first;
   StartAndCreate(first);
-  first.Send(k::kEsc);
-  ASSERT_TRUE(first.WaitForText("SAVE CHANGES (Y/n)"));
-  first.Send("Y");
-  ASSERT_TRUE(first.WaitExit());
+  ASSERT_TRUE(pty::QuitAtSavePrompt(first, "Y")) << first.Error();
 
   PtyProgram second;
   Options o;
@@ -188,8 +186,7 @@ TEST(ProgramE2E, SignalLeavesFilesAloneAndGivesTheTerminalBack) {
   PtyProgram p;
   StartAndCreate(p);
   const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
-  p.Kill(SIGTERM);
-  ASSERT_TRUE(p.WaitExit());
+  ASSERT_TRUE(pty::EndBySignal(p, SIGTERM)) << p.Error();
   EXPECT_EQ(p.TermSignal(), SIGTERM);
   ExpectTerminalRestored(p);
   EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == created);
@@ -369,12 +366,8 @@ TEST(ProgramE2E, CursorWhileEditingAField) {
   EXPECT_TRUE(p.CursorVisible());
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }));
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit());
+  ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   ExpectTerminalRestored(p);
   EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
 }
@@ -393,10 +386,7 @@ TEST(ProgramE2E, MonochromeTerminalShowsTheSameScreens) {
   EXPECT_EQ(p.Cell(1, 1).glyph, "▒");
   EXPECT_EQ(p.Cell(1, 1).fg, -1);
   EXPECT_EQ(p.Cell(61, 13).glyph, "░");
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit());
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
 }
@@ -413,7 +403,7 @@ TEST(ProgramE2E, UnknownTerminalTypeIsReported) {
 }
 
 TEST(ProgramE2E, WithoutATerminalItRefusesToRun) {
-  std::string program = e2e::ProgramPath();
+  std::string program = pty::ProgramPath();
   int err[2];
   ASSERT_EQ(pipe(err), 0);
   char dir[] = "/tmp/rerarize-e2e-XXXXXX";
@@ -466,10 +456,7 @@ TEST(ProgramE2E, RepeatOfMultibyteGlyphsOnlyWhereTheTerminalDoesIt) {
     EXPECT_EQ(out.find("\x1b[6n", second + 1), std::string::npos) << "asked once";
     EXPECT_TRUE(std::regex_search(out.substr(second), shadeRepeat));
     EXPECT_EQ(TextAt(p, 1, 1, 3), "▒▒▒");
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-    p.Send("n");
-    ASSERT_TRUE(p.WaitExit());
+    ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   }
   {
     PtyProgram p;

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "config/config.h"
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
-using e2e::Options;
-using e2e::PtyProgram;
-namespace k = e2e::keys;
+using pty::Options;
+using pty::PtyProgram;
+namespace k = pty::keys;
 using namespace std::string_literals;
 
 // Code page 437, sixteen glyphs to a row. 0 shows as a blank and 255 as a
@@ -369,12 +370,8 @@ TEST(TerminalSafety, ConfigurationStringsShowAsGlyphs) {
   ExpectFieldsShown(p, netmails);
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("NodeList-Path"); })) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit());
+  ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
 }
 
@@ -428,12 +425,8 @@ TEST(TerminalSafety, ProtocolNamesAndCommandLinesShowAsGlyphs) {
   EXPECT_EQ(Shown(p, 3, 14, 14), "DL Cmd Line : ");
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("EDIT PROTOCOL"); })) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit());
+  ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
 }
 
@@ -533,10 +526,7 @@ TEST(TerminalSafety, LanguageListShowsNamesDescriptionsAndSignaturesAsGlyphs) {
     EXPECT_EQ(Shown(p, 52, 21, 15), "LNG-Code: TOLV8");
     p.Send(k::kEsc);
     ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("New LNG-File"); })) << p.ScreenText();
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-    p.Send("n");
-    ASSERT_TRUE(p.WaitExit());
+    ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
     EXPECT_EQ(p.ExitCode(), 0);
   }
   EXPECT_GE(textByte, 256);
@@ -616,12 +606,8 @@ TEST(TerminalSafety, EntryEditorShowsTextsAsGlyphs) {
   ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
   p.Send("n");
   ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit());
+  ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_TRUE(p.ReadFile(HostName(name)) == lng) << "the file was not to be written";
 }

@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
-using e2e::Options;
-using e2e::PtyProgram;
-namespace k = e2e::keys;
+using pty::Options;
+using pty::PtyProgram;
+namespace k = pty::keys;
 
 const char kNoConfig[] = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
 
@@ -42,7 +43,7 @@ std::map<std::string, std::string> DirectoryBytes(const std::filesystem::path& d
 
 // Everything the terminal shows: cells, cursor.
 struct Snapshot {
-  std::vector<e2e::CellInfo> cells;
+  std::vector<pty::CellInfo> cells;
   int columns = 0;
   int rows = 0;
   bool cursorVisible = false;
@@ -69,8 +70,8 @@ Snapshot Take(const PtyProgram& p, int columns = 80, int rows = 25) {
 std::string Difference(const Snapshot& s, const PtyProgram& p) {
   for (int row = 1; row <= s.rows; ++row) {
     for (int column = 1; column <= s.columns; ++column) {
-      const e2e::CellInfo& want = s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
-      const e2e::CellInfo got = p.Cell(column, row);
+      const pty::CellInfo& want = s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
+      const pty::CellInfo got = p.Cell(column, row);
       if (got.glyph != want.glyph || got.fg != want.fg || got.bg != want.bg ||
           got.bold != want.bold || got.blink != want.blink || got.reverse != want.reverse ||
           got.underline != want.underline) {
@@ -98,7 +99,7 @@ bool WaitForSnapshot(PtyProgram& p, const Snapshot& s, int timeoutMs = 5000) {
 // The terminal's pen as the shell expects it: default colours, no
 // attributes.
 bool PenReset(const PtyProgram& p) {
-  const e2e::CellInfo pen = p.Pen();
+  const pty::CellInfo pen = p.Pen();
   return pen.fg == -1 && pen.bg == -1 && !pen.bold && !pen.underline && !pen.blink && !pen.reverse;
 }
 
@@ -152,8 +153,7 @@ void GoTo(PtyProgram& p, Where w) {
     case Where::kMenuAfterEdits:
     case Where::kSavePrompt:
       EditSysOpName(p, true);
-      p.Send(k::kEsc);
-      ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+      ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
       if (w == Where::kSavePrompt) {
         p.Send(k::kEsc);
         ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
@@ -224,8 +224,7 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
       ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
       p.Send("n");
       ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
-      p.Send(k::kEsc);
-      ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+      ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
       ASSERT_TRUE(p.WaitStable());
     }
     const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
@@ -233,8 +232,7 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
     GoTo(p, c.where);
     if (HasFatalFailure()) return;
 
-    p.Kill(c.sig);
-    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    ASSERT_TRUE(pty::EndBySignal(p, c.sig)) << p.Error();
     EXPECT_EQ(p.TermSignal(), c.sig);
     EXPECT_FALSE(p.AltScreen());
     EXPECT_TRUE(p.CursorVisible());
@@ -295,8 +293,7 @@ TEST(SignalsE2E, CrashSignalsGiveTheTerminalBack) {
     const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
     GoTo(p, Where::kEditingAField);
     if (HasFatalFailure()) return;
-    p.Kill(c.sig);
-    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    ASSERT_TRUE(pty::EndBySignal(p, c.sig)) << p.Error();
     ExpectGivenBack(p, c.sig, std::string(c.term) != "vt100");
     EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
   }
@@ -320,7 +317,7 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
   NoCoreDumps();
   PtyProgram p;
   Options o;
-  o.env = {{"LD_PRELOAD", e2e::BuiltProgram("failing.so")}};
+  o.env = {{"LD_PRELOAD", pty::BuiltProgram("failing.so")}};
   StartAndCreate(p, o);
   const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
   GoTo(p, Where::kEditingAField);
@@ -343,7 +340,7 @@ TEST(SignalsE2E, AfterAFailedWriteTheWholeScreenIsDrawn) {
 #endif
   PtyProgram p;
   Options o;
-  o.env = {{"LD_PRELOAD", e2e::BuiltProgram("failing.so")}};
+  o.env = {{"LD_PRELOAD", pty::BuiltProgram("failing.so")}};
   StartAndCreate(p, o);
   p.Send("1");
   ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
@@ -367,17 +364,13 @@ TEST(SignalsE2E, SignalsIgnoredAtStartStayIgnored) {
   PtyProgram p;
   Options o;
   o.program = "/bin/bash";
-  o.args = {"-c", "trap '' HUP INT QUIT TERM; exec \"$1\"", "nohup", e2e::ProgramPath()};
+  o.args = {"-c", "trap '' HUP INT QUIT TERM; exec \"$1\"", "nohup", pty::ProgramPath()};
   StartAndCreate(p, o);
   for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) p.Kill(sig);
   p.Send("1");
   ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+  ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+  ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_FALSE(p.AltScreen());
   EXPECT_TRUE(p.ShellModes());
@@ -439,7 +432,7 @@ Options UnderAShell() {
   o.program = "/bin/bash";
   o.args = {"-c",
             "set -m; \"$1\"; rc=$?; while [ $rc -eq 148 ]; do read -r _; fg; rc=$?; done; exit $rc",
-            "job", e2e::ProgramPath()};
+            "job", pty::ProgramPath()};
   return o;
 }
 
@@ -481,10 +474,7 @@ TEST(SignalsE2E, StopAndContinueUnderAShellRedrawTheScreen) {
       p.Send(k::kEsc);
     }
     ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-    p.Send("y");
-    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
     EXPECT_EQ(p.ExitCode(), 0);
     std::vector<unsigned char> want = created;
     if (editing) {
@@ -561,12 +551,8 @@ TEST(SignalsE2E, ResizeDuringALineEditKeepsTheEdit) {
     p.Send(" Lee");
     p.Send(k::kEnter);
     ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee ")) << p.ScreenText();
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-    p.Send("y");
-    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+    ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
     std::vector<unsigned char> want = created;
     const std::string name = "\x07" "Ann Lee";  // sysOpName at 846
     std::copy(name.begin(), name.end(), want.begin() + 846);
@@ -604,10 +590,7 @@ TEST(SignalsE2E, TooSmallAtStartShowsTheNoticeAndHoldsKeys) {
     p.Send(" ");
     ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
     EXPECT_TRUE(p.FileExists("TOLVER.CFG"));
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
-    p.Send("n");
-    ASSERT_TRUE(p.WaitExit());
+    ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
     EXPECT_EQ(p.ExitCode(), 0);
   }
 }

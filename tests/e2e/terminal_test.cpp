@@ -9,14 +9,15 @@
 
 #include <string>
 
+#include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
-using e2e::Options;
-using e2e::PtyProgram;
+using pty::Options;
+using pty::PtyProgram;
 
-std::string DriverPath() { return e2e::BuiltProgram("test_platform_terminal"); }
+std::string DriverPath() { return pty::BuiltProgram("test_platform_terminal"); }
 
 Options DriverOptions(const std::string& term = "xterm-256color") {
   Options o;
@@ -36,7 +37,7 @@ Options DriverOptions(const std::string& term = "xterm-256color") {
   } while (0)
 
 // The cell of attribute a in the grid.
-e2e::CellInfo AttrCell(const PtyProgram& p, int a) { return p.Cell(a % 16 + 1, a / 16 + 1); }
+pty::CellInfo AttrCell(const PtyProgram& p, int a) { return p.Cell(a % 16 + 1, a / 16 + 1); }
 // The cell of CP437 code c in the glyph rows.
 std::string GlyphOf(const PtyProgram& p, int c) { return p.Cell(c % 64 + 1, c / 64 + 17).glyph; }
 
@@ -54,7 +55,7 @@ TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
       {0x08, 8, 0, false},   {0x9C, 9, 4, true},   {0x3A, 10, 6, false},
   };
   for (const auto& c : cases) {
-    e2e::CellInfo cell = AttrCell(p, c.attr);
+    pty::CellInfo cell = AttrCell(p, c.attr);
     EXPECT_EQ(cell.glyph, "A") << c.attr;
     EXPECT_EQ(cell.fg, c.fg) << c.attr;
     EXPECT_EQ(cell.bg, c.bg) << c.attr;
@@ -96,20 +97,20 @@ TEST(TerminalE2E, EightColourTerminalShowsBrightAsBold) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions("xterm"));
   EXPECT_TRUE(p.HasText("colour=yes"));
-  e2e::CellInfo yellow = AttrCell(p, 0x0E);
+  pty::CellInfo yellow = AttrCell(p, 0x0E);
   EXPECT_EQ(yellow.fg, 3);
   EXPECT_EQ(yellow.bg, 0);
   EXPECT_TRUE(yellow.bold);
-  e2e::CellInfo white = AttrCell(p, 0x1F);
+  pty::CellInfo white = AttrCell(p, 0x1F);
   EXPECT_EQ(white.fg, 7);
   EXPECT_EQ(white.bg, 4);
   EXPECT_TRUE(white.bold);
-  e2e::CellInfo grey = AttrCell(p, 0x07);
+  pty::CellInfo grey = AttrCell(p, 0x07);
   EXPECT_EQ(grey.fg, 7);
   EXPECT_EQ(grey.bg, 0);
   EXPECT_FALSE(grey.bold);
   // Red on red: a blank on red.
-  e2e::CellInfo redOnRed = AttrCell(p, 0x44);
+  pty::CellInfo redOnRed = AttrCell(p, 0x44);
   EXPECT_EQ(redOnRed.glyph, " ");
   EXPECT_EQ(redOnRed.bg, 1);
 }
@@ -121,7 +122,7 @@ TEST(TerminalE2E, MonochromeTerminal) {
   EXPECT_TRUE(AttrCell(p, 0x70).reverse);
   EXPECT_TRUE(AttrCell(p, 0x0F).bold);
   EXPECT_TRUE(AttrCell(p, 0x01).underline);
-  e2e::CellInfo normal = AttrCell(p, 0x07);
+  pty::CellInfo normal = AttrCell(p, 0x07);
   EXPECT_FALSE(normal.reverse || normal.bold || normal.underline);
   EXPECT_EQ(AttrCell(p, 0x00).glyph, " ");
   p.Send("\x04");
@@ -173,7 +174,7 @@ TEST(TerminalE2E, KeysArriveAsPcCodes) {
   p.Send("z");
   ASSERT_TRUE(p.WaitForText("keys=" + std::to_string(n + 1) + " last=c122")) << p.ScreenText();
   // Esc and then a letter, typed apart: two keys, not Alt-N.
-  p.Send(e2e::keys::kEsc);
+  p.Send(pty::keys::kEsc);
   p.Send("n");
   ASSERT_TRUE(p.WaitForText("keys=" + std::to_string(n + 3) + " last=c110")) << p.ScreenText();
   EXPECT_TRUE(p.HasText(std::to_string(n + 2) + ": c27"));
@@ -295,8 +296,7 @@ TEST(TerminalE2E, EndingSignalsRestoreTheTerminal) {
     p.Send("\x15");  // a visible underline cursor, to be given back
     ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible() && p.CursorShape() == 2; }));
     ASSERT_TRUE(p.AltScreen());
-    p.Kill(sig);
-    ASSERT_TRUE(p.WaitExit()) << sig;
+    ASSERT_TRUE(pty::EndBySignal(p, sig)) << sig << p.Error();
     EXPECT_EQ(p.TermSignal(), sig);
     EXPECT_FALSE(p.AltScreen()) << sig;
     EXPECT_TRUE(p.CursorVisible()) << sig;

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -17,8 +18,12 @@
 #include <fstream>
 #include <iterator>
 
-namespace e2e {
+namespace pty {
 namespace {
+
+double MsBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 long long NowMs() {
   timespec t{};
@@ -175,18 +180,29 @@ bool PtyProgram::Start(const Options& options) {
   for (std::string& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
   std::string dir = dir_.string();
+  bool raw = options.rawTerminal;
+  bool nonBlocking = options.nonBlocking;
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
+  started_ = Clock::now();
+  lastRead_ = started_;
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) {
     error_ = std::string("forkpty: ") + std::strerror(errno);
     return false;
   }
   if (pid_ == 0) {
+    if (raw) {
+      termios modes{};
+      if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        cfmakeraw(&modes);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+      }
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (options.nonBlocking) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    if (nonBlocking) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -224,13 +240,36 @@ void PtyProgram::WriteInput(std::string_view bytes) {
 void PtyProgram::Reap() {
   if (exited_ || pid_ <= 0) return;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+  rusage usage{};
+  if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
     exited_ = true;
+    peakRssKiB_ = usage.ru_maxrss;
     if (WIFEXITED(status)) {
       exitCode_ = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
       termSignal_ = WTERMSIG(status);
     }
+  }
+}
+
+long PtyProgram::ReadAvailable() {
+  if (master_ < 0 || eof_) return -1;
+  char buffer[16384];
+  long total = 0;
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      lastRead_ = Clock::now();
+      output_.append(buffer, static_cast<std::size_t>(n));
+      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      total += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return total;
+    // EIO: the program and everything it started closed the terminal.
+    eof_ = true;
+    return total > 0 ? total : -1;
   }
 }
 
@@ -241,25 +280,65 @@ bool PtyProgram::Pump(int timeoutMs) {
   }
   pollfd fd{master_, POLLIN, 0};
   int ready = poll(&fd, 1, timeoutMs < 0 ? 0 : timeoutMs);
-  bool got = false;
-  if (ready > 0) {
-    char buffer[8192];
-    for (;;) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) {
-        output_.append(buffer, static_cast<std::size_t>(n));
-        vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
-        got = true;
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      // EIO: the program and everything it started closed the terminal.
-      if (n == 0 || (n < 0 && errno != EAGAIN)) eof_ = true;
-      break;
-    }
-  }
+  bool got = ready > 0 && ReadAvailable() > 0;
   Reap();
   return got;
+}
+
+Answer PtyProgram::ReadAnswer(Clock::time_point from, int quietMs, int firstByteMs) {
+  Answer answer;
+  Clock::time_point last = from;
+  for (;;) {
+    double waited = MsBetween(answer.any ? last : from, Clock::now());
+    double limit = answer.any ? quietMs : firstByteMs;
+    if (waited >= limit || master_ < 0 || eof_) break;
+    pollfd fd{master_, POLLIN, 0};
+    int ready = poll(&fd, 1, static_cast<int>(limit - waited) + 1);
+    if (ready <= 0) continue;
+    long n = ReadAvailable();
+    if (n < 0) break;
+    if (n > 0) {
+      last = lastRead_;
+      answer.bytes += n;
+      answer.any = true;
+    }
+  }
+  if (answer.any) answer.latencyMs = MsBetween(from, last);
+  return answer;
+}
+
+Answer PtyProgram::ReadStart(int quietMs, int timeoutMs) {
+  answerFrom_ = output_.size();
+  return ReadAnswer(started_, quietMs, timeoutMs);
+}
+
+Answer PtyProgram::Exchange(Key key, int quietMs, int firstByteMs) {
+  ReadAvailable();
+  answerFrom_ = output_.size();
+  Clock::time_point from = Clock::now();
+  SendKey(key);
+  return ReadAnswer(from, quietMs, firstByteMs);
+}
+
+void PtyProgram::SendKey(Key key) {
+  // libvterm encodes the key as xterm would in the program's modes, and
+  // hands the bytes to the output callback, which writes them at once.
+  VTermKey special = VTERM_KEY_NONE;
+  switch (key.kind) {
+    case Key::kChar:
+      vterm_keyboard_unichar(vt_, key.ch, VTERM_MOD_NONE);
+      return;
+    case Key::kEnter: special = VTERM_KEY_ENTER; break;
+    case Key::kEsc: special = VTERM_KEY_ESCAPE; break;
+    case Key::kBackspace: special = VTERM_KEY_BACKSPACE; break;
+    case Key::kUp: special = VTERM_KEY_UP; break;
+    case Key::kDown: special = VTERM_KEY_DOWN; break;
+    case Key::kHome: special = VTERM_KEY_HOME; break;
+    case Key::kEnd: special = VTERM_KEY_END; break;
+    case Key::kPgUp: special = VTERM_KEY_PAGEUP; break;
+    case Key::kPgDn: special = VTERM_KEY_PAGEDOWN; break;
+  }
+  vterm_keyboard_key(vt_, special, VTERM_MOD_NONE);
 }
 
 bool PtyProgram::WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
@@ -317,8 +396,10 @@ CellInfo PtyProgram::Cell(int column, int row) const {
   info.bg = ColourIndex(cell.bg, false);
   info.bold = cell.attrs.bold != 0;
   info.underline = cell.attrs.underline != 0;
+  info.italic = cell.attrs.italic != 0;
   info.blink = cell.attrs.blink != 0;
   info.reverse = cell.attrs.reverse != 0;
+  info.strike = cell.attrs.strike != 0;
   return info;
 }
 
@@ -369,10 +450,14 @@ CellInfo PtyProgram::Pen() const {
   pen.bold = v.boolean != 0;
   vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &v);
   pen.underline = v.number != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_ITALIC, &v);
+  pen.italic = v.boolean != 0;
   vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &v);
   pen.blink = v.boolean != 0;
   vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &v);
   pen.reverse = v.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_STRIKE, &v);
+  pen.strike = v.boolean != 0;
   vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v);
   pen.fg = ColourIndex(v.color, true);
   vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v);
@@ -382,6 +467,17 @@ CellInfo PtyProgram::Pen() const {
 
 void PtyProgram::Kill(int sig) {
   if (pid_ > 0 && !exited_) kill(pid_, sig);
+}
+
+long PtyProgram::Finish() {
+  if (pid_ <= 0) return 0;
+  Kill(SIGTERM);
+  // Reading on lets the program write its goodbye.
+  if (!WaitUntil([&] { return exited_; }, 2000)) {
+    Kill(SIGKILL);
+    WaitUntil([&] { return exited_; }, 2000);
+  }
+  return peakRssKiB_;
 }
 
 void PtyProgram::Resize(int columns, int rows) {
@@ -408,4 +504,4 @@ std::vector<unsigned char> PtyProgram::ReadFile(const std::string& name) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace e2e
+}  // namespace pty

@@ -1,19 +1,23 @@
 // Runs a program in a pseudo-terminal and decodes what it writes with
-// libvterm, so tests can look at the terminal as a user would see it:
-// glyphs, colours, attributes, cursor, alternate screen, exit status.
+// libvterm, so that tests and benchmarks look at the terminal as a user
+// would see it: glyphs, colours, attributes, cursor, alternate screen,
+// exit status, and the bytes of each answer with their timing.
 //
-//   e2e::PtyProgram p;
+//   pty::PtyProgram p;
 //   ASSERT_TRUE(p.Start()) << p.Error();        // rerarize, 80 x 25, fresh dir
 //   ASSERT_TRUE(p.WaitForText("PRESS <SPACE>"));
 //   p.Send(" ");
 //   EXPECT_EQ(p.Cell(22, 6).glyph, "[");
 //
 // Waits poll the terminal until their condition holds or the timeout ends;
-// they never sleep for a fixed time.
+// they never sleep for a fixed time. The ways of leaving RERARIZE that
+// the tests repeat are in pty/leaving.h.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,9 +28,9 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace e2e {
+namespace pty {
 
-// Key bytes as an xterm sends them.
+// Key bytes as an xterm sends them in its normal cursor mode.
 namespace keys {
 inline constexpr std::string_view kEsc = "\x1b";
 inline constexpr std::string_view kEnter = "\r";
@@ -45,16 +49,36 @@ inline constexpr std::string_view kAltX = "\x1bx";
 inline constexpr std::string_view kAltC = "\x1b" "c";
 }  // namespace keys
 
+// A key that the terminal encodes in whatever mode the program set
+// (cursor keys in normal or application form), for SendKey.
+struct Key {
+  enum Kind { kChar, kEnter, kEsc, kBackspace, kUp, kDown, kHome, kEnd, kPgUp, kPgDn };
+  Kind kind = kChar;
+  uint32_t ch = 0;  // kChar: the character (Unicode)
+  static Key Char(uint32_t c) { return {kChar, c}; }
+};
+
 // One cell of the terminal. Colours are palette indexes (0-255), -1 for
-// the terminal's default colour.
+// the terminal's default colour, 1000 + 24-bit value for a direct colour.
 struct CellInfo {
   std::string glyph;  // UTF-8; a blank for an empty cell
   int fg = -1;
   int bg = -1;
   bool bold = false;
   bool underline = false;
+  bool italic = false;
   bool blink = false;
   bool reverse = false;
+  bool strike = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// What came back for one key (or for the start).
+struct Answer {
+  long bytes = 0;
+  bool any = false;
+  double latencyMs = 0;  // from the write to the last byte
 };
 
 struct Options {
@@ -74,9 +98,12 @@ struct Options {
   // the same terminal may leave it (the mode belongs to the file, which
   // the program's input and output share).
   bool nonBlocking = false;
+  // The terminal in raw mode before the program starts (for a program
+  // such as cat that does not set it itself).
+  bool rawTerminal = false;
 };
 
-// The built rerarize: $RERARIZE_BIN (CTest sets it), else beside this test
+// The built rerarize: $RERARIZE_BIN (CTest sets it), else beside this
 // program.
 std::string ProgramPath();
 // Another program of the build, in the same directory as rerarize.
@@ -90,12 +117,16 @@ class PtyProgram {
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   bool Start(const Options& options = Options());
+  // Why Start or one of the leaving helpers failed.
   const std::string& Error() const { return error_; }
+  void SetError(std::string error) { error_ = std::move(error); }
 
   // Writes bytes to the program's terminal input. Bytes that follow a lone
   // Esc are held back until the program's Esc delay has passed, as they
   // would be from a real keyboard (Esc and a key in one read is an Alt key).
   void Send(std::string_view bytes);
+  // Sends a key as the terminal encodes it in the program's modes, at once.
+  void SendKey(Key key);
 
   // Waits until cond() holds, reading the program's output meanwhile.
   bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
@@ -106,7 +137,19 @@ class PtyProgram {
   // Waits until the program ended and all its output was read.
   bool WaitExit(int timeoutMs = 5000);
 
+  // Measuring. The first screen: everything from the start until quietMs
+  // pass without output (at most timeoutMs before the first byte).
+  Answer ReadStart(int quietMs, int timeoutMs);
+  // Sends the key and reads its answer until quietMs pass without output;
+  // gives up waiting for a first byte after firstByteMs. Output that came
+  // before the key belongs to no answer.
+  Answer Exchange(Key key, int quietMs, int firstByteMs);
+  // The bytes of the last answer (or of the start).
+  std::string LastBytes() const { return output_.substr(answerFrom_); }
+
   // The screen, 1-based.
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
   CellInfo Cell(int column, int row) const;
   std::string RowText(int row) const;
   // All rows, each followed by a newline.
@@ -137,8 +180,13 @@ class PtyProgram {
   int ExitCode() const { return exitCode_; }
   // The signal that ended it, 0 when it exited.
   int TermSignal() const { return termSignal_; }
+  // The program's peak resident set in KiB, once it ended.
+  long PeakResidentKiB() const { return peakRssKiB_; }
   pid_t Pid() const { return pid_; }
   void Kill(int sig);
+  // Ends the program (SIGTERM, then SIGKILL after two seconds), reading
+  // what it writes meanwhile; returns its peak resident set in KiB.
+  long Finish();
   // Changes the terminal size (the program gets SIGWINCH).
   void Resize(int columns, int rows);
   // Feeds bytes to the terminal as if another program had written them (a
@@ -151,8 +199,13 @@ class PtyProgram {
 
  private:
   void WriteInput(std::string_view bytes);
+  // Reads what is there; returns the bytes read, -1 at the end of output.
+  long ReadAvailable();
   // Reads output for up to timeoutMs; true when something was read.
   bool Pump(int timeoutMs);
+  // Reads until quietMs pass after the last byte; before the first byte,
+  // waits at most firstByteMs.
+  Answer ReadAnswer(Clock::time_point from, int quietMs, int firstByteMs);
   void Reap();
 
   friend struct VtermCallbacks;
@@ -165,6 +218,7 @@ class PtyProgram {
   bool eof_ = false;
   int exitCode_ = -1;
   int termSignal_ = 0;
+  long peakRssKiB_ = 0;
   bool cursorVisible_ = true;
   bool cursorBlink_ = true;
   int cursorShape_ = 1;
@@ -172,7 +226,10 @@ class PtyProgram {
   int bells_ = 0;
   std::string title_;
   long long loneEscAt_ = -1;
+  Clock::time_point started_;
+  Clock::time_point lastRead_;  // when the last read returned bytes
   std::string output_;
+  std::size_t answerFrom_ = 0;  // where the last answer starts in output_
   std::string error_;
   std::filesystem::path dir_;
   bool ownDir_ = false;
@@ -180,4 +237,4 @@ class PtyProgram {
   int rows_ = 25;
 };
 
-}  // namespace e2e
+}  // namespace pty
