@@ -244,7 +244,7 @@ bool StartWithoutRights(PtyProgram& p, const std::string& dir, std::string& skip
       ::chmod(bin, 0755);
       const std::string to = std::string(bin) + "/rerarize";
       std::error_code ec;
-      std::filesystem::copy_file(e2e::ProgramPath(), to, ec);
+      std::filesystem::copy_file(pty::ProgramPath(), to, ec);
       if (ec) return std::string();
       ::chmod(to.c_str(), 0755);
       static std::string made;
