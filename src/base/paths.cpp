@@ -11,13 +11,6 @@ constexpr std::size_t kDirMax = 67;
 constexpr std::size_t kNameMax = 8;
 constexpr std::size_t kExtMax = 4;
 
-bool FindAny(std::string_view pattern, uint8_t attrMask) {
-  platform::dos::SearchRec rec;
-  bool found = platform::dos::FindFirst(pattern, attrMask, rec);
-  platform::dos::FindClose(rec);
-  return found;
-}
-
 }  // namespace
 
 ShortString StripBackslash(std::string_view path) {
@@ -42,13 +35,13 @@ void SplitPath(std::string_view path, ShortString& dir, ShortString& name, Short
 }
 
 bool FileExists(std::string_view name) {
-  return FindAny(name, platform::dos::kArchive);
+  return platform::dos::FindAny(name, platform::dos::kArchive);
 }
 
 bool DirExists(std::string_view path) {
   ShortString pattern(path);
   pattern += "\\*.*";
-  return FindAny(pattern, platform::dos::kAnyFile);
+  return platform::dos::FindAny(pattern, platform::dos::kAnyFile);
 }
 
 }  // namespace base

@@ -363,6 +363,75 @@ bool Wanted(uint8_t attr, uint8_t mask) {
   return (attr & (kHidden | kSystem | kDirectory) & ~mask) == 0;
 }
 
+// The attributes and size of a directory entry; false when it cannot be
+// looked at or is neither a plain file nor a directory (devices, pipes and
+// sockets are not files a DOS program could use).
+bool StatEntry(const std::string& dir, const std::string& host, uint8_t& attr, uint32_t& size) {
+  struct stat st;
+  if (::stat(JoinHost(dir, host).c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
+  attr = Attributes(host, st);
+  size = DosSize(st);
+  return true;
+}
+
+// A search: the directory a pattern names and the name part to match there.
+struct Search {
+  Resolved where;
+  std::string name;  // the name part as given
+  std::string want;  // the name part in entry form
+};
+
+bool StartSearch(std::string_view pattern, Search& search) {
+  // The directory part ends at the last separator or colon, as DOS parses a
+  // path: "X:" names a drive, and a colon anywhere else leaves a directory
+  // that cannot be found (the name behind it is never matched in ".").
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (IsSeparator(pattern[i]) || pattern[i] == ':') cut = i + 1;
+  }
+  const std::string_view dirPart = pattern.substr(0, cut);
+  const std::string_view namePart = pattern.substr(cut);
+  if (namePart.empty()) return Fail(ENOENT);
+  if (!Resolve(dirPart.empty() ? std::string_view(".") : dirPart, search.where)) return false;
+  if (!search.where.exists || !IsDirectory(search.where.hostPath)) return Fail(ENOENT);
+  search.name = std::string(namePart);
+  search.want = ToEntryForm(namePart);
+  return true;
+}
+
+// Calls visit(entry, dotEntry) for each entry that the search matches and
+// the mask lets through, "." and ".." first, the directory's own entries
+// in the order the host lists them, until visit returns false. A name is
+// matched before its entry is looked at, so that a search in a large
+// directory costs a stat per match, not per entry. False when the
+// directory cannot be read.
+template <typename Visit>
+bool VisitMatches(const Search& search, uint8_t attrMask, Visit visit) {
+  const Resolved& where = search.where;
+  auto offer = [&](const SearchRec::Entry& e, bool dotEntry) {
+    return !Wanted(e.attr, attrMask) || visit(e, dotEntry);
+  };
+  // Every subdirectory holds "." and ".."; a drive's root holds neither.
+  if (where.hostPath != where.driveRoot) {
+    for (const char* dot : {".", ".."}) {
+      if (Matches(search.want, ToEntryForm(dot)) && !offer({dot, kDirectory, 0}, true)) return true;
+    }
+  }
+  DIR* d = ::opendir(where.hostPath.c_str());
+  if (d == nullptr) return Fail(errno);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string host = e->d_name;
+    SearchRec::Entry entry;
+    if (!HostNameToDos(host, entry.name) || !FitsEightThree(entry.name)) continue;
+    if (!Matches(search.want, ToEntryForm(entry.name))) continue;
+    if (!StatEntry(where.hostPath, host, entry.attr, entry.size)) continue;
+    if (!offer(entry, false)) break;
+  }
+  ::closedir(d);
+  return true;
+}
+
 // --- Writing ---------------------------------------------------------------
 
 bool WriteAll(int fd, const uint8_t* data, std::size_t size, const std::string& target) {
@@ -519,49 +588,16 @@ bool SameEntryName(std::string_view a, std::string_view b) { return Fold(a) == F
 
 bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
-  // The directory part ends at the last separator or colon, as DOS parses a
-  // path: "X:" names a drive, and a colon anywhere else leaves a directory
-  // that cannot be found (the name behind it is never matched in ".").
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (IsSeparator(pattern[i]) || pattern[i] == ':') cut = i + 1;
-  }
-  const std::string_view dirPart = pattern.substr(0, cut);
-  const std::string_view namePart = pattern.substr(cut);
-  if (namePart.empty()) return Fail(ENOENT);
-
-  Resolved where;
-  if (!Resolve(dirPart.empty() ? std::string_view(".") : dirPart, where)) return false;
-  if (!where.exists || !IsDirectory(where.hostPath)) return Fail(ENOENT);
-
-  const std::string want = ToEntryForm(namePart);
+  Search search;
+  if (!StartSearch(pattern, search)) return false;
   std::vector<SearchRec::Entry> found;
-  auto consider = [&](const std::string& dos, uint8_t attr, uint32_t size) {
-    if (Wanted(attr, attrMask) && Matches(want, ToEntryForm(dos))) {
-      found.push_back({dos, attr, size});
-    }
-  };
-  // Every subdirectory holds "." and ".."; a drive's root holds neither.
-  if (where.hostPath != where.driveRoot) {
-    consider(".", kDirectory, 0);
-    consider("..", kDirectory, 0);
-  }
-  const std::size_t firstListed = found.size();
-
-  DIR* d = ::opendir(where.hostPath.c_str());
-  if (d == nullptr) return Fail(errno);
-  while (const dirent* e = ::readdir(d)) {
-    const std::string host = e->d_name;
-    std::string dos;
-    if (!HostNameToDos(host, dos) || !FitsEightThree(dos)) continue;
-    struct stat st;
-    if (::stat(JoinHost(where.hostPath, host).c_str(), &st) != 0) continue;
-    // Devices, pipes and sockets are not files a DOS program could use.
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-    consider(dos, Attributes(host, st), DosSize(st));
-  }
-  ::closedir(d);
-
+  std::size_t firstListed = 0;
+  const bool listed = VisitMatches(search, attrMask, [&](const SearchRec::Entry& e, bool dotEntry) {
+    found.push_back(e);
+    if (dotEntry) firstListed = found.size();
+    return true;
+  });
+  if (!listed) return false;
   std::sort(found.begin() + static_cast<std::ptrdiff_t>(firstListed), found.end(),
             [](const SearchRec::Entry& a, const SearchRec::Entry& b) {
               const std::string fa = Fold(a.name);
@@ -571,6 +607,30 @@ bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) {
   rec.found = std::move(found);
   if (rec.found.empty()) return Fail(ENOENT);
   return FindNext(rec);
+}
+
+bool FindAny(std::string_view pattern, uint8_t attrMask) {
+  Search search;
+  if (!StartSearch(pattern, search)) return false;
+  // A name without wildcards is first tried under its own spelling: one
+  // stat instead of a pass over the directory.
+  const std::string exact = Cp437ToUtf8(search.name);
+  std::string dos;
+  if (search.name.find_first_of("*?") == std::string::npos && FitsEightThree(search.name) &&
+      HostNameToDos(exact, dos)) {
+    SearchRec::Entry e;
+    if (StatEntry(search.where.hostPath, exact, e.attr, e.size) && Wanted(e.attr, attrMask)) {
+      return true;
+    }
+  }
+  bool any = false;
+  if (!VisitMatches(search, attrMask, [&any](const SearchRec::Entry&, bool) {
+        any = true;
+        return false;
+      })) {
+    return false;
+  }
+  return any || Fail(ENOENT);
 }
 
 bool FindNext(SearchRec& rec) {

@@ -60,6 +60,9 @@ struct SearchRec {
 bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec);
 bool FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);
+// True when FindFirst would find an entry, without listing them all: for a
+// name without wildcards mostly a single look-up.
+bool FindAny(std::string_view pattern, uint8_t attrMask);
 
 // What a handle remembers of the file as it opened or last wrote it, so that
 // a save can tell whether someone else changed the file meanwhile.

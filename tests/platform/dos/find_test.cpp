@@ -110,43 +110,68 @@ TEST_F(DosTest, DriveRootHoldsNoDotEntries) {
   fs::current_path(root_);
 }
 
-// How the path utilities ask whether a file or a directory exists: a search
-// for the name with the archive mask, and for path + "\*.*" with every bit.
-TEST_F(DosTest, ExistenceChecksThroughFindFirst) {
+// How the file tests ask whether a file or a directory exists: a search for
+// the name with the archive mask, and for path + "\*.*" with every bit.
+// FindAny must answer as FindFirst does, also where a name's own spelling
+// is not the entry that matches.
+TEST_F(DosTest, FindAnyAnswersAsFindFirst) {
   MakeDir("c/Door/Empty");
   MakeDir("c/Bare");
   MakeFile("c/Door/F.TXT");
   MakeFile("c/Door/.hid");
+  MakeFile("c/Door/Long name.txt");
+  MakeDir("c/Door/a.txt");  // a directory under one spelling, a file under another
+  MakeFile("c/Door/A.TXT");
+  MakeFile("c/Door/REAL.DAT", Pattern(3));
+  ASSERT_EQ(::mkfifo(At("c/Door/PIPE.DAT").c_str(), 0644), 0);
+  fs::create_symlink(At("c/gone"), At("c/Door/BROKEN.DAT"));
+  fs::create_symlink(At("c/Door/REAL.DAT"), At("c/Door/LINK.DAT"));
+  MakeDir("r");
+  MakeFile("r/not 8.3 name");  // a root that holds no DOS entry
   MapDrive('C', At("c"));
-  auto fileExists = [](const std::string& name) {
-    SearchRec rec;
-    return FindFirst(name, 0x20, rec);
+  MapDrive('R', At("r"));
+  struct Case {
+    std::string pattern;
+    uint8_t mask;
+    bool found;
   };
-  auto dirExists = [](const std::string& path) {
-    SearchRec rec;
-    return FindFirst(path + "\\*.*", 0x3F, rec);
-  };
-  const std::vector<std::pair<std::string, bool>> files = {
-      {"C:\\DOOR\\F.TXT", true},  {"c:\\door\\f.txt", true}, {"C:\\DOOR\\*.TXT", true},
-      {"C:\\DOOR\\EMPTY", false},  // a directory is not a file
-      {"C:\\DOOR\\.HID", false},   {"C:\\DOOR\\G.TXT", false}, {"E:\\DOOR\\F.TXT", false},
-      {"C:\\NODIR\\F.TXT", false}, {"C:\\DOOR\\", false},      {"C:\\D*\\F.TXT", false},
+  const std::vector<Case> cases = {
+      {"C:\\DOOR\\F.TXT", 0x20, true},  {"c:\\door\\f.txt", 0x20, true},
+      {"C:\\DOOR\\*.TXT", 0x20, true},  {"C:\\DOOR\\?.TXT", 0x20, true},
+      {"C:\\DOOR\\EMPTY", 0x20, false},  // a directory is not a file
+      {"C:\\DOOR\\EMPTY", 0x10, true},
+      {"C:\\DOOR\\.HID", 0x20, false},   {"C:\\DOOR\\G.TXT", 0x20, false},
+      {"E:\\DOOR\\F.TXT", 0x20, false},  {"C:\\NODIR\\F.TXT", 0x20, false},
+      {"C:\\DOOR\\", 0x20, false},       {"C:\\D*\\F.TXT", 0x20, false},
+      {"C:\\DOOR\\a.txt", 0x20, true},   // the file A.TXT answers to it
+      {"C:\\DOOR\\A.TXT", 0x20, true},
+      {"C:\\DOOR\\a.TXT", 0x20, true},
+      {"C:\\DOOR\\Long name.txt", 0x20, false},  // not an 8.3 name
+      {"C:\\DOOR\\LONGNAMEXYZ.TXT", 0x20, false},
+      {"C:\\DOOR\\REALFILE.DAT", 0x20, false},
+      {"C:\\DOOR\\REAL.DATA", 0x20, true},  // cut to 8.3 as DOS cuts it
+      {"C:\\DOOR\\PIPE.DAT", 0x3F, false},  // not a plain file
+      {"C:\\DOOR\\BROKEN.DAT", 0x3F, false},
+      {"C:\\DOOR\\LINK.DAT", 0x20, true},
       // A colon ends the directory part wherever it stands; only "X:" is a
       // drive. What follows another one is no longer taken as a longer name.
-      {"C:\\DOOR\\F.TXT x C:Y", false}, {"C:\\DOOR\\F.TXTX:", false},
-      {"C:\\DOOR\\F.TXT x", true},
+      {"C:\\DOOR\\F.TXT x C:Y", 0x20, false}, {"C:\\DOOR\\F.TXTX:", 0x20, false},
+      {"C:\\DOOR\\F.TXT x", 0x20, true},
+      // Directories: path + "\*.*".
+      {"C:\\DOOR\\EMPTY\\*.*", 0x3F, true},  // "." and ".."
+      {"C:\\DOOR\\*.*", 0x3F, true},         {"C:\\BARE\\*.*", 0x3F, true},
+      {"C:\\DOOR\\MISSING\\*.*", 0x3F, false},
+      {"C:\\DOOR\\F.TXT\\*.*", 0x3F, false},  // a file is no directory
+      {"C:\\DOOR\\EMPTY\\\\*.*", 0x3F, false},  // two backslashes in a row
+      {"C:\\*.*", 0x3F, true},                  // the root counts when it holds an entry
+      {"R:\\*.*", 0x3F, false},
+      {"E:\\*.*", 0x3F, false},
   };
-  for (const auto& [name, want] : files) EXPECT_EQ(fileExists(name), want) << name;
-  const std::vector<std::pair<std::string, bool>> dirs = {
-      {"C:\\DOOR\\EMPTY", true},  // "." and ".."
-      {"C:\\DOOR", true},         {"C:\\BARE", true},
-      {"C:\\DOOR\\MISSING", false},
-      {"C:\\DOOR\\F.TXT", false},  // a file is no directory
-      {"C:\\DOOR\\EMPTY\\", false},  // two backslashes in a row
-      {"C:", true},                  // the root counts when it holds an entry
-      {"E:", false},
-  };
-  for (const auto& [path, want] : dirs) EXPECT_EQ(dirExists(path), want) << path;
+  for (const Case& c : cases) {
+    SearchRec rec;
+    EXPECT_EQ(FindFirst(c.pattern, c.mask, rec), c.found) << c.pattern;
+    EXPECT_EQ(platform::dos::FindAny(c.pattern, c.mask), c.found) << c.pattern;
+  }
 }
 
 TEST_F(DosTest, SearchEndsAndStaysEnded) {
