@@ -5,10 +5,6 @@
 namespace config {
 namespace {
 
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kItemColumn = 12;
 
 // A ColourPair (background byte, then foreground byte) is picked on the full
@@ -83,13 +79,13 @@ void EditColours() {
     screen::BlankCells(1, 25, 80, 0);
     if (!item.help.empty()) screen::WriteAt(1, 25, 7, item.help);
     key = screen::ReadMenuKey();
-    if (key == kDown || key == kUp) {
+    if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(kItemColumn, row, 7, item.field->label);
-      current = key == kDown ? (current + 1) % kItems : (current + kItems - 1) % kItems;
-    } else if (key == kEnter) {
+      current = key == keys::kDown ? (current + 1) % kItems : (current + kItems - 1) % kItems;
+    } else if (key == keys::kEnter) {
       PickItemColour(item);
     }
-  } while (key != kEsc);
+  } while (key != keys::kEsc);
   screen::RestoreScreen(1);
 }
 

@@ -12,10 +12,6 @@ namespace {
 constexpr uint8_t kLabelAttr = 7;
 constexpr uint8_t kValueAttr = 15;
 constexpr uint8_t kBarAttr = 0x70;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kArrow = 26;  // the right arrow of code page 437
 constexpr uint8_t kNumberWidth = 5;
 constexpr uint8_t kAddressWidth = 23;
@@ -141,7 +137,7 @@ void EditNumber(Field f, uint8_t column, uint8_t row) {
   const uint8_t key =
       screen::EditField(column, row, kNumberWidth, screen::DigitChars, false, text, text);
   // Esc keeps the stored number, even one above the limit.
-  const uint32_t n = key == kEsc ? old : static_cast<uint32_t>(base::StrToIntMax(text, kNumberMax));
+  const uint32_t n = key == keys::kEsc ? old : static_cast<uint32_t>(base::StrToIntMax(text, kNumberMax));
   SetNumber(f, n);
   screen::WriteAt(column, row, kLabelAttr, std::string(shown, ' '));
   screen::WriteAt(column, row, kValueAttr, DecimalText(n));
@@ -153,7 +149,7 @@ void EditAddress(Field f, uint8_t column, uint8_t row) {
       screen::EditField(column, row, kAddressWidth, screen::AddressChars, false, text, text);
   // Esc keeps the stored address as it is, even a part above 65000 that a
   // new parse of its text would turn into 0.
-  if (key != kEsc) {
+  if (key != keys::kEsc) {
     NetAddress a;
     text = ParseNetAddress(text, a.zone, a.net, a.node, a.point);
     SetAddress(f, a);
@@ -174,12 +170,12 @@ void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
   do {
     screen::WriteAt(62, chosen + 2, kBarAttr, BbsTypeNames[chosen]);
     key = screen::ReadMenuKey();
-    if (key == kDown || key == kUp) {
+    if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(62, chosen + 2, kLabelAttr, BbsTypeNames[chosen]);
-      if (key == kDown) chosen = chosen == kChooserTypes ? 1 : chosen + 1;
+      if (key == keys::kDown) chosen = chosen == kChooserTypes ? 1 : chosen + 1;
       else chosen = chosen == 1 ? kChooserTypes : chosen - 1;
     }
-  } while (key != kEnter && key != kEsc);
+  } while (key != keys::kEnter && key != keys::kEsc);
   screen::RestoreScreen(2);
   SetByte(f.offset, chosen);
   screen::WriteAt(column, row, kValueAttr, BbsTypeText(chosen));
@@ -297,13 +293,13 @@ void RunPage(const Page& page, std::size_t base) {
     screen::BlankCells(1, 25, 80, 0);
     if (!item.help.empty()) screen::WriteAt(1, 25, kLabelAttr, item.help);
     key = screen::ReadMenuKey();
-    if (key == kDown || key == kUp) {
+    if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(page.labelColumn, row, kLabelAttr, label);
-      current = key == kDown ? (current + 1) % count : (current + count - 1) % count;
-    } else if (key == kEnter) {
+      current = key == keys::kDown ? (current + 1) % count : (current + count - 1) % count;
+    } else if (key == keys::kEnter) {
       ActOn(page, item, base, row);
     }
-  } while (key != kEsc);
+  } while (key != keys::kEsc);
   screen::RestoreScreen(page.slot);
 }
 

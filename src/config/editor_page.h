@@ -12,9 +12,12 @@
 
 #include "base/base.h"
 #include "config/config.h"
+#include "platform/keys.h"
 #include "screen/screen.h"
 
 namespace config {
+
+namespace keys = platform::keys;
 
 // What Enter does on an item. Most items do what their field's kind asks;
 // a text can also be a path or a command line with checks of its own.

@@ -5,10 +5,6 @@
 namespace config {
 namespace {
 
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kCheckMark = 251;
 
 consteval const FieldInfo* F(Field f) { return ProtocolField(f); }
@@ -86,14 +82,14 @@ void EditProtocols() {
     screen::WriteAt(kListColumn, row, 7, marker);
     screen::WriteAt(kNameColumn, row, 0x70, bar);
     key = screen::ReadMenuKey();
-    if (key == kDown || key == kUp) {
+    if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(kNameColumn, row, 7, bar);
       const int slots = static_cast<int>(kProtocolSlots);
-      current = key == kDown ? current % slots + 1 : (current + slots - 2) % slots + 1;
-    } else if (key == kEnter) {
+      current = key == keys::kDown ? current % slots + 1 : (current + slots - 2) % slots + 1;
+    } else if (key == keys::kEnter) {
       RunPage(kProtocolPage, ProtocolOffset(current));
     }
-  } while (key != kEsc);
+  } while (key != keys::kEsc);
   screen::RestoreScreen(1);
 }
 

@@ -11,10 +11,13 @@
 #include "config/config.h"
 #include "language/language.h"
 #include "platform/dos.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
 namespace language {
+
+namespace keys = platform::keys;
 
 namespace {
 
@@ -111,70 +114,65 @@ struct KeyHandler {
 };
 
 constexpr KeyHandler kKeyHandlers[] = {
-    // Down
-    {0, 80, [] { return row < kPageRows && current < kEntryCount; },
+    {0, keys::kDown, [] { return row < kPageRows && current < kEntryCount; },
      [] { Unhighlight(); ++current; ++row; }},
-    {0, 80, [] { return row == kPageRows && current < kEntryCount; },
+    {0, keys::kDown, [] { return row == kPageRows && current < kEntryCount; },
      [] {
        Unhighlight();
        ++current;
        screen::ScrollUp(1, kListTop, 80, kListBottom, 1, kListAttr);
      }},
-    // Up
-    {0, 72, [] { return row > 1 && current > 1; },
+    {0, keys::kUp, [] { return row > 1 && current > 1; },
      [] { Unhighlight(); --current; --row; }},
-    {0, 72, [] { return row == 1 && current > 1; },
+    {0, keys::kUp, [] { return row == 1 && current > 1; },
      [] {
        Unhighlight();
        --current;
        screen::ScrollDown(1, kListTop, 80, kListBottom, 1, kListAttr);
      }},
-    // PgDn
-    {0, 81, [] { return row < kPageRows && current < kEntryCount; },
+    {0, keys::kPgDn, [] { return row < kPageRows && current < kEntryCount; },
      [] {
        Unhighlight();
        current += kPageRows - row;
        row = kPageRows;
      }},
-    {0, 81, [] { return row == kPageRows && current < kEntryCount; },
+    {0, keys::kPgDn, [] { return row == kPageRows && current < kEntryCount; },
      [] {
        current = std::min(current + kPageRows, kEntryCount);
        RedrawPage(current - kPageRows + 1);
      }},
-    // PgUp
-    {0, 73, [] { return row > 1 && current > 1; },
+    {0, keys::kPgUp, [] { return row > 1 && current > 1; },
      [] {
        Unhighlight();
        current -= row - 1;
        row = 1;
      }},
-    {0, 73, [] { return row == 1 && current > 1; },
+    {0, keys::kPgUp, [] { return row == 1 && current > 1; },
      [] {
        current = current > kPageRows ? current - kPageRows : 1;
        RedrawPage(current);
      }},
-    // Home, End
-    {0, 71, [] { return current != 1; },
+    {0, keys::kHome, [] { return current != 1; },
      [] {
        row = 1;
        current = 1;
        RedrawPage(1);
      }},
-    {0, 79, [] { return current != kEntryCount; },
+    {0, keys::kEnd, [] { return current != kEntryCount; },
      [] {
        row = kPageRows;
        current = kEntryCount;
        RedrawPage(kEntryCount - kPageRows + 1);
      }},
-    // Enter, Alt-C, Alt-X; Esc is handled by the loop itself
-    {13, 0, [] { return true; }, EditText},
-    {0, 46, [] { return Current().colourMode != kNoColour; }, ChooseColour},
-    {0, 45, [] { return true; }, EditDescription},
+    // Esc is handled by the loop itself.
+    {keys::kEnter, 0, [] { return true; }, EditText},
+    {0, keys::kAltC, [] { return Current().colourMode != kNoColour; }, ChooseColour},
+    {0, keys::kAltX, [] { return true; }, EditDescription},
 };
 
 bool Matches(const KeyHandler& h) {
-  if (h.character != 0) return keyChar == h.character;
-  return keyChar == 0 && keyExt == h.ext;
+  if (h.character != keys::kExtended) return keyChar == h.character;
+  return keyChar == keys::kExtended && keyExt == h.ext;
 }
 
 void DrawPassLines() {
@@ -213,7 +211,7 @@ void EditEntries() {
   for (;;) {
     DrawPassLines();
     keyChar = platform::ReadKey();
-    keyExt = keyChar == 0 ? platform::ReadKey() : 0;
+    keyExt = keyChar == keys::kExtended ? platform::ReadKey() : 0;
     for (const KeyHandler& h : kKeyHandlers) {
       if (Matches(h) && h.when()) {
         h.act();
@@ -221,7 +219,7 @@ void EditEntries() {
         break;
       }
     }
-    if (keyChar == 27) return;
+    if (keyChar == keys::kEsc) return;
   }
 }
 
@@ -237,7 +235,7 @@ void EditLanguageFile(std::string_view name) {
       // Someone else changed the file since it was loaded: only on y is it
       // replaced; otherwise back to the list, as after Esc in the box.
       if (!screen::ConfirmOverwrite(name)) {
-        key = 27;
+        key = keys::kEsc;
         continue;
       }
       saved = SaveLanguageFile(true);
@@ -249,9 +247,9 @@ void EditLanguageFile(std::string_view name) {
       screen::BlankCells(1, 25, 80, 0);
       screen::WriteAt(1, 25, 7, "Error writing " + std::string(name) + " !");
       screen::ReadMenuKey();
-      key = 27;
+      key = keys::kEsc;
     }
-  } while (key != 13 && key != 'Y' && key != 'N');
+  } while (key != keys::kEnter && key != 'Y' && key != 'N');
   CloseLanguageFile();
 }
 

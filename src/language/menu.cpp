@@ -9,10 +9,13 @@
 #include "base/base.h"
 #include "language/language.h"
 #include "platform/dos.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
 namespace language {
+
+namespace keys = platform::keys;
 
 std::string LanguageFileName;
 
@@ -51,14 +54,6 @@ constexpr Label kMenuLabels[] = {
     {52, 21, 7, "LNG-Code:"},
     {62, 21, 3, kLanguageSignature.data()},  // the code that a file starts with
 };
-
-// Menu codes; a letter and an extended key with the same code act alike.
-constexpr uint8_t kCodeEnter = 13;
-constexpr uint8_t kCodeEsc = 27;
-constexpr uint8_t kCodeUp = 72;    // Up, H
-constexpr uint8_t kCodeNew = 78;   // N
-constexpr uint8_t kCodeDown = 80;  // Down, P
-constexpr uint8_t kCodeRead = 82;  // R, Ins
 
 std::string NumberedFileName(const std::string& numberText) {
   return "TOLVER" + numberText + ".LNG";
@@ -176,20 +171,22 @@ void LanguageMenu() {
     uint8_t code = 0;
     for (;;) {
       if (fileCount > 0) DrawCursorName(112);
+      // One code: a letter acts as the extended key of its code (H as Up,
+      // P as Down, R as Ins).
       code = screen::ReadMenuKey();
       if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
-      if (code == kCodeDown && fileCount > 0) {
+      if (code == keys::kDown && fileCount > 0) {
         DrawCursorName(7);
         cursor = cursor == fileCount ? 1 : cursor + 1;
-      } else if (code == kCodeUp && fileCount > 0) {
+      } else if (code == keys::kUp && fileCount > 0) {
         DrawCursorName(7);
         cursor = cursor == 1 ? fileCount : cursor - 1;
-      } else if (code == kCodeNew) {
+      } else if (code == 'N') {
         CreateDialog();
         break;
-      } else if (code == kCodeRead) {
+      } else if (code == keys::kIns) {
         ReadDialog();
-      } else if (code == kCodeEnter) {
+      } else if (code == keys::kEnter) {
         if (fileCount > 0) {
           screen::SaveScreen(2);
           LanguageFileName = fileList[cursor - 1].fileName;
@@ -197,11 +194,11 @@ void LanguageMenu() {
           screen::RestoreScreen(2);
         }
         break;
-      } else if (code == kCodeEsc) {
+      } else if (code == keys::kEsc) {
         break;
       }
     }
-    if (code == kCodeEsc) break;
+    if (code == keys::kEsc) break;
   }
   screen::RestoreScreen(1);
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/keys.h"
+
 namespace platform {
 namespace {
 
@@ -151,13 +153,13 @@ uint8_t ReadKey() {
     machine.pendingScan = false;
     return machine.pendingCode;
   }
-  if (backend == nullptr) return 27;
+  if (backend == nullptr) return keys::kEsc;
   backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape);
   KeyEvent key = backend->NextKey();
   if (key.extended) {
     machine.pendingScan = true;
     machine.pendingCode = key.code;
-    return 0;
+    return keys::kExtended;
   }
   return key.code;
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_look.h"
 #include "platform/terminal_writer.h"
@@ -754,7 +755,7 @@ class TerminalDevice final : public Backend {
   }
 
   KeyEvent NextKey() override {
-    if (!term.started) return {false, 27};
+    if (!term.started) return {false, keys::kEsc};
     return WaitForKey();
   }
 

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
 namespace screen {
+
+namespace keys = platform::keys;
+
 namespace {
 
 constexpr int kCells = platform::kColumns * platform::kRows;
@@ -176,8 +180,8 @@ bool ConfirmSave(uint8_t& key, bool shadow) {
   do {
     key = platform::ReadKey();
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
-  } while (key != 13 && key != 27 && key != 'N' && key != 'Y');
-  return key == 13 || key == 'Y';
+  } while (key != keys::kEnter && key != keys::kEsc && key != 'N' && key != 'Y');
+  return key == keys::kEnter || key == 'Y';
 }
 
 bool ConfirmOverwrite(std::string_view fileName) {
@@ -188,14 +192,14 @@ bool ConfirmOverwrite(std::string_view fileName) {
   BlankCells(1, 25, 80, 0);
   WriteAt(1, 25, 7, std::string(fileName) + " was changed since it was read ! Overwrite (y/N)");
   const uint8_t key = platform::ReadKey();
-  if (key == 0) platform::ReadKey();  // an extended key says no
+  if (key == keys::kExtended) platform::ReadKey();  // an extended key says no
   std::copy(kept.begin(), kept.end(), row25);
   return key == 'y' || key == 'Y';
 }
 
 uint8_t ReadMenuKey() {
   uint8_t code = platform::ReadKey();
-  if (code == 0) code = platform::ReadKey();
+  if (code == keys::kExtended) code = platform::ReadKey();
   return code;
 }
 

@@ -1,8 +1,11 @@
 // The one-line input editor and the character sets that the editors pass it.
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
 namespace screen {
+
+namespace keys = platform::keys;
 
 CharSet TextChars;
 CharSet DirChars;
@@ -77,7 +80,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
     if (upCase && code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
     bool extended = false;
     uint8_t scan = 0;
-    if (code == 0) {
+    if (code == keys::kExtended) {
       scan = platform::ReadKey();
       extended = true;
     }
@@ -99,7 +102,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
         WriteFrom(x, y, s);
         cursorToPos();
       }
-    } else if (!extended && code == 8) {
+    } else if (!extended && code == keys::kBackspace) {
       if (pos > 0) {
         bool atEnd = pos == s.size();
         s.erase(pos - 1, 1);
@@ -115,7 +118,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
       }
     } else if (extended) {
       switch (scan) {
-        case 82:  // Ins
+        case keys::kIns:
           insert = !insert;
           if (insert) {
             BlockCursor();
@@ -123,7 +126,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
             LineCursor();
           }
           break;
-        case 83:  // Del
+        case keys::kDel:
           if (pos < s.size()) {
             s.erase(pos, 1);
             WriteFrom(x, y, s);
@@ -131,25 +134,25 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
             cursorToPos();
           }
           break;
-        case 75:  // Left
+        case keys::kLeft:
           if (pos > 0) {
             --pos;
             cursorToPos();
           }
           break;
-        case 77:  // Right
+        case keys::kRight:
           if (pos < s.size()) {
             ++pos;
             cursorToPos();
           }
           break;
-        case 71:  // Home
+        case keys::kHome:
           if (pos > 0) {
             pos = 0;
             cursorToPos();
           }
           break;
-        case 79:  // End
+        case keys::kEnd:
           if (pos != s.size()) {
             pos = s.size();
             cursorToPos();
@@ -159,9 +162,9 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
           break;
       }
     }
-  } while (code != 13 && code != 27);
+  } while (code != keys::kEnter && code != keys::kEsc);
 
-  if (code == 27) s = initial;
+  if (code == keys::kEsc) s = initial;
   WriteFrom(x, y, s);
   WriteRepeated(' ', maxLen - static_cast<int>(s.size()));
   platform::TextColor(7);

@@ -1,9 +1,13 @@
 // The colour pickers: a grid of sample characters with a marker moved by the
 // arrow keys; the caller's variables always hold the colour under the marker.
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
 namespace screen {
+
+namespace keys = platform::keys;
+
 namespace {
 
 constexpr uint8_t kSample = 4;
@@ -49,23 +53,23 @@ void PickColour(uint8_t x, uint8_t y, uint8_t& bg, uint8_t& fg) {
   do {
     DrawCell(x, y, bg, fg, kMarker);
     code = ReadMenuKey();
-    if (bg < kLastBackground && code == 80) {
+    if (bg < kLastBackground && code == keys::kDown) {
       DrawCell(x, y, bg, fg, kSample);
       ++bg;
     }
-    if (bg > 0 && code == 72) {
+    if (bg > 0 && code == keys::kUp) {
       DrawCell(x, y, bg, fg, kSample);
       --bg;
     }
-    if (fg < kLastForeground && code == 77) {
+    if (fg < kLastForeground && code == keys::kRight) {
       DrawCell(x, y, bg, fg, kSample);
       ++fg;
     }
-    if (fg > 0 && code == 75) {
+    if (fg > 0 && code == keys::kLeft) {
       DrawCell(x, y, bg, fg, kSample);
       --fg;
     }
-  } while (code != 13 && code != 27);
+  } while (code != keys::kEnter && code != keys::kEsc);
   ResetConsoleColours();
 }
 
@@ -82,15 +86,15 @@ void PickForeground(uint8_t x, uint8_t y, uint8_t bg, uint8_t& fg) {
   do {
     DrawForegroundCell(x, y, fg, kMarker);
     code = ReadMenuKey();
-    if (fg < kLastForeground && code == 77) {
+    if (fg < kLastForeground && code == keys::kRight) {
       DrawForegroundCell(x, y, fg, kSample);
       ++fg;
     }
-    if (fg > 0 && code == 75) {
+    if (fg > 0 && code == keys::kLeft) {
       DrawForegroundCell(x, y, fg, kSample);
       --fg;
     }
-  } while (code != 13 && code != 27);
+  } while (code != keys::kEnter && code != keys::kEsc);
   ResetConsoleColours();
 }
 

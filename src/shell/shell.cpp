@@ -8,10 +8,14 @@
 
 #include "config/config.h"
 #include "language/language.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 
 namespace shell {
+
+namespace keys = platform::keys;
+
 namespace {
 
 constexpr std::string_view kBanner =
@@ -20,9 +24,6 @@ static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
 
 constexpr std::string_view kConfigName = "TOLVER.CFG";
 constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
-
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 
 // The main-menu window and its items.
 struct MenuItem {
@@ -63,7 +64,7 @@ void DrawMainMenu() {
 uint8_t ReadMenuChoice() {
   for (;;) {
     uint8_t code = platform::ReadKey();
-    if (code == kEsc) return code;
+    if (code == keys::kEsc) return code;
     for (const MenuAction& a : kMenuActions) {
       if (a.key == code) return code;
     }
@@ -73,7 +74,7 @@ uint8_t ReadMenuChoice() {
 // The save prompt over the desktop pattern; the menu comes back after it.
 // Returns the answer: Enter, 'Y', 'N' or Esc.
 uint8_t AskSave() {
-  uint8_t answer = kEsc;
+  uint8_t answer = keys::kEsc;
   screen::SaveScreen(3);
   screen::ShadeArea(20, 5, 61, 13, 6);
   screen::ConfirmSave(answer, true);
@@ -90,7 +91,7 @@ void RunMainMenu() {
     platform::TextColor(7);
     platform::TextBackground(0);
     uint8_t key = ReadMenuChoice();
-    if (key != kEsc) {
+    if (key != keys::kEsc) {
       for (const MenuAction& a : kMenuActions) {
         if (a.key == key) a.run();
       }
@@ -98,7 +99,7 @@ void RunMainMenu() {
     }
     uint8_t answer = AskSave();
     if (answer == 'N') break;
-    if (answer != kEnter && answer != 'Y') continue;
+    if (answer != keys::kEnter && answer != 'Y') continue;
     bool saved = config::SaveConfig();
     if (!saved && config::ConfigChangedMeanwhile()) {
       // Someone else changed the file since it was read: only on y is it
