@@ -116,6 +116,7 @@ TEST_F(DosTest, DriveRootHoldsNoDotEntries) {
 // is not the entry that matches.
 TEST_F(DosTest, FindAnyAnswersAsFindFirst) {
   MakeDir("c/Door/Empty");
+  MakeDir("c/Door/SUB");
   MakeDir("c/Bare");
   MakeFile("c/Door/F.TXT");
   MakeFile("c/Door/.hid");
@@ -140,6 +141,7 @@ TEST_F(DosTest, FindAnyAnswersAsFindFirst) {
       {"C:\\DOOR\\*.TXT", 0x20, true},  {"C:\\DOOR\\?.TXT", 0x20, true},
       {"C:\\DOOR\\EMPTY", 0x20, false},  // a directory is not a file
       {"C:\\DOOR\\EMPTY", 0x10, true},
+      {"C:\\DOOR\\SUB", 0x20, false},      {"C:\\DOOR\\SUB", 0x10, true},
       {"C:\\DOOR\\.HID", 0x20, false},   {"C:\\DOOR\\G.TXT", 0x20, false},
       {"E:\\DOOR\\F.TXT", 0x20, false},  {"C:\\NODIR\\F.TXT", 0x20, false},
       {"C:\\DOOR\\", 0x20, false},       {"C:\\D*\\F.TXT", 0x20, false},
