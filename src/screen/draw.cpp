@@ -2,6 +2,7 @@
 // slots, the cursor record and the save prompt.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -87,6 +88,28 @@ void FillRect(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr
 
 bool ValidSlot(uint8_t slot) { return slot >= 1 && slot <= kSlots; }
 
+// The nesting of the slots (screen.h).
+[[maybe_unused]] bool MayFill(uint8_t slot) {
+  const auto& full = state.slotFull;
+  if (!ValidSlot(slot) || full[slot - 1]) return false;
+  switch (slot) {
+    case 1: return !full[1] && !full[2];
+    case 2: return full[0] && !full[2];
+    case 3: return full[0] == full[1];
+    default: return true;
+  }
+}
+
+[[maybe_unused]] bool MayGiveBack(uint8_t slot) {
+  const auto& full = state.slotFull;
+  if (!ValidSlot(slot) || !full[slot - 1]) return false;
+  switch (slot) {
+    case 1: return !full[1] && !full[2];
+    case 2: return !full[2];
+    default: return true;
+  }
+}
+
 }  // namespace
 
 void InitScreen() {
@@ -143,6 +166,7 @@ void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
 }
 
 void SaveScreen(uint8_t slot) {
+  assert(MayFill(slot) && "saved screens nest: see screen.h");
   if (!ValidSlot(slot)) return;
   // A slot that is still full is simply replaced by the new copy.
   const uint8_t* from = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();
@@ -151,6 +175,7 @@ void SaveScreen(uint8_t slot) {
 }
 
 void RestoreScreen(uint8_t slot) {
+  assert(MayGiveBack(slot) && "saved screens nest: see screen.h");
   if (!ValidSlot(slot)) return;
   if (!state.slotFull[slot - 1]) return;  // nothing saved there: leave the screen as it is
   uint8_t* to = IsColourDisplay() ? platform::ColourDisplay() : platform::MonoDisplay();

@@ -19,6 +19,18 @@ void BlankCells(uint8_t column, uint8_t row, uint8_t count, uint8_t attr);
 void ShadeArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
 void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr,
                 std::string_view title, bool shadow);
+// Saved screens: four slots, each a copy of the whole display, owned by the
+// modal loops that draw over it and nested as those loops are:
+// - slot 4 holds the DOS screen while the program runs;
+// - slot 1 is held by an editor that the main menu opened, which gives the
+//   main menu back exactly as it found it;
+// - slot 2 only above slot 1 (a page or box of that editor);
+// - slot 3 only above both, or alone under the main menu's save prompt;
+// - a slot is filled only when it is free, and given back only when no slot
+//   above it (1 < 2 < 3) is in use.
+// Debug builds assert the rule. Otherwise a full slot is replaced by the
+// new copy, restoring a free slot leaves the screen as it is, and slots
+// outside 1 to 4 do nothing.
 void SaveScreen(uint8_t slot);
 void RestoreScreen(uint8_t slot);
 // True while the slot holds a saved screen (for tests and checks).

@@ -10,10 +10,11 @@
 //   bytes, and no temporary file stays behind;
 // - nothing is drawn outside the active display (the other display stays
 //   as it was) and the cursor stays on the screen with one of its shapes;
-// - the saved screens nest: slot 4 holds the DOS screen throughout, an
-//   editor holds slot 1 and returns to the main menu exactly as it found it,
-//   slot 2 only above slot 1, slot 3 only above both or under the main save
-//   prompt, and each screen that is waiting for a key holds the slots it owns;
+// - the saved screens nest as screen/screen.h states (slot 4 the DOS screen
+//   throughout, slot 1 an editor's, which gives the main menu back exactly as
+//   it found it, slot 2 only above slot 1, slot 3 only above both or under
+//   the main save prompt), and each screen that is waiting for a key holds
+//   the slots it owns;
 // - when the program ends, the DOS screen, cursor shape and row come back.
 #include <gtest/gtest.h>
 

@@ -195,31 +195,76 @@ TEST_F(Draw, SlotsNestAndGiveBackExactlyTheirScreen) {
   EXPECT_FALSE(screen::SlotInUse(1));
 }
 
+// A slot used against the nesting rule of screen.h stops a debug build; a
+// release build goes on as described there.
 TEST_F(Draw, SlotOutsideOneToFourAndEmptySlotDoNothing) {
   screen::WriteAt(1, 1, 7, "KEEP");
   auto before = Snapshot(platform::ColourDisplay());
   for (uint8_t slot : {0, 5, 255}) {
-    screen::SaveScreen(slot);
+    EXPECT_DEBUG_DEATH(screen::SaveScreen(slot), "nest") << int(slot);
     EXPECT_FALSE(screen::SlotInUse(slot));
   }
-  screen::RestoreScreen(0);
-  screen::RestoreScreen(5);
-  screen::RestoreScreen(3);  // never saved
+  EXPECT_DEBUG_DEATH(screen::RestoreScreen(0), "nest");
+  EXPECT_DEBUG_DEATH(screen::RestoreScreen(5), "nest");
+  EXPECT_DEBUG_DEATH(screen::RestoreScreen(3), "nest");  // never saved
   EXPECT_EQ(Snapshot(platform::ColourDisplay()), before);
 }
 
 TEST_F(Draw, SavingIntoAFullSlotReplacesIt) {
+#ifdef NDEBUG
+  constexpr bool kReplaced = true;
+#else
+  constexpr bool kReplaced = false;  // the second save stopped in a child
+#endif
+  screen::SaveScreen(1);
   screen::WriteAt(1, 1, 7, "FIRST");
   screen::SaveScreen(2);
   screen::WriteAt(1, 1, 7, "AGAIN");
-  screen::SaveScreen(2);
+  EXPECT_DEBUG_DEATH(screen::SaveScreen(2), "nest");
   screen::WriteAt(1, 1, 7, "LATER");
   screen::RestoreScreen(2);
-  EXPECT_EQ(RowBytes(1, 1, 5), "AGAIN");
+  EXPECT_EQ(RowBytes(1, 1, 5), kReplaced ? "AGAIN" : "FIRST");
   EXPECT_FALSE(screen::SlotInUse(2));
   screen::WriteAt(1, 1, 7, "FINAL");
-  screen::RestoreScreen(2);  // empty now: the screen stays
+  EXPECT_DEBUG_DEATH(screen::RestoreScreen(2), "nest");  // empty now: the screen stays
   EXPECT_EQ(RowBytes(1, 1, 5), "FINAL");
+  screen::RestoreScreen(1);
+}
+
+// Each step against the nesting rule, from a state that the program reaches.
+TEST_F(Draw, SlotsOutOfTheirNestingStopADebugBuild) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> held;  // filled in this order first
+    bool save;                  // the step: fill or give back
+    uint8_t slot;
+  };
+  const Case cases[] = {
+      {"slot 2 without slot 1", {}, true, 2},
+      {"slot 3 above slot 1 alone", {1}, true, 3},
+      {"slot 1 under slot 3", {3}, true, 1},
+      {"slot 1 again", {1}, true, 1},
+      {"slot 1 given back under slot 2", {1, 2}, false, 1},
+      {"slot 2 given back under slot 3", {1, 2, 3}, false, 2},
+  };
+  for (const Case& c : cases) {
+    screen::ResetScreenState();
+    for (uint8_t slot : c.held) screen::SaveScreen(slot);
+    if (c.save) {
+      EXPECT_DEBUG_DEATH(screen::SaveScreen(c.slot), "nest") << c.what;
+    } else {
+      EXPECT_DEBUG_DEATH(screen::RestoreScreen(c.slot), "nest") << c.what;
+    }
+  }
+  // What the program does: the DOS screen, an editor, its page, a box on
+  // it, given back in turn; and the save prompt under slot 4 alone.
+  screen::ResetScreenState();
+  for (uint8_t slot : {4, 1, 2, 3}) screen::SaveScreen(slot);
+  for (uint8_t slot : {3, 2, 1}) screen::RestoreScreen(slot);
+  screen::SaveScreen(3);
+  screen::RestoreScreen(3);
+  screen::RestoreScreen(4);
+  for (uint8_t slot = 1; slot <= 4; ++slot) EXPECT_FALSE(screen::SlotInUse(slot));
 }
 
 TEST_F(Draw, CursorIsRecordedOnceAndGivenBack) {
