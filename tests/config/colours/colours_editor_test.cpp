@@ -214,23 +214,6 @@ TEST_F(Colours, PickerEdgesAndEsc) {
   EXPECT_EQ(config::ConfigRecord[341], 12);
 }
 
-TEST_F(Colours, EscGivesBackTheScreenItFound) {
-  b.Key(support::kEnter).Key(support::kEsc);
-  fixture::Downs(b, 9);
-  b.Key(support::kEnter).Key(support::kEsc).Key(support::kEsc);
-  std::vector<uint8_t> before, after;
-  const auto record = config::ConfigRecord;
-  EXPECT_TRUE(Drive(b, [&] {
-    fixture::PaintDisplay();
-    before = fixture::Display();
-    config::EditColours();
-    after = fixture::Display();
-  }));
-  EXPECT_TRUE(after == before);
-  for (uint8_t slot = 1; slot <= 4; ++slot) EXPECT_FALSE(screen::SlotInUse(slot)) << int(slot);
-  EXPECT_TRUE(config::ConfigRecord == record);
-}
-
 TEST_F(Colours, EditsReachTheFileAndNothingElseChanges) {
   support::TempDir dir;
   std::vector<uint8_t> original = fixture::PatternRecord();

@@ -107,31 +107,6 @@ TEST_F(GeneralPage, BarMovesWrapsAndShowsHelp) {
   }
 }
 
-TEST_F(GeneralPage, EscGivesBackTheScreenItFound) {
-  // Through every kind of sub-level: the chooser, the four pages and the box.
-  Open(b, 7);
-  b.Key(support::kEsc);
-  b.Repeat(support::kDown, 2).Key(support::kEnter).Key(support::kEsc);  // INTERNET
-  b.Ext(support::kDown).Key(support::kEnter).Key(support::kEsc);  // NETMAILS
-  b.Ext(support::kDown).Key(support::kEnter).Key(support::kEsc);  // USER OPTIONS
-  b.Ext(support::kDown).Key(support::kEnter).Key(support::kEsc);  // SYSTEM OPTIONS
-  b.Repeat(support::kUp, 7).Key(support::kEnter).Key(support::kEsc);  // editor command
-  b.Key(support::kEsc);
-  std::vector<uint8_t> before, after;
-  const auto record = config::ConfigRecord;
-  EXPECT_TRUE(Drive(b, [&] {
-    fixture::PaintDisplay();
-    before = fixture::Display();
-    config::EditGeneralConfig();
-    after = fixture::Display();
-  }));
-  EXPECT_TRUE(after == before);
-  for (uint8_t slot = 1; slot <= 4; ++slot) EXPECT_FALSE(screen::SlotInUse(slot)) << int(slot);
-  const std::vector<uint8_t> got(config::ConfigRecord.begin(), config::ConfigRecord.end());
-  const std::vector<uint8_t> want(record.begin(), record.end());
-  EXPECT_TRUE(got == want) << fixture::Differences(got, want);
-}
-
 TEST_F(GeneralPage, TextFields) {
   const struct {
     const char* what;

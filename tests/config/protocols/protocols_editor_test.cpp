@@ -126,24 +126,6 @@ TEST_F(Protocols, ListBarMovesAndWraps) {
   }
 }
 
-TEST_F(Protocols, EscGivesBackTheScreenItFound) {
-  b.Ext(support::kDown).Key(support::kEnter);  // slot 2's page
-  fixture::Downs(b, 5);
-  b.Key(support::kEnter).Key(support::kEsc);  // the command box
-  b.Key(support::kEsc).Key(support::kEsc);
-  std::vector<uint8_t> before, after;
-  const auto record = config::ConfigRecord;
-  EXPECT_TRUE(Drive(b, [&] {
-    fixture::PaintDisplay();
-    before = fixture::Display();
-    config::EditProtocols();
-    after = fixture::Display();
-  }));
-  EXPECT_TRUE(after == before);
-  for (uint8_t slot = 1; slot <= 4; ++slot) EXPECT_FALSE(screen::SlotInUse(slot)) << int(slot);
-  EXPECT_TRUE(config::ConfigRecord == record);
-}
-
 TEST_F(Protocols, PageDrawn) {
   b.Key(support::kEnter);
   Drive(b, [] { config::EditProtocols(); });

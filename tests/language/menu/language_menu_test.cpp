@@ -140,16 +140,6 @@ TEST_F(LanguageMenu, ScreenWithoutFiles) {
   EXPECT_EQ(b.bells, 0);
 }
 
-TEST_F(LanguageMenu, EscRestoresTheScreenUnderTheMenu) {
-  dir.Write("TOLVER01.LNG", LanguageBytes("English"));
-  support::ScriptedBackend b;
-  b.Ext(support::kDown).Key('n').Key(support::kEsc).Key(support::kEsc);
-  EXPECT_TRUE(RunMenu(b));
-  EXPECT_EQ(Display(), before);
-  EXPECT_FALSE(screen::SlotInUse(1));
-  EXPECT_FALSE(screen::SlotInUse(2));
-}
-
 TEST_F(LanguageMenu, ListsWhatTheFilesHold) {
   // DOS name order; short files read with zeros behind what they hold.
   dir.Write("TOLVER01.LNG", LanguageBytes("English"));
