@@ -112,7 +112,9 @@ Step DecodeCsi(std::string_view s) {
   // Linux console function keys: ESC [ [ A .. ESC [ [ E.
   if (i < s.size() && s[i] == '[') {
     if (i + 1 >= s.size()) return Incomplete();
-    return Skip(i + 2);
+    // As below, a byte that cannot end it breaks the sequence off.
+    const uint8_t final = Byte(s, i + 1);
+    return Skip(final < 0x40 || final > 0x7E ? i + 1 : i + 2);
   }
   std::size_t paramStart = i;
   while (i < s.size() && Byte(s, i) >= 0x30 && Byte(s, i) <= 0x3F) ++i;

@@ -201,6 +201,9 @@ TEST(TerminalKeys, UnfinishedSequenceIsDroppedNotTyped) {
   EXPECT_EQ(Decode("\x1b[1\r"), "c13");
   // An Esc inside a sequence starts a new key.
   EXPECT_EQ(Decode("\x1b[\x1b[B"), "x80");
+  EXPECT_EQ(Decode("\x1b[[\x1b[B"), "x80");
+  EXPECT_EQ(Decode("\x1b\x1b[[\x1b", true), "c27");
+  EXPECT_EQ(Decode("\x1b[[\r"), "c13");
 }
 
 }  // namespace
