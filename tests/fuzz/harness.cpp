@@ -10,6 +10,7 @@
 #include <fstream>
 #include <utility>
 
+#include "language/language.h"
 #include "platform/pc.h"
 
 namespace fuzz {
@@ -25,6 +26,25 @@ void ClearDriveMap() {
     const std::string name = std::string("RERARIZE_DRIVE_") + d;
     unsetenv(name.c_str());
   }
+}
+
+std::vector<uint8_t> NewLanguageFile() {
+  support::TempDir tmp;
+  support::ScriptedBackend b;
+  support::Install(b);
+  language::BuildDefaultTexts();
+  if (!language::CreateLanguageFile("TOLVER01.LNG", "English")) Fail("could not create a language file");
+  return tmp.Read("TOLVER01.LNG");
+}
+
+std::vector<uint8_t> BusyLanguageFile() {
+  std::vector<uint8_t> file = NewLanguageFile();
+  uint32_t x = 2024;
+  for (std::size_t i = 6; i < file.size(); ++i) {
+    x = x * 1103515245u + 12345u;
+    file[i] = static_cast<uint8_t>(x >> 16);
+  }
+  return file;
 }
 
 int OpenDescriptors() {

@@ -23,6 +23,12 @@ namespace fuzz {
 // name nothing outside the host's own directories. Call once at start.
 void ClearDriveMap();
 
+// A new language file as RERARIZE creates it, with the built-in texts.
+std::vector<uint8_t> NewLanguageFile();
+// A valid language file with data in every byte behind its signature: most
+// lengths, hot-keys and colour words out of range.
+std::vector<uint8_t> BusyLanguageFile();
+
 // Open file descriptors of the process.
 int OpenDescriptors();
 

@@ -1,7 +1,9 @@
-// Writes the seed inputs of the config and language targets into
-// corpus/config and corpus/language under the directory given (default: the
+// Writes the seed inputs of the config, language, keys, import and writer
+// targets into corpus/<target> under the directory given (default: the
 // current one): records made by the program itself, damaged copies of them,
-// and short and unsigned files. The corpus in the tree was made with it:
+// short and unsigned files; what terminals send for the keys; exports of
+// language files, edited and broken; screens as the program draws them.
+// The corpus in the tree was made with it:
 //   build/fuzz/fuzz_seeds tests/fuzz
 #include <cstdio>
 #include <filesystem>
@@ -10,8 +12,10 @@
 #include <vector>
 
 #include "config/config.h"
+#include "harness.h"
 #include "language/language.h"
 #include "support/scripted.h"
+#include "text/text.h"
 
 namespace {
 
@@ -85,6 +89,83 @@ void LanguageSeeds(const std::filesystem::path& dir) {
   Save(dir, "short", Bytes(record.begin(), record.end() - 1));
 }
 
+// Byte 0 cuts the rest into reads (see fuzz_keys.cpp).
+void KeysSeeds(const std::filesystem::path& dir) {
+  Save(dir, "cursor-keys", Bytes{0} + Text("\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA\x1bOB\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~"));
+  Save(dir, "editing-keys",
+       Bytes{7} + Text("\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[5;2~\x1b[1;2A\x1b[7~\x1b[8~\x1b[3;5~"));
+  Save(dir, "rxvt", Bytes{3} + Text("\x1bOa\x1b[b\x1b[3$\x1b[7$\x1bOc"));
+  Save(dir, "console", Bytes{1} + Text("\x1b[[A\x1b[[E\x1bOM\x1bOj\x1bOy\x1bOX"));
+  Save(dir, "typed", Bytes{2} + Text("Hallo\r\x7f\x08\t\x03\xc3\xa4\xc3\xb6\xc3\x9f\xe2\x82\xac\xe2\x96\x91"));
+  Save(dir, "alt-keys", Bytes{5} + Text("\x1bx\x1b" "C\xf8\xe3\x1b\xc3\xa4\x1b\x1b[A\x1b\x1bOB\x1bq"));
+  Save(dir, "esc", Bytes{4} + Text("\x1b\x1b\x1b"));
+  Save(dir, "broken", Bytes{6} + Text("\x1b[1;\x1b[\x1bO\xc3\x1b\xe2\x82\x1b[?1;2c\x1b[12;40R\xff\xfe"));
+}
+
+// The line of entry n's text replaced.
+std::string WithText(std::string exported, int n, const std::string& value) {
+  std::size_t at = exported.find("[entry " + std::to_string(n) + "]");
+  at = exported.find("\ntext = ", at);
+  const std::size_t end = exported.find('\n', at + 1);
+  return exported.replace(at + 1, end - at - 1, "text = \"" + value + "\"");
+}
+
+// Byte 0 selects the file and the command line (see fuzz_import.cpp).
+void ImportSeeds(const std::filesystem::path& dir) {
+  support::ScriptedBackend b;
+  support::Install(b);
+  const Bytes files[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile()};
+  for (uint8_t f = 0; f < 2; ++f) {
+    support::TempDir tmp;
+    tmp.Write("TOLVER01.LNG", files[f]);
+    std::string error;
+    if (!text::ReadLanguageFile("TOLVER01.LNG", error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return;
+    }
+    const std::string exported = text::ExportLanguage("TOLVER01.LNG");
+    const std::string name = f == 0 ? "new" : "busy";
+    Save(dir, name + "-as-exported", Bytes{f} + Text(exported));
+    std::string edited = WithText(exported, 1, "\\x4Eeu ^W^\\\\\\\"");
+    edited = WithText(edited, 2, "w");
+    edited = WithText(edited, 16, "Schreiben, Lesen, Suchen \xc3\xa4\xe2\x95\x90 ^X^ \\xFF");
+    const std::size_t head = edited.find("[entry 41]");
+    edited.replace(edited.find('\n', head), 0, " colour=yellow");
+    edited.replace(edited.find("description = "), 0, "# a comment\r\n");
+    Save(dir, name + "-edited", Bytes{f} + Text(edited));
+    Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(f | 2 | 4)} + Text(edited));
+    Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(f | 2 | 8)} + Text(edited));
+    std::string broken = WithText(exported, 7, std::string(90, 'x'));
+    broken = WithText(broken, 8, "\xff\x1b]0;title\x07");
+    broken += "[entry 168]\n[entry 3] colour=black max=2 colour=0x1234\ntext = \"\"\nwhat\n";
+    Save(dir, name + "-broken", Bytes{f} + Text(broken));
+  }
+  Save(dir, "small", Bytes{0} + Text("\xef\xbb\xbf# one entry\nformat = 1\ndescription = \"Deutsch\"\n"
+                                     "[entry 42] max=60 colour=light-red/blue\ntext = \"Hallo \\xDB\"\n"
+                                     "[entry 78] hot-key\ntext = \"*\"\n"));
+  Save(dir, "no-format", Bytes{8} + Text("[entry 1]\ntext = \"x\"\n"));
+}
+
+// Drawing steps (see fuzz_writer.cpp): 0 show, 1 box, 2 text, 3 rows moved,
+// 4 bar, 5 cell, 6 scatter, 7 whole screen.
+void WriterSeeds(const std::filesystem::path& dir) {
+  const Bytes desktop = {7, 0xB1, 0x17, 1, 0, 0, 0, 79, 0x20, 0x70, 2, 0, 30, 0x70, 8, 'R', 'E', 'R', 'A', 'R', 'I', 'Z', 'E'};
+  const Bytes window = {1, 6, 20, 10, 40, 0x20, 0x1F, 1, 16, 22, 0, 36, 0xCD, 0x1F, 5, 6, 20, 0xC9, 0x1F};
+  const Bytes show = {0, 2 * 8, 30};
+  const Bytes showCursor = {0, 1 + 2 * 12, 44};
+  const Bytes bar = {4, 8, 22, 20, 0x4E, 4, 7, 22, 20, 0x1F};
+  const Bytes scroll = {3, 4, 16, 1, 0x1F, 3, 4, 16, 2 * 2, 0x1F};
+  const Bytes typed = {2, 12, 30, 0x70, 10, 'a', 'b', 'c', 0x84, 0x94, 0x81, 0xE1, 'x', 'y', 'z'};
+  const Bytes scatter = {6, 1, 2, 200, 0xFF};
+  for (uint8_t type = 0; type < 8; ++type) {
+    const std::string name = "type-" + std::to_string(type);
+    Save(dir, name + "-menu", Bytes{type} + desktop + window + show + bar + showCursor + scroll + typed + show);
+    Save(dir, name + "-repaint", Bytes{static_cast<uint8_t>(type | 0x60)} + desktop + show + window + typed);
+    Save(dir, name + "-scatter",
+         Bytes{static_cast<uint8_t>(type | 0x18 | (type % 3) << 5)} + scatter + show + scatter + scroll);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,5 +173,8 @@ int main(int argc, char** argv) {
       std::filesystem::absolute(argc > 1 ? argv[1] : ".") / "corpus";
   ConfigSeeds(root / "config");
   LanguageSeeds(root / "language");
+  KeysSeeds(root / "keys");
+  ImportSeeds(root / "import");
+  WriterSeeds(root / "writer");
   return 0;
 }
