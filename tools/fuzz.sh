@@ -7,7 +7,8 @@
 #
 #   tools/fuzz.sh                 every target for 60 s
 #   tools/fuzz.sh 600             every target for 10 minutes
-#   tools/fuzz.sh 300 config      one target (config, language, listing, utils)
+#   tools/fuzz.sh 300 config      one target (config, language, listing, utils,
+#                                 keys, import, writer)
 #   FUZZ_JOBS=4 tools/fuzz.sh 3600   four processes per target, for an hour
 #
 # The inputs each run found are kept in build/fuzz/corpus/<target>/ and used
@@ -20,7 +21,7 @@ REPO=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(config language listing utils)
+[ ${#targets[@]} -eq 0 ] && targets=(config language listing utils keys import writer)
 jobs=${FUZZ_JOBS:-1}
 
 # The clang of the distribution and its runtime libraries (libFuzzer and the
@@ -44,12 +45,14 @@ CC=clang CXX=clang++ cmake -S "$REPO" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # The largest input each target reads: a record, a mode byte or three, and
-# some keys behind it.
+# some keys behind it; a whole export of a language file; drawing steps.
 max_len() {
   case $1 in
     config) echo 4400 ;;
     language) echo 6400 ;;
     listing) echo 4096 ;;
+    import) echo 32768 ;;
+    writer) echo 1024 ;;
     *) echo 512 ;;
   esac
 }

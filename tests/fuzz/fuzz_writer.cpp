@@ -216,8 +216,16 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
 }
 
 WriterScreen Wanted(const Screen& s, ColourDepth depth) {
+  // The cells of every character and attribute, made once per depth.
+  static std::vector<WriterCell> cells[3];
+  std::vector<WriterCell>& table = cells[static_cast<int>(depth)];
+  if (table.empty()) {
+    for (int character = 0; character < 256; ++character)
+      for (int attr = 0; attr < 256; ++attr)
+        table.push_back(CellOf(static_cast<uint8_t>(character), static_cast<uint8_t>(attr), depth));
+  }
   WriterScreen want;
-  for (std::size_t i = 0; i < want.size(); ++i) want[i] = CellOf(s.characters[i], s.attrs[i], depth);
+  for (std::size_t i = 0; i < want.size(); ++i) want[i] = table[s.characters[i] * 256 + s.attrs[i]];
   return want;
 }
 
