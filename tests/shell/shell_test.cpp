@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/record/expected_record.h"
+#include "support/expected_record.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "shell/shell.h"

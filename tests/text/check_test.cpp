@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text_fixture.h"
+#include "support/text_fixture.h"
 
 namespace {
 

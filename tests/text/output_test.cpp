@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "text_fixture.h"
+#include "support/text_fixture.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // The colours editor: the item list, the two pickers, and the bytes that
 // reach the file.
-#include "config/general/editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/record/expected_record.h"
+#include "support/expected_record.h"
 #include "platform/dos.h"
 #include "support/scripted.h"
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "config/general/editor_fixture.h"
+#include "support/editor_fixture.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // address parser, and the bytes that reach the file.
 #include <filesystem>
 
-#include "config/general/editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

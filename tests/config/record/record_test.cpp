@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/record/expected_record.h"
+#include "support/expected_record.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hardening/disk/disk_support.h"
+#include "support/disk_support.h"
 #include "shell/shell.h"
 
 namespace {

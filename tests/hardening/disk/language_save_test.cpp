@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hardening/disk/disk_support.h"
+#include "support/disk_support.h"
 #include "language/language.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/general/editor_fixture.h"
+#include "support/editor_fixture.h"
 #include "language/language.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

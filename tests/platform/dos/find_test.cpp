@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 
 namespace dostest {
 namespace {

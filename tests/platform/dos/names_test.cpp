@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 
 namespace dostest {
 namespace {
