@@ -62,8 +62,10 @@ struct Page {
   std::span<const std::string_view> note{};
 };
 
+// Decided by the action alone: a sanitizer build's null checks make a
+// comparison of a field pointer with nullptr no constant expression.
 constexpr std::string_view ItemLabel(const PageItem& item) {
-  return item.field != nullptr ? item.field->label : item.label;
+  return item.action == Action::kSubPage ? item.label : item.field->label;
 }
 
 // Every item of the page has a label that fits before the value column, a
@@ -72,9 +74,10 @@ constexpr bool PageIsSound(const Page& page) {
   const std::size_t width = page.valueColumn - page.labelColumn - 2u;
   for (const PageItem& item : page.items) {
     if (ItemLabel(item).empty() || ItemLabel(item).size() > width) return false;
-    if ((item.action == Action::kSubPage) != (item.subPage != nullptr && item.field == nullptr))
-      return false;
-    if (item.action == Action::kSubPage) continue;
+    if (item.action == Action::kSubPage) {
+      if (item.subPage == nullptr) return false;
+      continue;
+    }
     const Kind kind = item.field->kind;
     if (item.action != Action::kEdit && kind != Kind::kText) return false;
     if (kind == Kind::kReserved || kind == Kind::kSignature || kind == Kind::kProtocols ||
