@@ -1,6 +1,7 @@
 // Failing disks for the save paths: injected faults through the DOS layer's
-// seam, a real small tmpfs (when the machine lets us mount one), and the
-// checks every case shares (old file intact, no stray temporary file).
+// seam, a real small tmpfs (when the machine lets us mount one), and the one
+// table of faults that the tests of TOLVER.CFG and of a language file both
+// drive (SaveFaults, CreateFaults).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -206,6 +207,132 @@ inline bool CanMountSmallDisk(std::string& why) {
   support::TempDir probe;
   SmallDisk disk;
   return disk.Mount(16 * 1024, why);
+}
+
+// --- The table of faults -----------------------------------------------------------
+// The file a table is made for.
+struct SavedFile {
+  std::string name;      // TOLVER.CFG, TOLVER01.LNG
+  std::string tempName;  // where another tool writes its copy before renaming it
+  std::size_t size;      // of the record
+  Bytes othersRecord;    // a valid record that another tool might write
+  std::size_t shortSave;    // bytes a short write lets through at a save
+  std::size_t shortCreate;  // and at a creation
+};
+
+using DiskStep = std::function<void(SmallDisk&)>;
+
+inline void NothingOnDisk(SmallDisk&) {}
+inline void NothingMeanwhile() {}
+
+// A save of a file that was loaded: the fault is set up once the old file is
+// in place, or happens to the file between the load and the save; fix takes
+// the cause away after the first attempt, and the next save must write the
+// changes.
+struct SaveFault {
+  const char* what;
+  Where where;
+  DiskStep setUp;
+  std::function<void()> betweenLoadAndSave;
+  bool firstSaveFails;
+  DiskStep fix;
+  mode_t finalMode;  // 0: not checked (a new file)
+  // The file on disk is no longer the one read: the clean save asks first,
+  // and the sysop answers y (a read-only file is refused without asking).
+  bool asksOverwrite = false;
+};
+
+inline std::vector<SaveFault> SaveFaults(const SavedFile& f) {
+  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
+  auto limit = [](std::size_t bytes) { return [bytes](SmallDisk&) { platform::dos::SetWriteLimit(bytes); }; };
+  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
+  const std::string name = f.name;
+  const std::string temp = f.tempName;
+  const Bytes others = f.othersRecord;
+  std::vector<SaveFault> faults = {
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingMeanwhile, true, NothingOnDisk, 0640},
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingMeanwhile, true, NothingOnDisk, 0640},
+      {"short write, then disk full", kDisk, limit(f.shortSave), NothingMeanwhile, true, noLimit, 0640},
+      {"disk full before the first byte", kDisk, limit(0), NothingMeanwhile, true, noLimit, 0640},
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingMeanwhile, true, NothingOnDisk, 0640},
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingMeanwhile, true, NothingOnDisk, 0640},
+      {"read-only file", kDisk, [name](SmallDisk&) { fs::permissions(name, fs::perms(0444)); },
+       NothingMeanwhile, true, [name](SmallDisk&) { fs::permissions(name, fs::perms(0640)); }, 0640},
+      {"directory without write permission", kPermissionBits,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, NothingMeanwhile, true,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
+      {"small disk full", kSmallDisk, [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
+       NothingMeanwhile, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
+      {"small disk mounted read-only", kSmallDisk, [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
+       NothingMeanwhile, true, [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
+      {"removed between load and save", kDisk, NothingOnDisk, [name] { fs::remove(name); }, false,
+       NothingOnDisk, 0},
+      {"replaced by another tool between load and save", kDisk, NothingOnDisk,
+       [name, temp, others] {
+         ASSERT_TRUE(WriteFile(temp, others));
+         fs::rename(temp, name);
+       },
+       false, NothingOnDisk, 0, true},
+      {"replaced by a read-only file between load and save", kDisk, NothingOnDisk,
+       [name, temp, others] {
+         ASSERT_TRUE(WriteFile(temp, others));
+         fs::permissions(temp, fs::perms(0444));
+         fs::rename(temp, name);
+       },
+       true, [name](SmallDisk&) { fs::permissions(name, fs::perms(0600)); }, 0600, true},
+      {"replaced by a directory between load and save", kDisk, NothingOnDisk,
+       [name] {
+         fs::remove(name);
+         fs::create_directory(name);
+       },
+       true, [name](SmallDisk&) { fs::remove(name); }, 0},
+  };
+  // One free page for a record larger than a page: the kernel takes the
+  // first page and then reports the disk full.
+  if (f.size > static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
+    faults.push_back(
+        {"small disk with room for part of the file", kSmallDisk,
+         [](SmallDisk&) {
+           const std::size_t filled = SmallDisk::Fill("FILLER");
+           unsigned long blockSize = 0;
+           SmallDisk::FreeBlocks(&blockSize);
+           ASSERT_GT(filled, blockSize);
+           fs::resize_file("FILLER", (filled / blockSize - 1) * blockSize);
+           ASSERT_EQ(SmallDisk::FreeBlocks(), 1u);
+         },
+         NothingMeanwhile, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640});
+  }
+  return faults;
+}
+
+// A creation of a new file that fails; fix takes the cause away, and the
+// next try must create it.
+struct CreateFault {
+  const char* what;
+  Where where;
+  DiskStep setUp;
+  DiskStep fix;
+};
+
+inline std::vector<CreateFault> CreateFaults(const SavedFile& f) {
+  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
+  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
+  const std::size_t shortCreate = f.shortCreate;
+  return {
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingOnDisk},
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingOnDisk},
+      {"short write, then disk full", kDisk,
+       [shortCreate](SmallDisk&) { platform::dos::SetWriteLimit(shortCreate); }, noLimit},
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingOnDisk},
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingOnDisk},
+      {"directory without write permission", kPermissionBits,
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
+       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
+      {"small disk full", kSmallDisk, [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
+       [](SmallDisk&) { fs::remove("FILLER"); }},
+      {"small disk mounted read-only", kSmallDisk, [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
+  };
 }
 
 }  // namespace disk

@@ -49,72 +49,7 @@ Bytes OtherToolsConfig() {
   return r;
 }
 
-struct SaveCase {
-  const char* what;
-  Where where;
-  std::function<void(SmallDisk&)> setUp;  // after the old file is in place
-  std::function<void()> betweenLoadAndSave;
-  bool firstSaveFails;
-  std::function<void(SmallDisk&)> fix;   // after the first save attempt
-  mode_t finalMode;                      // 0: not checked (a new file)
-  // The file on disk is no longer the one read: the clean save asks first,
-  // and the sysop answers y (a read-only file is refused without asking).
-  bool asksOverwrite = false;
-};
-
-void Nothing() {}
-void NothingOnDisk(SmallDisk&) {}
-const std::function<void(SmallDisk&)> kNoSetUp = NothingOnDisk;
-
-std::vector<SaveCase> SaveCases() {
-  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
-  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
-  return {
-      {"fault at create", kDisk, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
-       0640},
-      {"fault at write", kDisk, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
-       0640},
-      {"short write, then disk full", kDisk, [](SmallDisk&) { platform::dos::SetWriteLimit(1000); },
-       Nothing, true, noLimit, 0640},
-      {"disk full before the first byte", kDisk, [](SmallDisk&) { platform::dos::SetWriteLimit(0); },
-       Nothing, true, noLimit, 0640},
-      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
-       0640},
-      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
-       0640},
-      {"read-only TOLVER.CFG", kDisk, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0444)); },
-       Nothing, true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0640)); }, 0640},
-      {"directory without write permission", kPermissionBits,
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, Nothing, true,
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
-      {"small disk full", kSmallDisk,
-       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); }, Nothing, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
-      {"small disk mounted read-only", kSmallDisk,
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, Nothing, true,
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
-      {"removed between load and save", kDisk, kNoSetUp, [] { fs::remove(kCfg); }, false,
-       NothingOnDisk, 0},
-      {"replaced by another tool between load and save", kDisk, kNoSetUp,
-       [] {
-         ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
-         fs::rename("TOLVER.NEW", kCfg);
-       },
-       false, NothingOnDisk, 0, true},
-      {"replaced by a read-only file between load and save", kDisk, kNoSetUp,
-       [] {
-         ASSERT_TRUE(WriteFile("TOLVER.NEW", OtherToolsConfig()));
-         fs::permissions("TOLVER.NEW", fs::perms(0444));
-         fs::rename("TOLVER.NEW", kCfg);
-       },
-       true, [](SmallDisk&) { fs::permissions(kCfg, fs::perms(0600)); }, 0600, true},
-      {"replaced by a directory between load and save", kDisk, kNoSetUp,
-       [] {
-         fs::remove(kCfg);
-         fs::create_directory(kCfg);
-       },
-       true, [](SmallDisk&) { fs::remove(kCfg); }, 0},
-  };
-}
+const SavedFile kConfigFile{kCfg, "TOLVER.NEW", 4000, OtherToolsConfig(), 1000, 2000};
 
 // What the disk holds at one moment.
 struct DiskState {
@@ -132,7 +67,7 @@ DiskState Snapshot() {
 void SaveAtExit(Where where) {
   int ran = 0;
   int failedSaves = 0;
-  for (const SaveCase& c : SaveCases()) {
+  for (const SaveFault& c : SaveFaults(kConfigFile)) {
     SCOPED_TRACE(c.what);
     if (c.where != where) continue;
     ++ran;
@@ -235,35 +170,6 @@ TEST(ConfigSaveAtExit, OnASmallRealDisk) {
 // exit status 1 and one line for standard error, and leaves the directory as
 // it was, but for the backup of a refused file; once the cause is gone, the
 // next start creates the file.
-struct CreateCase {
-  const char* what;
-  Where where;
-  std::function<void(SmallDisk&)> setUp;
-  std::function<void(SmallDisk&)> fix;
-};
-
-std::vector<CreateCase> CreateCases() {
-  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
-  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
-  return {
-      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingOnDisk},
-      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingOnDisk},
-      {"short write, then disk full", kDisk,
-       [](SmallDisk&) { platform::dos::SetWriteLimit(2000); }, noLimit},
-      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingOnDisk},
-      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingOnDisk},
-      {"directory without write permission", kPermissionBits,
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
-      {"small disk full", kSmallDisk,
-       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
-       [](SmallDisk&) { fs::remove("FILLER"); }},
-      {"small disk mounted read-only", kSmallDisk,
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
-  };
-}
-
 void CreateAtStartUp(Where where) {
   int ran = 0;
   // A file the load refuses: the fifth signature character is wrong.
@@ -271,7 +177,7 @@ void CreateAtStartUp(Where where) {
   refused[5] = '5';
   int failedCreations = 0;
   for (bool withRefusedFile : {false, true}) {
-    for (const CreateCase& c : CreateCases()) {
+    for (const CreateFault& c : CreateFaults(kConfigFile)) {
       SCOPED_TRACE(std::string(c.what) + (withRefusedFile ? ", over a refused file" : ", no file"));
       if (c.where != where) continue;
       ++ran;

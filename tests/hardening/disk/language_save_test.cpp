@@ -53,9 +53,6 @@ Bytes OtherToolsLanguage() {
   return r;
 }
 
-void NothingOnDisk(SmallDisk&) {}
-void Nothing() {}
-
 struct DiskState {
   std::set<std::string> names;
   Bytes lng;
@@ -68,86 +65,12 @@ DiskState Snapshot(const std::string& name) {
   return s;
 }
 
-struct SaveCase {
-  const char* what;
-  Where where;
-  std::function<void(SmallDisk&)> setUp;
-  std::function<void()> betweenLoadAndSave;
-  bool firstSaveFails;
-  std::function<void(SmallDisk&)> fix;
-  mode_t finalMode;
-  // The file on disk is no longer the one loaded: the clean save asks
-  // first, and the sysop answers y (a read-only file is refused without
-  // asking).
-  bool asksOverwrite = false;
-};
-
-std::vector<SaveCase> SaveCases() {
-  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
-  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
-  const std::function<void(SmallDisk&)> noSetUp = NothingOnDisk;
-  return {
-      {"fault at create", kDisk, armOnce(FaultPoint::Create), Nothing, true, NothingOnDisk,
-       0640},
-      {"fault at write", kDisk, armOnce(FaultPoint::Write), Nothing, true, NothingOnDisk,
-       0640},
-      {"short write, then disk full", kDisk,
-       [](SmallDisk&) { platform::dos::SetWriteLimit(4096); }, Nothing, true, noLimit, 0640},
-      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), Nothing, true, NothingOnDisk,
-       0640},
-      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), Nothing, true, NothingOnDisk,
-       0640},
-      {"read-only file", kDisk, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0444)); },
-       Nothing, true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0640)); }, 0640},
-      {"directory without write permission", kPermissionBits,
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, Nothing, true,
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
-      {"small disk full", kSmallDisk,
-       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); }, Nothing, true,
-       [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
-      // One free page for a record of 6000 bytes: the kernel takes the first
-      // 4096 and then reports the disk full.
-      {"small disk with room for part of the file", kSmallDisk,
-       [](SmallDisk&) {
-         const std::size_t filled = SmallDisk::Fill("FILLER");
-         unsigned long blockSize = 0;
-         SmallDisk::FreeBlocks(&blockSize);
-         ASSERT_GT(filled, blockSize);
-         fs::resize_file("FILLER", (filled / blockSize - 1) * blockSize);
-         ASSERT_EQ(SmallDisk::FreeBlocks(), 1u);
-       },
-       Nothing, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
-      {"small disk mounted read-only", kSmallDisk,
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, Nothing, true,
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
-      {"removed between load and save", kDisk, noSetUp, [] { fs::remove(kLng); }, false,
-       NothingOnDisk, 0},
-      {"replaced by another tool between load and save", kDisk, noSetUp,
-       [] {
-         ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
-         fs::rename("TOLVER01.NEW", kLng);
-       },
-       false, NothingOnDisk, 0, true},
-      {"replaced by a read-only file between load and save", kDisk, noSetUp,
-       [] {
-         ASSERT_TRUE(WriteFile("TOLVER01.NEW", OtherToolsLanguage()));
-         fs::permissions("TOLVER01.NEW", fs::perms(0444));
-         fs::rename("TOLVER01.NEW", kLng);
-       },
-       true, [](SmallDisk&) { fs::permissions(kLng, fs::perms(0600)); }, 0600, true},
-      {"replaced by a directory between load and save", kDisk, noSetUp,
-       [] {
-         fs::remove(kLng);
-         fs::create_directory(kLng);
-       },
-       true, [](SmallDisk&) { fs::remove(kLng); }, 0},
-  };
-}
+const SavedFile kLanguageFile{kLng, "TOLVER01.NEW", 6000, OtherToolsLanguage(), 4096, 3000};
 
 void SaveFromTheEditor(Where where) {
   int ran = 0;
   int failedSaves = 0;
-  for (const SaveCase& c : SaveCases()) {
+  for (const SaveFault& c : SaveFaults(kLanguageFile)) {
     SCOPED_TRACE(c.what);
     if (c.where != where) continue;
     ++ran;
@@ -258,40 +181,11 @@ TEST(LanguageSave, OnASmallRealDisk) {
 // The create dialog: "02" and "Neu". A creation that fails shows nothing
 // and opens no editor; the directory is as it was. The next try creates the
 // file and opens it in the entry editor.
-struct CreateCase {
-  const char* what;
-  Where where;
-  std::function<void(SmallDisk&)> setUp;
-  std::function<void(SmallDisk&)> fix;
-};
-
-std::vector<CreateCase> CreateCases() {
-  auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
-  auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
-  return {
-      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingOnDisk},
-      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingOnDisk},
-      {"short write, then disk full", kDisk,
-       [](SmallDisk&) { platform::dos::SetWriteLimit(3000); }, noLimit},
-      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingOnDisk},
-      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingOnDisk},
-      {"directory without write permission", kPermissionBits,
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); },
-       [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
-      {"small disk full", kSmallDisk,
-       [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
-       [](SmallDisk&) { fs::remove("FILLER"); }},
-      {"small disk mounted read-only", kSmallDisk,
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
-       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
-  };
-}
-
 void CreateFromTheDialog(Where where) {
   int ran = 0;
   const std::string made = "TOLVER02.LNG";
   int failedCreations = 0;
-  for (const CreateCase& c : CreateCases()) {
+  for (const CreateFault& c : CreateFaults(kLanguageFile)) {
     SCOPED_TRACE(c.what);
     if (c.where != where) continue;
     ++ran;
