@@ -156,106 +156,114 @@ constexpr uint16_t kNumberMax = 65000;
 // The characters that the line editor takes for a text field.
 enum class Chars : uint8_t { kNone, kText, kDir, kName };
 
-// One field of the schema: its name, where it lies, what it holds, and for
-// a field with an editor the item's label (without the blanks that pad it
-// on its page), its characters and whether they are stored upper-case.
+// How the general editor stores a path: with one trailing backslash, and an
+// empty one as "\" (a directory) or as it is (an optional directory).
+enum class PathRule : uint8_t { kNone, kDirectory, kOptionalDirectory };
+
+// One field of the schema: its name, where it lies, what it holds, its name
+// in the configuration text (lower case; an option by what its page asks, so
+// that yes means yes), and for a field with an editor the item's label
+// (without the blanks that pad it on its page), its characters and whether
+// they are stored upper-case.
 struct FieldInfo {
   std::string_view name;
   Field field;
   Kind kind;
+  std::string_view textName;
   std::string_view label = {};
   Chars chars = Chars::kNone;
   bool upCase = false;
   // The colour that a load gives the field (a ColourPair: its background)
   // when the file holds 0 there; 0 for none.
   uint8_t loadRepair = 0;
+  PathRule path = PathRule::kNone;
 };
 
 // The whole record in record order, each byte in exactly one field.
 inline constexpr FieldInfo kConfigFields[] = {
-    {"signature", fields::signature, Kind::kSignature},
-    {"reserved1", fields::reserved1, Kind::kReserved},
-    {"systemPath", fields::systemPath, Kind::kText, "System-Path", Chars::kDir, true},
-    {"hudsonPath", fields::hudsonPath, Kind::kText, "Hudson-Msgbase", Chars::kDir, true},
-    {"editorCommand", fields::editorCommand, Kind::kText, "Ext. Editor", Chars::kText, true},
-    {"reserved2", fields::reserved2, Kind::kReserved},
-    {"bbsType", fields::bbsType, Kind::kBbsType, "BBS-Program"},
-    {"multiLine", fields::multiLine, Kind::kYesNo, "MultiLine"},
-    {"reserved3", fields::reserved3, Kind::kReserved},
-    {"comBase", fields::comBase, Kind::kPortAddresses},
-    {"reserved4", fields::reserved4, Kind::kReserved},
-    {"comIrq", fields::comIrq, Kind::kPortIrqs},
-    {"reserved5", fields::reserved5, Kind::kReserved},
-    {"textColour", fields::textColour, Kind::kColourPair, "TEXT"},
-    {"statusLineColour", fields::statusLineColour, Kind::kColourPair, "STATUSLINE"},
-    {"headLineColour", fields::headLineColour, Kind::kColourPair, "HEADLINE"},
-    {"infoLineColour", fields::infoLineColour, Kind::kColourPair, "INFOLINE"},
-    {"commandLineColour", fields::commandLineColour, Kind::kColourPair, "COMMANDLINE"},
-    {"msgHeaderColour", fields::msgHeaderColour, Kind::kColourPair, "MSG-HEADER"},
-    {"morePromptColour", fields::morePromptColour, Kind::kColourPair, "MORE PROMPT"},
-    {"areaNamesColour", fields::areaNamesColour, Kind::kColourByte, "AREA NAMES"},
-    {"areaNosColour", fields::areaNosColour, Kind::kColourByte, "AREA NOs"},
-    {"quotedTextColour", fields::quotedTextColour, Kind::kColourByte, "QUOTED TEXT"},
-    {"marksColour", fields::marksColour, Kind::kColourByte, "MARKS"},
-    {"logFileName", fields::logFileName, Kind::kText, "Log-FileName", Chars::kText, true},
-    {"reserved6", fields::reserved6, Kind::kReserved},
-    {"emailArea", fields::emailArea, Kind::kNumber, "EMail AreaNum"},
-    {"gateAddress", fields::gateAddress, Kind::kAddress, "Gate Address"},
-    {"emailCosts", fields::emailCosts, Kind::kLong, "EMAIL Costs"},
-    {"netmailWrite", fields::netmailWrite, Kind::kYesNo, "Allow writing"},
-    {"netmailReply", fields::netmailReply, Kind::kYesNo, "Allow replying"},
-    {"nodelistPath", fields::nodelistPath, Kind::kText, "NodeList-Path", Chars::kText, true},
-    {"noSearching", fields::noSearching, Kind::kOption, "Allow Searching"},
-    {"noAreaChange", fields::noAreaChange, Kind::kOption, "Allow Area-Change"},
-    {"noMsgKilling", fields::noMsgKilling, Kind::kOption, "Allow Msg-Killing"},
-    {"noEchoInfo", fields::noEchoInfo, Kind::kOption, "Append EchoInfo"},
-    {"noDorinfo1", fields::noDorinfo1, Kind::kOption, "Always DORINFO1.DEF"},
-    {"noNewMailScan", fields::noNewMailScan, Kind::kOption, "Allow New-Mail-Scan"},
-    {"noFileAttaches", fields::noFileAttaches, Kind::kOption, "Allow File Attaches"},
-    {"noGroupChange", fields::noGroupChange, Kind::kOption, "Allow MGroup-Change"},
-    {"noTextUpload", fields::noTextUpload, Kind::kOption, "Allow MsgText Upload"},
-    {"noMsgDownload", fields::noMsgDownload, Kind::kOption, "Allow Msg Download"},
-    {"noFreezeTasks", fields::noFreezeTasks, Kind::kOption, "Allow freezing Tasks"},
-    {"noVerifyUser", fields::noVerifyUser, Kind::kOption, "Allow verifying User"},
-    {"noTwoRowAreaList", fields::noTwoRowAreaList, Kind::kOption, "2-Row Arealist"},
-    {"noWriting", fields::noWriting, Kind::kOption, "Allow Writing"},
-    {"noReplying", fields::noReplying, Kind::kOption, "Allow Replying"},
-    {"noTagging", fields::noTagging, Kind::kOption, "Allow Tagging"},
-    {"noDeluxeAreaChange", fields::noDeluxeAreaChange, Kind::kOption, "Area-Change De Lux"},
-    {"noCreateMsgBase", fields::noCreateMsgBase, Kind::kOption, "Allow creating MB"},
-    {"noCreateTInfo", fields::noCreateTInfo, Kind::kOption, "Allow creating TInfo"},
-    {"noClearScreen", fields::noClearScreen, Kind::kOption, "Always clear screen"},
-    {"noAreaSearch", fields::noAreaSearch, Kind::kOption, "Allow Area-Search"},
-    {"noActiveMsgs", fields::noActiveMsgs, Kind::kOption, "Show Active Msgs"},
-    {"noFossilInit", fields::noFossilInit, Kind::kOption, "Initialize Fossil"},
-    {"noLightBar", fields::noLightBar, Kind::kOption, "Use Light-Bar"},
-    {"noFileLocking", fields::noFileLocking, Kind::kOption, "Allow File-Locking"},
-    {"noEscExit", fields::noEscExit, Kind::kOption, "Allow ESC-Exit"},
-    {"noNetReplies", fields::noNetReplies, Kind::kOption, "Echomail Net-Replies"},
-    {"reserved7", fields::reserved7, Kind::kReserved},
-    {"sysOpName", fields::sysOpName, Kind::kText, "SysOp`s Name", Chars::kName},
-    {"toSysOpArea", fields::toSysOpArea, Kind::kNumber, "To SysOp Area"},
-    {"lightBarColour", fields::lightBarColour, Kind::kColourPair, "LIGHTBAR", Chars::kNone, false, 7},
-    {"activeMsgsColour", fields::activeMsgsColour, Kind::kColourByte, "ACTIVE MSGS", Chars::kNone, false, 13},
-    {"areaNameColour", fields::areaNameColour, Kind::kColourByte, "AREA NAME", Chars::kNone, false, 14},
-    {"highlightColour", fields::highlightColour, Kind::kColourByte, "HIGHLIGHT", Chars::kNone, false, 11},
-    {"maxMsgLength", fields::maxMsgLength, Kind::kNumber, "MaxLen of Msg"},
-    {"attachPath", fields::attachPath, Kind::kText, "File-Attaches", Chars::kText, true},
-    {"quoteString", fields::quoteString, Kind::kText, "Quote String", Chars::kText},
-    {"emailToLine", fields::emailToLine, Kind::kText, "Msg TO: Line", Chars::kName},
-    {"protocols", fields::protocols, Kind::kProtocols},
+    {"signature", fields::signature, Kind::kSignature, "signature"},
+    {"reserved1", fields::reserved1, Kind::kReserved, "reserved"},
+    {"systemPath", fields::systemPath, Kind::kText, "system path", "System-Path", Chars::kDir, true, 0, PathRule::kDirectory},
+    {"hudsonPath", fields::hudsonPath, Kind::kText, "hudson msgbase", "Hudson-Msgbase", Chars::kDir, true, 0, PathRule::kDirectory},
+    {"editorCommand", fields::editorCommand, Kind::kText, "external editor", "Ext. Editor", Chars::kText, true},
+    {"reserved2", fields::reserved2, Kind::kReserved, "reserved"},
+    {"bbsType", fields::bbsType, Kind::kBbsType, "bbs program", "BBS-Program"},
+    {"multiLine", fields::multiLine, Kind::kYesNo, "multiline", "MultiLine"},
+    {"reserved3", fields::reserved3, Kind::kReserved, "reserved"},
+    {"comBase", fields::comBase, Kind::kPortAddresses, "com port addresses"},
+    {"reserved4", fields::reserved4, Kind::kReserved, "reserved"},
+    {"comIrq", fields::comIrq, Kind::kPortIrqs, "com port irqs"},
+    {"reserved5", fields::reserved5, Kind::kReserved, "reserved"},
+    {"textColour", fields::textColour, Kind::kColourPair, "text colour", "TEXT"},
+    {"statusLineColour", fields::statusLineColour, Kind::kColourPair, "statusline colour", "STATUSLINE"},
+    {"headLineColour", fields::headLineColour, Kind::kColourPair, "headline colour", "HEADLINE"},
+    {"infoLineColour", fields::infoLineColour, Kind::kColourPair, "infoline colour", "INFOLINE"},
+    {"commandLineColour", fields::commandLineColour, Kind::kColourPair, "commandline colour", "COMMANDLINE"},
+    {"msgHeaderColour", fields::msgHeaderColour, Kind::kColourPair, "msg-header colour", "MSG-HEADER"},
+    {"morePromptColour", fields::morePromptColour, Kind::kColourPair, "more prompt colour", "MORE PROMPT"},
+    {"areaNamesColour", fields::areaNamesColour, Kind::kColourByte, "area names colour", "AREA NAMES"},
+    {"areaNosColour", fields::areaNosColour, Kind::kColourByte, "area nos colour", "AREA NOs"},
+    {"quotedTextColour", fields::quotedTextColour, Kind::kColourByte, "quoted text colour", "QUOTED TEXT"},
+    {"marksColour", fields::marksColour, Kind::kColourByte, "marks colour", "MARKS"},
+    {"logFileName", fields::logFileName, Kind::kText, "log file name", "Log-FileName", Chars::kText, true},
+    {"reserved6", fields::reserved6, Kind::kReserved, "reserved"},
+    {"emailArea", fields::emailArea, Kind::kNumber, "email area", "EMail AreaNum"},
+    {"gateAddress", fields::gateAddress, Kind::kAddress, "gate address", "Gate Address"},
+    {"emailCosts", fields::emailCosts, Kind::kLong, "email costs", "EMAIL Costs"},
+    {"netmailWrite", fields::netmailWrite, Kind::kYesNo, "allow writing netmails", "Allow writing"},
+    {"netmailReply", fields::netmailReply, Kind::kYesNo, "allow replying to netmails", "Allow replying"},
+    {"nodelistPath", fields::nodelistPath, Kind::kText, "nodelist path", "NodeList-Path", Chars::kText, true, 0, PathRule::kOptionalDirectory},
+    {"noSearching", fields::noSearching, Kind::kOption, "allow searching", "Allow Searching"},
+    {"noAreaChange", fields::noAreaChange, Kind::kOption, "allow area-change", "Allow Area-Change"},
+    {"noMsgKilling", fields::noMsgKilling, Kind::kOption, "allow msg-killing", "Allow Msg-Killing"},
+    {"noEchoInfo", fields::noEchoInfo, Kind::kOption, "append echoinfo", "Append EchoInfo"},
+    {"noDorinfo1", fields::noDorinfo1, Kind::kOption, "always dorinfo1.def", "Always DORINFO1.DEF"},
+    {"noNewMailScan", fields::noNewMailScan, Kind::kOption, "allow new-mail-scan", "Allow New-Mail-Scan"},
+    {"noFileAttaches", fields::noFileAttaches, Kind::kOption, "allow file attaches", "Allow File Attaches"},
+    {"noGroupChange", fields::noGroupChange, Kind::kOption, "allow mgroup-change", "Allow MGroup-Change"},
+    {"noTextUpload", fields::noTextUpload, Kind::kOption, "allow msgtext upload", "Allow MsgText Upload"},
+    {"noMsgDownload", fields::noMsgDownload, Kind::kOption, "allow msg download", "Allow Msg Download"},
+    {"noFreezeTasks", fields::noFreezeTasks, Kind::kOption, "allow freezing tasks", "Allow freezing Tasks"},
+    {"noVerifyUser", fields::noVerifyUser, Kind::kOption, "allow verifying user", "Allow verifying User"},
+    {"noTwoRowAreaList", fields::noTwoRowAreaList, Kind::kOption, "2-row arealist", "2-Row Arealist"},
+    {"noWriting", fields::noWriting, Kind::kOption, "allow writing", "Allow Writing"},
+    {"noReplying", fields::noReplying, Kind::kOption, "allow replying", "Allow Replying"},
+    {"noTagging", fields::noTagging, Kind::kOption, "allow tagging", "Allow Tagging"},
+    {"noDeluxeAreaChange", fields::noDeluxeAreaChange, Kind::kOption, "area-change de lux", "Area-Change De Lux"},
+    {"noCreateMsgBase", fields::noCreateMsgBase, Kind::kOption, "allow creating mb", "Allow creating MB"},
+    {"noCreateTInfo", fields::noCreateTInfo, Kind::kOption, "allow creating tinfo", "Allow creating TInfo"},
+    {"noClearScreen", fields::noClearScreen, Kind::kOption, "always clear screen", "Always clear screen"},
+    {"noAreaSearch", fields::noAreaSearch, Kind::kOption, "allow area-search", "Allow Area-Search"},
+    {"noActiveMsgs", fields::noActiveMsgs, Kind::kOption, "show active msgs", "Show Active Msgs"},
+    {"noFossilInit", fields::noFossilInit, Kind::kOption, "initialize fossil", "Initialize Fossil"},
+    {"noLightBar", fields::noLightBar, Kind::kOption, "use light-bar", "Use Light-Bar"},
+    {"noFileLocking", fields::noFileLocking, Kind::kOption, "allow file-locking", "Allow File-Locking"},
+    {"noEscExit", fields::noEscExit, Kind::kOption, "allow esc-exit", "Allow ESC-Exit"},
+    {"noNetReplies", fields::noNetReplies, Kind::kOption, "echomail net-replies", "Echomail Net-Replies"},
+    {"reserved7", fields::reserved7, Kind::kReserved, "reserved"},
+    {"sysOpName", fields::sysOpName, Kind::kText, "sysop name", "SysOp`s Name", Chars::kName},
+    {"toSysOpArea", fields::toSysOpArea, Kind::kNumber, "to sysop area", "To SysOp Area"},
+    {"lightBarColour", fields::lightBarColour, Kind::kColourPair, "lightbar colour", "LIGHTBAR", Chars::kNone, false, 7},
+    {"activeMsgsColour", fields::activeMsgsColour, Kind::kColourByte, "active msgs colour", "ACTIVE MSGS", Chars::kNone, false, 13},
+    {"areaNameColour", fields::areaNameColour, Kind::kColourByte, "area name colour", "AREA NAME", Chars::kNone, false, 14},
+    {"highlightColour", fields::highlightColour, Kind::kColourByte, "highlight colour", "HIGHLIGHT", Chars::kNone, false, 11},
+    {"maxMsgLength", fields::maxMsgLength, Kind::kNumber, "max message length", "MaxLen of Msg"},
+    {"attachPath", fields::attachPath, Kind::kText, "file attaches", "File-Attaches", Chars::kText, true, 0, PathRule::kDirectory},
+    {"quoteString", fields::quoteString, Kind::kText, "quote string", "Quote String", Chars::kText},
+    {"emailToLine", fields::emailToLine, Kind::kText, "email to line", "Msg TO: Line", Chars::kName},
+    {"protocols", fields::protocols, Kind::kProtocols, "protocols"},
 };
 
 // One protocol slot in slot order; offsets within the slot.
 inline constexpr FieldInfo kProtocolFields[] = {
-    {"name", protocol::name, Kind::kText, "Name", Chars::kText},
-    {"hotKey", protocol::hotKey, Kind::kHotKey, "Hotkey", Chars::kName, true},
-    {"batch", protocol::batch, Kind::kYesNo, "Batch"},
-    {"available", protocol::available, Kind::kYesNo, "Available"},
-    {"downloadCommand", protocol::downloadCommand, Kind::kText, "DL Cmd Line", Chars::kText},
-    {"uploadCommand", protocol::uploadCommand, Kind::kText, "UL Cmd Line", Chars::kText},
-    {"changeDir", protocol::changeDir, Kind::kYesNo, "Change Dir"},
-    {"reserved", protocol::reserved, Kind::kReserved},
+    {"name", protocol::name, Kind::kText, "name", "Name", Chars::kText},
+    {"hotKey", protocol::hotKey, Kind::kHotKey, "hot key", "Hotkey", Chars::kName, true},
+    {"batch", protocol::batch, Kind::kYesNo, "batch", "Batch"},
+    {"available", protocol::available, Kind::kYesNo, "available", "Available"},
+    {"downloadCommand", protocol::downloadCommand, Kind::kText, "download command", "DL Cmd Line", Chars::kText},
+    {"uploadCommand", protocol::uploadCommand, Kind::kText, "upload command", "UL Cmd Line", Chars::kText},
+    {"changeDir", protocol::changeDir, Kind::kYesNo, "change dir", "Change Dir"},
+    {"reserved", protocol::reserved, Kind::kReserved, "reserved"},
 };
 
 // The width each kind must have (0: any; a text: at least its length byte).
@@ -281,8 +289,8 @@ constexpr bool WidthSuitsKind(const FieldInfo& f) {
 }
 
 // The fields follow each other without gap or overlap from offset 0 to
-// size, each as wide as its kind, each name given once; the texts and the
-// hot-key, and only they, name their characters.
+// size, each as wide as its kind, each name and text name given once; the
+// texts and the hot-key, and only they, name their characters.
 template <std::size_t N>
 constexpr bool SchemaTiles(const FieldInfo (&schema)[N], std::size_t size) {
   std::size_t at = 0;
@@ -293,7 +301,9 @@ constexpr bool SchemaTiles(const FieldInfo (&schema)[N], std::size_t size) {
     if (typed != (f.chars != Chars::kNone)) return false;
     for (std::size_t j = 0; j < i; ++j) {
       if (schema[j].name == f.name) return false;
+      if (f.kind != Kind::kReserved && schema[j].textName == f.textName) return false;
     }
+    if (f.textName.empty()) return false;
     at = f.field.end();
   }
   return at == size;

@@ -80,6 +80,10 @@ constexpr bool PageIsSound(const Page& page) {
     }
     const Kind kind = item.field->kind;
     if (item.action != Action::kEdit && kind != Kind::kText) return false;
+    // The path actions are the ones the schema gives the field.
+    if ((item.action == Action::kDirectory) != (item.field->path == PathRule::kDirectory) ||
+        (item.action == Action::kNodelistPath) != (item.field->path == PathRule::kOptionalDirectory))
+      return false;
     if (kind == Kind::kReserved || kind == Kind::kSignature || kind == Kind::kProtocols ||
         kind == Kind::kColourPair || kind == Kind::kColourByte || kind == Kind::kPortAddresses ||
         kind == Kind::kPortIrqs)

@@ -130,8 +130,8 @@ void CheckValues(Checker& c) {
     if (f.kind != config::Kind::kOption) continue;
     const uint8_t v = config::GetByte(f.field.offset);
     if (v > 1) {
-      c.Warning("option byte at offset " + Number(static_cast<long>(f.field.offset)) + ": " +
-                Number(v) + " is neither YES (0) nor NO (1)");
+      c.Warning(std::string(f.name) + " (" + std::string(f.textName) + "): " + Number(v) +
+                " is neither YES (0) nor NO (1)");
     }
   }
   for (const config::FieldInfo& f : config::kConfigFields) {

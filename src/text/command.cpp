@@ -38,7 +38,12 @@ constexpr std::string_view kUsage =
     "TOLVERnn.LNG (code page 437 in the files, UTF-8 on the terminal).\n"
     "\n"
     "Commands:\n"
-    "  show-config [FILE]           list every field of TOLVER.CFG (default: TOLVER.CFG)\n"
+    "  show-config [FILE]           list every field of TOLVER.CFG (default: TOLVER.CFG;\n"
+    "                               a directory means its TOLVER.CFG)\n"
+    "  export-cfg [FILE] [OUT]      write TOLVER.CFG as an editable text to OUT\n"
+    "                               (default: standard output)\n"
+    "  import-cfg [-n] TEXT [FILE]  read such a text, or only the lines to change, back\n"
+    "                               into TOLVER.CFG; nothing is written on any error\n"
     "  export-lng FILE [OUT]        write language file FILE as an editable text to OUT\n"
     "                               (default: standard output)\n"
     "  import-lng [-n] TEXT FILE    read such a text back into language file FILE; every\n"
@@ -212,19 +217,6 @@ bool SplitArguments(const std::vector<std::string>& args, bool allowDryRun, Argu
   return true;
 }
 
-int ShowConfigCommand(Context& c, const Arguments& a) {
-  if (a.plain.size() > 1) return c.Usage("show-config takes at most one FILE");
-  WorkingDirectory back;
-  std::string dosName;
-  std::string error;
-  if (!EnterFileDirectory(a.plain.empty() ? "TOLVER.CFG" : a.plain[0], dosName, error) ||
-      !ReadConfigFile(dosName, error)) {
-    return c.Fail(error);
-  }
-  c.out << ListConfig();
-  return kExitOk;
-}
-
 // Writes a command's text to the host path outPath (OUT as shown in
 // messages: shownOut), or to standard output when outPath is empty.
 int Emit(Context& c, const std::string& shownOut, const std::string& outPath, const std::string& text) {
@@ -239,6 +231,140 @@ int Emit(Context& c, const std::string& shownOut, const std::string& outPath, co
   if (!file) return c.Fail(shownOut + ": write error");
   return kExitOk;
 }
+
+// The text of a TEXT argument, or of standard input for "-".
+bool ReadInput(Context& c, const std::string& textName, std::string& text, std::string& error) {
+  const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
+  if (textName == "-") {
+    text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  // A directory opens as a stream that reads nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(textName, ec)) {
+    error = shownName + ": " + std::strerror(EISDIR);
+    return false;
+  }
+  std::ifstream file(textName, std::ios::binary);
+  if (!file) {
+    error = shownName + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream all;
+  all << file.rdbuf();
+  if (file.bad()) {
+    error = shownName + ": read error";
+    return false;
+  }
+  text = all.str();
+  return true;
+}
+
+// --- TOLVER.CFG ---------------------------------------------------------------
+
+constexpr std::string_view kConfigName = "TOLVER.CFG";
+
+bool IsDirectory(const std::string& arg) {
+  std::string host = arg;
+  if (IsDosName(arg) && !platform::dos::ResolveName(platform::Utf8ToCp437(arg), host)) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(host, ec);
+}
+
+// Enters the directory of a configuration argument: a file, or a directory
+// (as check takes it) that holds TOLVER.CFG; none means TOLVER.CFG here.
+// shown receives the name for messages.
+bool EnterConfigFile(const std::vector<std::string>& file, std::string& dosName, std::string& shown,
+                     std::string& error) {
+  dosName = kConfigName;
+  shown = kConfigName;
+  if (file.empty()) return true;
+  if (IsDirectory(file[0])) {
+    std::string dir = QuoteInput(file[0]);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    shown = dir + (dir.back() == '/' || dir.back() == '\\' ? "" : "/") + shown;
+    return EnterDirectory(file[0], error);
+  }
+  shown = QuoteInput(file[0]);
+  return EnterFileDirectory(file[0], dosName, error);
+}
+
+int ShowConfigCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() > 1) return c.Usage("show-config takes at most one FILE");
+  WorkingDirectory back;
+  std::string dosName, shown, error;
+  if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigFile(dosName, error)) {
+    return c.Fail(error);
+  }
+  c.out << ListConfig();
+  return kExitOk;
+}
+
+int ExportConfigCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() > 2) return c.Usage("export-cfg takes at most FILE and OUT");
+  const bool toFile = a.plain.size() == 2 && a.plain[1] != "-";
+  std::string outPath;
+  std::string error;
+  if (toFile && !OutputPath(a.plain[1], outPath, error)) return c.Fail(error);
+  std::string text;
+  {
+    WorkingDirectory back;
+    std::string dosName, shown;
+    if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigFile(dosName, error)) {
+      return c.Fail(error);
+    }
+    std::string hostPath;
+    if (toFile && platform::dos::ResolveName(dosName, hostPath) &&
+        NamesFileUnderDos(outPath, Absolute(hostPath))) {
+      return c.Fail(QuoteInput(a.plain[1]) + ": names the configuration " +
+                    QuoteInput(HostBaseName(hostPath)) +
+                    " itself under DOS rules (case does not matter); give another OUT");
+    }
+    text = ExportConfig(dosName.substr(dosName.find_last_of("\\/:") + 1));
+  }
+  return Emit(c, toFile ? QuoteInput(a.plain[1]) : std::string(), outPath, text);
+}
+
+std::string Count(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+int ImportConfigCommand(Context& c, const Arguments& a) {
+  if (a.plain.empty() || a.plain.size() > 2) return c.Usage("import-cfg needs TEXT and at most FILE");
+  const std::string& textName = a.plain[0];
+  const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
+  std::string text;
+  std::string error;
+  if (!ReadInput(c, textName, text, error)) return c.Fail(error);
+
+  WorkingDirectory back;
+  std::string dosName, shownFile;
+  const std::vector<std::string> file(a.plain.begin() + 1, a.plain.end());
+  if (!EnterConfigFile(file, dosName, shownFile, error) || !ReadConfigFile(dosName, error)) {
+    return c.Fail(error);
+  }
+  std::vector<Problem> problems;
+  int fields = 0;
+  if (!ApplyConfigText(text, problems, fields)) {
+    for (const Problem& p : problems) c.err << shownName << ":" << p.line << ": " << p.message << "\n";
+    return c.Fail(shownFile + " not changed: " +
+                  Count(static_cast<long>(problems.size()), "problem", "problems"));
+  }
+  if (fields == 0) {
+    c.out << shownFile << ": no changes\n";
+    return kExitOk;
+  }
+  const std::string what = Count(fields, "field", "fields");
+  if (a.dryRun) {
+    c.out << shownFile << ": " << what << " would change (nothing written)\n";
+    return kExitOk;
+  }
+  if (!WriteConfigFile(dosName, error)) return c.Fail(error);
+  c.out << shownFile << ": " << what << " changed\n";
+  return kExitOk;
+}
+
+// --- Language files ------------------------------------------------------------
 
 // The text of the language file read: from its name (code page 437, for
 // the head comment) and its host path; false with a message.
@@ -322,25 +448,11 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
   const std::string& textName = a.plain[0];
   const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
   std::string text;
-  if (textName == "-") {
-    text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
-  } else {
-    // A directory opens as a stream that reads nothing.
-    std::error_code ec;
-    if (std::filesystem::is_directory(textName, ec)) {
-      return c.Fail(shownName + ": " + std::strerror(EISDIR));
-    }
-    std::ifstream file(textName, std::ios::binary);
-    if (!file) return c.Fail(shownName + ": " + std::strerror(errno));
-    std::ostringstream all;
-    all << file.rdbuf();
-    if (file.bad()) return c.Fail(shownName + ": read error");
-    text = all.str();
-  }
+  std::string error;
+  if (!ReadInput(c, textName, text, error)) return c.Fail(error);
 
   WorkingDirectory back;
   std::string dosName;
-  std::string error;
   if (!EnterFileDirectory(a.plain[1], dosName, error) || !ReadLanguageFile(dosName, error)) {
     return c.Fail(error);
   }
@@ -409,6 +521,8 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"show-config", ShowConfigCommand, false},
+    {"export-cfg", ExportConfigCommand, false},
+    {"import-cfg", ImportConfigCommand, true},
     {"export-lng", ExportCommand, false},
     {"import-lng", ImportCommand, true},
     {"export-pot", ExportPotCommand, false},

@@ -1,9 +1,12 @@
-// show-config: every field of TOLVER.CFG by its name, in record order, with
-// its value as the editors show it.
+// show-config: every field of TOLVER.CFG by its name (an option by what its
+// page asks, as export-cfg names it), in record order, with its value as the
+// editors show it.
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/cp437.h"
@@ -18,6 +21,11 @@ using config::FieldInfo;
 using config::Kind;
 
 constexpr int kNameWidth = 30;
+
+// The configuration as ReadConfigFile read it: its handle, and the bytes of
+// a longer file behind its record, which a write keeps.
+platform::dos::File configFile;
+std::vector<uint8_t> configBehind;
 
 void AddLine(std::string& out, std::string_view name, std::string_view value) {
   std::string line(name);
@@ -45,9 +53,17 @@ std::string StringValue(Field f) {
   return value;
 }
 
+// A yes/no byte as the editors show it: anything but 0 is YES.
 std::string YesNoValue(uint8_t b) {
-  if (b <= 1) return Trimmed(config::YesNoTexts[b]);
-  return "invalid (" + Number(b) + ")";
+  const std::string shown = Trimmed(config::YesNoTexts[b != 0 ? 1 : 0]);
+  return b <= 1 ? shown : shown + " (byte " + Number(b) + ")";
+}
+
+// An OptionFlag as its page shows it: a byte other than 0 and 1 is made 0
+// (YES) when the page opens.
+std::string OptionValue(uint8_t b) {
+  const std::string shown = Trimmed(config::YesNoTexts[b == 1 ? 3 : 2]);
+  return b <= 1 ? shown : shown + " (byte " + Number(b) + ", set to 0 when its page opens)";
 }
 
 std::string ColourValue(uint8_t fg) {
@@ -138,7 +154,7 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
       std::string value;
       for (std::size_t i = 0; i < f.width; i += 2) {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%s0x%03X", i ? " " : "", config::GetWord(f.offset + i));
+        std::snprintf(buf, sizeof buf, "%s%u", i ? " " : "", config::GetWord(f.offset + i));
         value += buf;
       }
       AddLine(out, name, value + "  (COM1 to COM4)");
@@ -172,14 +188,7 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
     case Kind::kNumber:
     case Kind::kLong: AddLine(out, name, Number(config::GetNumber(f))); break;
     case Kind::kAddress: AddLine(out, name, config::AddressText(config::GetAddress(f))); break;
-    case Kind::kOption: {
-      const uint8_t flag = config::GetByte(f.offset);
-      std::string value =
-          flag <= 1 ? Trimmed(config::YesNoTexts[2 + flag]) : "invalid (" + Number(flag) + ")";
-      value.resize(std::max<std::size_t>(value.size(), 4), ' ');
-      AddLine(out, name, value + " " + std::string(r.label));
-      break;
-    }
+    case Kind::kOption: AddLine(out, r.textName, OptionValue(config::GetByte(f.offset))); break;
     case Kind::kHotKey: AddLine(out, name, HotKeyValue(config::GetByte(f.offset))); break;
     case Kind::kProtocols: AddProtocols(out); break;
   }
@@ -189,7 +198,7 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
 
 bool ReadConfigFile(std::string_view dosName, std::string& error) {
   const std::string name = QuoteText(dosName);
-  platform::dos::File f;
+  platform::dos::File& f = configFile;
   platform::dos::Assign(f, dosName);
   if (!platform::dos::Reset(f, config::kConfigSize)) {
     std::string why = platform::dos::LastErrorText();
@@ -198,7 +207,17 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
   }
   config::ConfigRecord.fill(0);
   std::size_t got = 0;
-  const bool read = platform::dos::ReadBlock(f, config::ConfigRecord.data(), config::kConfigSize, got);
+  bool read = platform::dos::ReadBlock(f, config::ConfigRecord.data(), config::kConfigSize, got);
+  std::vector<uint8_t> behind;
+  if (read && got == config::kConfigSize) {
+    std::size_t more = 0;
+    do {
+      const std::size_t at = behind.size();
+      behind.resize(at + 65536);
+      read = platform::dos::ReadBlock(f, behind.data() + at, 65536, more);
+      behind.resize(at + (read ? more : 0));
+    } while (read && more != 0);
+  }
   platform::dos::Close(f);
   if (!read) {
     error = name + ": " + platform::dos::LastErrorText();
@@ -214,6 +233,23 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
             std::string(config::kConfigSignature) + ")";
     return false;
   }
+  configBehind = std::move(behind);
+  return true;
+}
+
+bool WriteConfigFile(std::string_view dosName, std::string& error) {
+  platform::dos::File& f = configFile;
+  if (f.name != dosName) platform::dos::Assign(f, dosName);
+  std::vector<uint8_t> whole(config::ConfigRecord.begin(), config::ConfigRecord.end());
+  whole.insert(whole.end(), configBehind.begin(), configBehind.end());
+  // The handle that read the file saves it, so that a file changed since it
+  // was read is not replaced.
+  if (!platform::dos::SaveWhole(f, whole.data(), whole.size())) {
+    std::string why = platform::dos::LastErrorText();
+    error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
+    return false;
+  }
+  platform::dos::Close(f);
   return true;
 }
 

@@ -67,8 +67,21 @@ std::string UnmappedDrive(std::string_view dosName);
 // config::ConfigRecord. False with a message when it is missing, unreadable,
 // shorter than a record or without the signature.
 bool ReadConfigFile(std::string_view dosName, std::string& error);
+// Writes config::ConfigRecord as the whole new content of the file read by
+// ReadConfigFile, followed by the bytes that the file held behind its
+// record; never loses the old content on a failure.
+bool WriteConfigFile(std::string_view dosName, std::string& error);
 // Every field of config::ConfigRecord by its name, one per line.
 std::string ListConfig();
+// The configuration in memory as a text of "name = value" lines in record
+// order; fileName (code page 437) names it in the head comment.
+std::string ExportConfig(std::string_view fileName);
+// Validates such a text (or any part of it) against config::ConfigRecord
+// and, when every line is good, applies what differs. fieldsChanged counts
+// the fields whose bytes changed. False, with the record untouched, when any
+// line has a problem.
+struct Problem;
+bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int& fieldsChanged);
 
 // --- Language files ----------------------------------------------------------
 // Reads the language file named by dosName into language::LanguageRecord and

@@ -136,6 +136,13 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
       {"BBS type beyond the table",
        [](Door& d) { d.config[286] = 12; },
        {"TOLVER.CFG: error: bbsType: unknown BBS program type 12"}, 1},
+      {"odd yes/no and option bytes",
+       [](Door& d) {
+         d.config[287] = 2;  // multiLine
+         d.config[510] = 3;  // noTagging
+       },
+       {"TOLVER.CFG: warning: multiLine: 2 is neither YES (1) nor NO (0)",
+        "TOLVER.CFG: warning: noTagging (allow tagging): 3 is neither YES (0) nor NO (1)"}, 0},
       {"protocol without an upload command",
        [slot](Door& d) { d.config[slot(3, 95)] = 0; },
        {"TOLVER.CFG: error: protocol 3 \"Z-Modem (DSZ)\": no upload command line"}, 1},

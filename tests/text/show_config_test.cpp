@@ -12,7 +12,8 @@ namespace {
 
 using textfix::Tool;
 
-// name -> value of each "name   value" line; the lines that continue a
+// name -> value of each "name   value" line (the name ends at the first two
+// blanks; an option's name has blanks of its own); the lines that continue a
 // reserved range ("  at N: ...") are kept under "+at N:".
 std::map<std::string, std::string> Fields(const std::string& out, std::vector<std::string>* order) {
   std::map<std::string, std::string> m;
@@ -23,7 +24,8 @@ std::map<std::string, std::string> Fields(const std::string& out, std::vector<st
       name = "+" + line.substr(2, colon - 1);
       value = line.substr(colon + 2);
     } else {
-      const std::size_t blank = line.find(' ');
+      std::size_t blank = line.find("  ");
+      if (blank == std::string::npos && line.find(' ') == line.rfind(' ')) blank = line.find(' ');
       name = line.substr(0, blank);
       value = blank == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', blank));
     }
@@ -47,7 +49,7 @@ TEST(ShowConfig, NewRecordFieldByField) {
       {"systemPath", "\"\""},
       {"bbsType", "2 (RA 2.0x)"},
       {"multiLine", "NO"},
-      {"comBase", "0x3F8 0x2F8 0x3E8 0x2E8  (COM1 to COM4)"},
+      {"comBase", "1016 760 1000 744  (COM1 to COM4)"},
       {"comIrq", "4 3 4 3  (COM1 to COM4)"},
       {"textColour", "light-grey on black (fg 7, bg 0)"},
       {"infoLineColour", "white on blue (fg 15, bg 1)"},
@@ -56,8 +58,8 @@ TEST(ShowConfig, NewRecordFieldByField) {
       {"gateAddress", "0:0/0.0"},
       {"emailCosts", "0"},
       {"netmailReply", "NO"},
-      {"noSearching", "YES  Allow Searching"},
-      {"noNetReplies", "YES  Echomail Net-Replies"},
+      {"allow searching", "YES"},
+      {"echomail net-replies", "YES"},
       {"lightBarColour", "black on light-grey (fg 0, bg 7)"},
       {"highlightColour", "light-cyan (11)"},
       {"maxMsgLength", "10000"},
@@ -78,7 +80,7 @@ TEST(ShowConfig, NewRecordFieldByField) {
   // Record order, and reserved ranges of zeros not shown.
   const std::vector<std::string> landmarks = {
       "signature", "systemPath", "bbsType", "comBase", "textColour", "marksColour",
-      "logFileName", "emailArea", "nodelistPath", "noSearching", "noNetReplies", "sysOpName",
+      "logFileName", "emailArea", "nodelistPath", "allow searching", "echomail net-replies", "sysOpName",
       "lightBarColour", "emailToLine", "protocols[1].name", "protocols[7].changeDir", "protocols[10]"};
   std::size_t at = 0;
   for (const std::string& name : landmarks) {
@@ -118,13 +120,13 @@ TEST(ShowConfig, OddValuesAreShownForWhatTheyAre) {
   std::map<std::string, std::string> f = Fields(r.out, nullptr);
   const std::pair<std::string, std::string> expected[] = {
       {"bbsType", "0 (none chosen)"},
-      {"multiLine", "invalid (5)"},
+      {"multiLine", "YES (byte 5)"},
       {"textColour", "invalid (fg 20, bg 0)"},
       {"gateAddress", "2:240/100.0"},
       {"emailCosts", "65541"},
       {"netmailWrite", "YES"},
-      {"noWriting", "invalid (7) Allow Writing"},
-      {"noTagging", "NO   Allow Tagging"},
+      {"allow writing", "YES (byte 7, set to 0 when its page opens)"},
+      {"allow tagging", "NO"},
       {"sysOpName", "\"J\xC3\xB6rg\\x07\""},
       {"lightBarColour",
        "red on black (fg 4, bg 0), read by RERARIZE as red on light-grey (fg 4, bg 7)"},
@@ -174,6 +176,11 @@ TEST(ShowConfig, FileInAnotherDirectoryAndALongerFile) {
   const textfix::Result r = Tool({"show-config", "door/TOLVER.CFG"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Fields(r.out, nullptr)["bbsType"], "2 (RA 2.0x)");
+  EXPECT_EQ(std::filesystem::current_path(), dir.path());
+  // A directory stands for its TOLVER.CFG, as for check.
+  const textfix::Result d = Tool({"show-config", "door"});
+  EXPECT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.out, r.out);
   EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }
 
