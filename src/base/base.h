@@ -34,6 +34,12 @@ int32_t StrToInt(std::string_view s);
 // StrToInt, and 0 for a number outside 0..max.
 int32_t StrToIntMax(std::string_view s, uint16_t max);
 
+// --- Character sets ----------------------------------------------------------------
+// The sets of characters that the line editor takes into a field: any text,
+// a directory (no dot, no blank), a name, digits, a netmail address.
+enum class CharSetId : uint8_t { kText, kDir, kName, kDigit, kAddress };
+bool InCharSet(CharSetId set, uint8_t c);
+
 // --- DOS paths -----------------------------------------------------------------------
 ShortString StripBackslash(std::string_view path);
 ShortString AddBackslash(std::string_view path);

@@ -17,16 +17,8 @@ namespace {
 
 constexpr uint8_t kFill = 178;
 
-struct CodeRange {
-  uint8_t first;
-  uint8_t last;
-};
-
-void Fill(CharSet& set, std::initializer_list<CodeRange> ranges) {
-  set.reset();
-  for (CodeRange r : ranges) {
-    for (int c = r.first; c <= r.last; ++c) set.set(static_cast<std::size_t>(c));
-  }
+void Fill(CharSet& set, base::CharSetId id) {
+  for (int c = 0; c < 256; ++c) set.set(static_cast<std::size_t>(c), base::InCharSet(id, static_cast<uint8_t>(c)));
 }
 
 void WriteRepeated(uint8_t ch, int count) {
@@ -43,12 +35,11 @@ void WriteFrom(int x, int y, const base::ShortString& s) {
 }  // namespace
 
 void InitCharSets() {
-  Fill(TextChars, {{17, 17}, {32, 165}});
-  Fill(DirChars, {{35, 37}, {42, 42}, {45, 45}, {48, 58}, {64, 90}, {92, 92}, {95, 95},
-                  {97, 122}});
-  Fill(NameChars, {{32, 32}, {45, 46}, {48, 57}, {65, 90}, {95, 95}, {97, 122}});
-  Fill(DigitChars, {{48, 57}});
-  Fill(AddressChars, {{46, 58}});
+  Fill(TextChars, base::CharSetId::kText);
+  Fill(DirChars, base::CharSetId::kDir);
+  Fill(NameChars, base::CharSetId::kName);
+  Fill(DigitChars, base::CharSetId::kDigit);
+  Fill(AddressChars, base::CharSetId::kAddress);
 }
 
 void LineCursor() { platform::SetCursorShape(platform::CursorShape{12, 13}); }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "screen/screen.h"
+#include "base/base.h"
 #include "text/text.h"
 
 namespace text {
@@ -254,14 +254,14 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-const screen::CharSet& CharsOf(config::Chars chars) {
+base::CharSetId CharsOf(config::Chars chars) {
   switch (chars) {
-    case config::Chars::kDir: return screen::DirChars;
-    case config::Chars::kName: return screen::NameChars;
+    case config::Chars::kDir: return base::CharSetId::kDir;
+    case config::Chars::kName: return base::CharSetId::kName;
     case config::Chars::kText:
     case config::Chars::kNone: break;
   }
-  return screen::TextChars;
+  return base::CharSetId::kText;
 }
 
 // A typed text as the line editor takes it: letters a to z upper-cased where
@@ -271,9 +271,9 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
   if (r.upCase) {
     for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
-  const screen::CharSet& set = CharsOf(r.chars);
+  const base::CharSetId set = CharsOf(r.chars);
   for (char c : text) {
-    if (!set.test(static_cast<uint8_t>(c))) {
+    if (!base::InCharSet(set, static_cast<uint8_t>(c))) {
       problem = "the character " + ShowText(std::string(1, c)) +
                 " cannot be typed into this field in RERARIZE";
       return false;
@@ -287,7 +287,7 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
       (r.path == config::PathRule::kOptionalDirectory && text.empty())) {
     return true;
   }
-  text = screen::AddBackslash(screen::StripBackslash(text)).substr(0, max);
+  text = base::AddBackslash(base::StripBackslash(text)).substr(0, max);
   return true;
 }
 
@@ -709,7 +709,6 @@ std::string ExportConfig(std::string_view fileName) {
 bool ApplyConfigText(std::string_view exported, std::vector<Problem>& problems, int& fieldsChanged) {
   problems.clear();
   fieldsChanged = 0;
-  screen::InitCharSets();
   const auto before = config::ConfigRecord;
   Importer importer{problems, 0, false, 0, {}, {}, {}};
   if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -205,24 +204,16 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
     error = name + ": " + (why.empty() ? "cannot be opened" : why);
     return false;
   }
-  config::ConfigRecord.fill(0);
-  std::size_t got = 0;
-  bool read = platform::dos::ReadBlock(f, config::ConfigRecord.data(), config::kConfigSize, got);
-  std::vector<uint8_t> behind;
-  if (read && got == config::kConfigSize) {
-    std::size_t more = 0;
-    do {
-      const std::size_t at = behind.size();
-      behind.resize(at + 65536);
-      read = platform::dos::ReadBlock(f, behind.data() + at, 65536, more);
-      behind.resize(at + (read ? more : 0));
-    } while (read && more != 0);
-  }
+  std::vector<uint8_t> bytes;
+  const bool read = platform::dos::ReadWhole(f, bytes);
   platform::dos::Close(f);
   if (!read) {
     error = name + ": " + platform::dos::LastErrorText();
     return false;
   }
+  const std::size_t got = bytes.size();
+  config::ConfigRecord.fill(0);
+  std::copy_n(bytes.begin(), std::min(got, config::kConfigSize), config::ConfigRecord.begin());
   if (got < config::kConfigSize) {
     error = name + ": " + Number(static_cast<uint32_t>(got)) + " bytes, shorter than a configuration (" +
             Number(config::kConfigSize) + " bytes)";
@@ -233,7 +224,7 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
             std::string(config::kConfigSignature) + ")";
     return false;
   }
-  configBehind = std::move(behind);
+  configBehind.assign(bytes.begin() + config::kConfigSize, bytes.end());
   return true;
 }
 
@@ -245,6 +236,11 @@ bool WriteConfigFile(std::string_view dosName, std::string& error) {
   // The handle that read the file saves it, so that a file changed since it
   // was read is not replaced.
   if (!platform::dos::SaveWhole(f, whole.data(), whole.size())) {
+    if (platform::dos::LastErrorKind() == platform::dos::ErrorKind::kChanged) {
+      error = QuoteText(dosName) +
+              ": not written: changed by someone else since it was read; import again";
+      return false;
+    }
     std::string why = platform::dos::LastErrorText();
     error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
     return false;

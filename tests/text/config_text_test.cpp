@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -314,7 +315,8 @@ TEST_F(ConfigTextTest, DryRunAndADirectoryForTheFile) {
   EXPECT_NE(r.out.find("multiLine"), std::string::npos);
   r = Tool({"export-cfg", "door", "door/TOLVER.CFG"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tolver-text: door/TOLVER.CFG: is the configuration itself; give another OUT\n");
+  EXPECT_EQ(r.err, "tolver-text: door/TOLVER.CFG: names the configuration tolver.cfg itself under DOS "
+                   "rules (case does not matter); give another OUT\n");
   EXPECT_EQ(fs::current_path(), dir.path());
 }
 
@@ -428,6 +430,32 @@ TEST_F(ConfigTextTest, EveryProblemIsListedWithItsLineAndNothingIsWritten) {
                        "tolver-text: TOLVER.CFG not changed: 1 problem\n");
 }
 
+// Another node's import between this import's read and its write.
+std::vector<uint8_t> rivalWrite;
+bool RivalWrites(platform::dos::FaultPoint p, const std::string& path) {
+  if (p != platform::dos::FaultPoint::Create || rivalWrite.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(rivalWrite.data()), static_cast<std::streamsize>(rivalWrite.size()));
+  rivalWrite.clear();
+  return false;
+}
+
+TEST_F(ConfigTextTest, AFileChangedSinceItWasReadIsNotOverwritten) {
+  const std::vector<uint8_t> start = textfix::NewConfigFile();
+  std::vector<uint8_t> theirs = start;
+  theirs[287] = 1;  // multiLine
+  dir.Write("TOLVER.CFG", start);
+  rivalWrite = theirs;
+  platform::dos::SetFaultHook(RivalWrites);
+  const textfix::Result r = Tool({"import-cfg", "-"}, "sysop name = \"Jo Doe\"\n");
+  EXPECT_TRUE(rivalWrite.empty()) << "the rival did not write";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tolver-text: TOLVER.CFG: not written: changed by someone else since it was read; "
+                   "import again\n");
+  EXPECT_EQ(dir.Read("TOLVER.CFG"), theirs);
+}
+
 TEST_F(ConfigTextTest, FilesAndCommandLinesThatCannotBeUsed) {
   textfix::Result r = Tool({"export-cfg"});
   EXPECT_EQ(r.status, 1);
@@ -443,6 +471,10 @@ TEST_F(ConfigTextTest, FilesAndCommandLinesThatCannotBeUsed) {
   EXPECT_EQ(Tool({"import-cfg", "a", "b", "c"}).status, 2);
   EXPECT_EQ(Tool({"export-cfg", "a", "b", "c"}).status, 2);
   EXPECT_EQ(Tool({"export-cfg", "-n"}).status, 2);
+  fs::create_directory("sub");
+  r = Tool({"import-cfg", "sub"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tolver-text: sub: Is a directory\n");
 }
 
 }  // namespace
