@@ -27,8 +27,8 @@ _tolver_text()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'show-config export-lng import-lng export-pot
-                export-po import-po check help' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'show-config export-cfg import-cfg export-lng
+                import-lng export-pot export-po import-po check help' -- "$cur")
         fi
         return 0
     fi
@@ -45,12 +45,13 @@ _tolver_text()
     done
     if ((options)) && [[ $cur == -* ]]; then
         local opts='-h --help'
-        [[ $command == import-lng || $command == import-po ]] && opts+=' -n --dry-run'
+        [[ $command == import-* ]] && opts+=' -n --dry-run'
         mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
         return 0
     fi
     case $command:$operand in
-        show-config:0) _tolver_text_names CFG "$cur" ;;
+        show-config:0 | export-cfg:0 | import-cfg:1) _tolver_text_names CFG "$cur" ;;
+        export-cfg:1 | import-cfg:0) _tolver_text_names '' "$cur" ;;
         export-lng:0 | import-lng:1 | export-po:0 | import-po:1) _tolver_text_names LNG "$cur" ;;
         export-lng:1 | import-lng:0 | export-po:1 | export-pot:0) _tolver_text_names '' "$cur" ;;
         import-po:0) _tolver_text_names PO "$cur" ;;

@@ -58,13 +58,16 @@ expect() {
     fi
 }
 
-expect 'tolver-text|' 'check|export-lng|export-po|export-pot|help|import-lng|import-po|show-config'
+expect 'tolver-text|' 'check|export-cfg|export-lng|export-po|export-pot|help|import-cfg|import-lng|import-po|show-config'
 expect 'tolver-text|export-' 'export-lng|export-po|export-pot'
 expect 'tolver-text|-' '--help|--version|-h'
 expect 'tolver-text|--v' '--version'
 # Configurations and language files whatever their case, with directories
 # to go into; names with blanks and wildcard characters come back whole.
 expect 'tolver-text|show-config|' 'TOLVER.CFG|backup.Cfg|door|old door'
+expect 'tolver-text|export-cfg|' 'TOLVER.CFG|backup.Cfg|door|old door'
+expect 'tolver-text|import-cfg|-n|n' 'notes.txt'
+expect 'tolver-text|import-cfg|notes.txt|' 'TOLVER.CFG|backup.Cfg|door|old door'
 expect 'tolver-text|export-lng|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'
 expect 'tolver-text|export-lng|t' 'tolver02.lng'
 expect 'tolver-text|export-lng|door/' 'door/TOLVER03.LNG'
