@@ -59,7 +59,7 @@ expect() {
 }
 
 expect 'tolver-text|' 'check|export-cfg|export-lng|export-po|export-pot|help|import-cfg|import-lng|import-po|show-config'
-expect 'tolver-text|export-' 'export-lng|export-po|export-pot'
+expect 'tolver-text|export-' 'export-cfg|export-lng|export-po|export-pot'
 expect 'tolver-text|-' '--help|--version|-h'
 expect 'tolver-text|--v' '--version'
 # Configurations and language files whatever their case, with directories
