@@ -172,7 +172,7 @@ TEST_F(ConfigTextTest, ExportShowsOddBytesInFormsThatReadBack) {
 
 TEST_F(ConfigTextTest, ExportThenImportWritesNothingEvenForDamagedFiles) {
   std::vector<std::vector<uint8_t>> files = {textfix::NewConfigFile(), OddConfigFile()};
-  for (uint32_t seed : {1u, 2u, 77u, 4242u}) files.push_back(BusyConfigFile(seed));
+  for (uint32_t seed = 1; seed <= 24; ++seed) files.push_back(BusyConfigFile(seed * 7919u));
   std::vector<uint8_t> longer = textfix::NewConfigFile();
   longer.resize(4100, 0x55);
   files.push_back(longer);
