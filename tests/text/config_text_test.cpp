@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "text_fixture.h"
+#include "support/text_fixture.h"
 
 namespace {
 

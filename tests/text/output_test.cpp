@@ -47,6 +47,7 @@ bool Harmless(const std::string& s) {
 TEST(Output, NoMessageCarriesRawBytes) {
   support::TempDir dir;
   dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
+  dir.Write("TOLVER.CFG", textfix::NewConfigFile());
   struct Case {
     std::vector<std::string> args;
     std::string input;  // standard input, for TEXT "-"
@@ -75,6 +76,12 @@ TEST(Output, NoMessageCarriesRawBytes) {
        "unknown escape \"\\\\\xC3\xA9\""},
       {{"import-lng", "-", "TOLVER01.LNG"}, head + "\ntext = \"a\\\xFF\"\n",
        "unknown escape \"\\\\\\xFF\""},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "\x1B[2J = 1\n", "unknown field \"\\x1B[2J\""},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \x9B\xC2\x9B\n",
+       "not \"\\x9B\\xC2\\x9B\""},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "[protocol 1]\nbatch = \x1B\n", "not \"\\x1B\""},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "reserved 600 = \x1B]0\n", "\"\\x1B]0\" is no byte"},
+      {{"export-cfg", "\x1B]0;owned\x07"}, "", "\\x1B]0;owned\\x07: No such file"},
   };
   for (const Case& c : cases) {
     const textfix::Result r = Tool(c.args, c.input);
@@ -96,6 +103,11 @@ TEST(Output, ValuesAndFindingsAreShownWithTheEscapesOfTheExport) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"C:\\\\x1B\\x1B]0;x\\x07\\\\\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"\\x1B[2J\\\\DSZ.COM\"\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(Harmless(r.out + r.err));
+
+  r = Tool({"export-cfg"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nsystem path = \"C:\\\\x1B\\x1B]0;x\\x07\\\\\"\n"), std::string::npos) << r.out;
   EXPECT_TRUE(Harmless(r.out + r.err));
 
   r = Tool({"check"});
@@ -126,7 +138,8 @@ TEST(Output, AWriteErrorOnStandardOutputFailsEveryCommand) {
   dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
   dir.Write("t.txt", {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
   const std::vector<std::string> commands[] = {
-      {"show-config"}, {"check"}, {"export-lng", "TOLVER01.LNG"},
+      {"show-config"}, {"check"}, {"export-lng", "TOLVER01.LNG"}, {"export-cfg"},
+      {"import-cfg", "-n", "t.txt"},
       {"import-lng", "t.txt", "TOLVER01.LNG"}, {"--help"}, {"--version"},
   };
   for (const auto& args : commands) {
