@@ -168,8 +168,9 @@ bool PtyProgram::Start(const Options& options) {
                                          "TERM=" + options.term};
   for (const auto& [name, value] : options.env) {
     // An extra variable replaces a default of the same name.
-    std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
-    envStrings.push_back(name + "=" + value);
+    const std::string prefix = name + "=";
+    std::erase_if(envStrings, [&prefix](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    envStrings.push_back(prefix + value);
   }
   std::vector<char*> envp;
   for (std::string& s : envStrings) envp.push_back(s.data());
