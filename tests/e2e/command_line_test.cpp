@@ -218,15 +218,13 @@ TEST(CommandLine, RunsInDoorDirectory) {
     EXPECT_EQ(p.Bells() - bells, c.bells) << c.typed;
     length = c.shown.size();
   }
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("GENERAL CONFIG"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "GENERAL CONFIG")) << p.Error();
 
   p.Send("2");
   ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
   EXPECT_TRUE(p.WaitForText("TOLVER07.LNG")) << p.ScreenText();
   EXPECT_TRUE(p.HasText("Klingon")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("New LNG-File"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "New LNG-File")) << p.Error();
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
   const std::string saved = ReadText(door / "TOLVER.CFG");

@@ -58,18 +58,15 @@ TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
   p.Send("2:240/100");
   p.Send(k::kEnter);
   ASSERT_TRUE(p.WaitForText("Gate Address  : 2:240/100.0")) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText(" INTERNET "); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, " INTERNET ")) << p.Error();
   SendTimes(p, k::kDown, 2);
   p.Send(k::kEnter);
   ASSERT_TRUE(p.WaitForText("Allow Tagging       : YES")) << p.ScreenText();
   p.Send(k::kEnter);
   ASSERT_TRUE(p.WaitForText("Allow Tagging       : NO")) << p.ScreenText();
   EXPECT_EQ(p.Cell(52, 3).bg, 7) << "the bar is black on light grey";
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("USER OPTIONS"); })) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("GENERAL CONFIG"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "USER OPTIONS")) << p.Error();
+  ASSERT_TRUE(pty::EscUntilGone(p, "GENERAL CONFIG")) << p.Error();
   ASSERT_TRUE(p.WaitForText("[3] Ext. Protocols")) << p.ScreenText();
 
   // EXTERNAL PROTOCOLS: a free slot becomes Kermit with the hot-key K.
@@ -89,8 +86,7 @@ TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
   p.Send(k::kEsc);
   ASSERT_TRUE(p.WaitForText("  [K]  Kermit")) << p.ScreenText();
   EXPECT_EQ(p.Cell(22, 7).glyph, "√");
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("EXTERNAL PROTOCOLS"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "EXTERNAL PROTOCOLS")) << p.Error();
 
   // COLORS: TEXT gets a blue background in the picker.
   p.Send("4");
@@ -100,8 +96,7 @@ TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
   p.Send(k::kDown);
   p.Send(k::kEnter);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("SELECT"); })) << p.ScreenText();
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("COLORS"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "COLORS")) << p.Error();
 
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);

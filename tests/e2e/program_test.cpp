@@ -120,8 +120,7 @@ TEST(ProgramE2E, EscShowsSavePromptAndEscReturnsToTheMenu) {
   // The menu window gave way to the desktop pattern.
   EXPECT_EQ(p.Cell(20, 5).glyph, "▒");
   EXPECT_FALSE(p.HasText("[1] General Config"));
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("SAVE CHANGES"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "SAVE CHANGES")) << p.Error();
   ASSERT_TRUE(p.WaitStable());
   EXPECT_EQ(p.ScreenText(), menu);
   EXPECT_FALSE(p.Exited());

@@ -361,15 +361,13 @@ TEST(TerminalSafety, ConfigurationStringsShowAsGlyphs) {
   ASSERT_TRUE(p.WaitForText("Msg TO: Line")) << p.ScreenText();
   ASSERT_TRUE(p.WaitStable());
   ExpectFieldsShown(p, internet);
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("Msg TO: Line"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "Msg TO: Line")) << p.Error();
   p.Send(k::kDown);
   p.Send(k::kEnter);
   ASSERT_TRUE(p.WaitForText("NodeList-Path")) << p.ScreenText();
   ASSERT_TRUE(p.WaitStable());
   ExpectFieldsShown(p, netmails);
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("NodeList-Path"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "NodeList-Path")) << p.Error();
   ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
@@ -423,8 +421,7 @@ TEST(TerminalSafety, ProtocolNamesAndCommandLinesShowAsGlyphs) {
   EXPECT_EQ(Shown(p, 17, 14, 60), AsGlyphs(download));
   EXPECT_EQ(Shown(p, 17, 15, 60), AsGlyphs(upload));
   EXPECT_EQ(Shown(p, 3, 14, 14), "DL Cmd Line : ");
-  p.Send(k::kEsc);
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("EDIT PROTOCOL"); })) << p.ScreenText();
+  ASSERT_TRUE(pty::EscUntilGone(p, "EDIT PROTOCOL")) << p.Error();
   ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
@@ -524,8 +521,7 @@ TEST(TerminalSafety, LanguageListShowsNamesDescriptionsAndSignaturesAsGlyphs) {
     }
     EXPECT_EQ(seen.size(), want.size());
     EXPECT_EQ(Shown(p, 52, 21, 15), "LNG-Code: TOLV8");
-    p.Send(k::kEsc);
-    ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("New LNG-File"); })) << p.ScreenText();
+    ASSERT_TRUE(pty::EscUntilGone(p, "New LNG-File")) << p.Error();
     ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
     EXPECT_EQ(p.ExitCode(), 0);
   }

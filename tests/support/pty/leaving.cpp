@@ -12,6 +12,14 @@ bool Failed(PtyProgram& p, const std::string& what) {
 
 }  // namespace
 
+bool EscUntilGone(PtyProgram& p, std::string_view text) {
+  p.Send(keys::kEsc);
+  if (!p.WaitUntil([&] { return !p.HasText(text); })) {
+    return Failed(p, "Esc: \"" + std::string(text) + "\" still shown");
+  }
+  return true;
+}
+
 bool EscToMainMenu(PtyProgram& p) {
   p.Send(keys::kEsc);
   if (!p.WaitForText(kMainMenuText)) return Failed(p, "Esc: no main menu");

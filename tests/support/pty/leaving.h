@@ -16,6 +16,8 @@ namespace pty {
 inline constexpr std::string_view kMainMenuText = "[1] General Config";
 inline constexpr std::string_view kSavePrompt = "SAVE CHANGES (Y/n)";
 
+// Esc, until `text` (a title of what Esc closes) is gone from the screen.
+bool EscUntilGone(PtyProgram& p, std::string_view text);
 // Esc in an editor of the main menu, until the main menu shows.
 bool EscToMainMenu(PtyProgram& p);
 // Esc at the main menu, `answer` at "SAVE CHANGES (Y/n)" ("y", "n", Enter,
