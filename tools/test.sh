@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Builds RERARIZE with its tests and runs them all through CTest.
+# Builds RERARIZE with its tests and runs them all through CTest, with the
+# compiler that CXX names (g++ by default, in build/test; clang++ in
+# build/clang). Arguments go to ctest.
 set -eu
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 . "$REPO/tools/setup.sh"
+build="$REPO/build/test"
+case "$(basename "${CXX:-c++}")" in
+  clang++*)
+    rerarize_packages+=(clang)
+    build="$REPO/build/clang"
+    ;;
+esac
 rerarize_install_packages
-rerarize_build "$REPO/build/test" Debug -DRERARIZE_BENCH=ON
-cd "$REPO/build/test"
+rerarize_build "$build" Debug -DRERARIZE_BENCH=ON
+cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

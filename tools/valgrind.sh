@@ -41,7 +41,6 @@ cat >"$wrapper" <<WRAPPER
 #!/bin/sh
 exec valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \\
   --errors-for-leak-kinds=definite,possible --track-origins=yes \\
-  --suppressions="$REPO/tools/valgrind.supp" \\
   --log-file="$logs/memcheck.%p.log" "$build/rerarize" "\$@"
 WRAPPER
 chmod +x "$wrapper"

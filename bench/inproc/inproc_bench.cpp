@@ -21,18 +21,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config/config.h"
 #include "language/language.h"
-#include "platform/pc.h"
 #include "platform/cp437.h"
-#include "platform/terminal_backend.h"
-#include "platform/terminal_look.h"
-#include "platform/terminal_writer.h"
+#include "platform/pc.h"
 #include "screen/screen.h"
+#include "terminal/backend.h"
+#include "terminal/look.h"
+#include "terminal/writer.h"
 
 // From terminfo (its header's macros and curses' struct screen would clash
 // with the program's names).
@@ -59,7 +60,8 @@ constexpr uint8_t kHome = 71;
 // benchmark iteration per key; shows nothing.
 class LoopBackend final : public platform::Backend {
  public:
-  void Present(const uint8_t*, int, int, platform::CursorShape) override {}
+  void Present(const uint8_t*, int, int, platform::CursorShape,
+               std::span<const platform::DisplayScroll>) override {}
   void Bell() override {}
   bool IsColour() override { return true; }
   KeyEvent NextKey() override {
@@ -176,17 +178,28 @@ struct Frame {
   int column = 1;
   int row = 1;
   platform::CursorShape shape;
+  // The scrolls that led to this frame from the one before; going back the
+  // other way, the same scrolls reversed.
+  std::vector<platform::DisplayScroll> scrolls;
+  std::vector<platform::DisplayScroll> back;
 };
 
 // Records the screen at every present while it feeds a fixed script.
 class CaptureBackend final : public platform::Backend {
  public:
-  void Present(const uint8_t* cells, int column, int row, platform::CursorShape shape) override {
+  void Present(const uint8_t* cells, int column, int row, platform::CursorShape shape,
+               std::span<const platform::DisplayScroll> scrolls) override {
     Frame f;
     std::memcpy(f.cells.data(), cells, platform::kDisplayBytes);
     f.column = column;
     f.row = row;
     f.shape = shape;
+    f.scrolls.assign(scrolls.begin(), scrolls.end());
+    for (auto s = scrolls.rbegin(); s != scrolls.rend(); ++s) {
+      platform::DisplayScroll reversed = *s;
+      reversed.lines = -reversed.lines;
+      f.back.push_back(reversed);
+    }
     frames.push_back(f);
   }
   void Bell() override {}
@@ -285,23 +298,23 @@ void PresentInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   std::string savedTerm = oldTerm != nullptr ? oldTerm : "";
   setenv("TERM", "xterm-256color", 1);
   std::string error;
-  bool started = platform::StartTerminal(&error);
+  bool started = terminal::StartTerminal(&error);
   long before = 0;
   long iterations = 0;
   if (started) {
-    platform::Backend* device = platform::TerminalBackend();
-    device->Present(a.cells.data(), a.column, a.row, a.shape);
+    platform::Backend* device = terminal::TerminalBackend();
+    device->Present(a.cells.data(), a.column, a.row, a.shape, {});
     pty.Settle();
     before = pty.Bytes();
     bool flip = false;
     for (auto _ : state) {
       const Frame& f = flip ? a : b;
-      device->Present(f.cells.data(), f.column, f.row, f.shape);
+      device->Present(f.cells.data(), f.column, f.row, f.shape, flip ? b.back : b.scrolls);
       flip = !flip;
       ++iterations;
     }
     pty.Settle();
-    platform::StopTerminal();
+    terminal::StopTerminal();
   }
   long sent = pty.Bytes() - before;
   pty.Close();
@@ -360,12 +373,12 @@ void WriteInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
     state.SkipWithError("no terminfo entry for xterm-256color");
     return;
   }
-  platform::WriterTerminal strings;
-  platform::LoadWriterTerminal(strings, platform::kRows, platform::kColumns);
+  terminal::WriterTerminal strings;
+  terminal::LoadWriterTerminal(strings, platform::kRows, platform::kColumns);
   auto cells = [](const Frame& f) {
-    platform::WriterScreen s;
+    terminal::WriterScreen s;
     for (std::size_t i = 0; i < s.size(); ++i) {
-      platform::TerminalLook look = platform::LookOfAttribute(f.cells[i * 2 + 1], platform::ColourDepth::kSixteen);
+      terminal::TerminalLook look = terminal::LookOfAttribute(f.cells[i * 2 + 1], terminal::ColourDepth::kSixteen);
       s[i].glyph = look.blank ? U' ' : platform::Cp437ToUnicode(f.cells[i * 2]);
       s[i].pen.foreground = look.foreground;
       s[i].pen.background = look.background;
@@ -377,14 +390,24 @@ void WriteInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
     }
     return s;
   };
-  const platform::WriterScreen screenA = cells(a);
-  const platform::WriterScreen screenB = cells(b);
-  platform::WriterScreen shown = screenA;
-  platform::WriterState writer;
+  const terminal::WriterScreen screenA = cells(a);
+  const terminal::WriterScreen screenB = cells(b);
+  auto moves = [](const std::vector<platform::DisplayScroll>& scrolls) {
+    std::vector<terminal::RowMove> out;
+    for (const platform::DisplayScroll& s : scrolls) {
+      if (s.left == 1 && s.right == platform::kColumns) out.push_back({s.top - 1, s.bottom - 1, s.lines});
+    }
+    return out;
+  };
+  const std::vector<terminal::RowMove> forth = moves(b.scrolls);
+  const std::vector<terminal::RowMove> back = moves(b.back);
+  terminal::WriterScreen shown = screenA;
+  terminal::WriterState writer;
   long bytes = 0;
   bool flip = false;
   for (auto _ : state) {
-    std::string out = platform::WriteUpdate(shown, flip ? screenA : screenB, writer, strings, false, 0, 0);
+    std::string out =
+        terminal::WriteUpdate(shown, flip ? screenA : screenB, writer, strings, false, 0, 0, flip ? back : forth);
     bytes += static_cast<long>(out.size());
     benchmark::DoNotOptimize(out);
     flip = !flip;

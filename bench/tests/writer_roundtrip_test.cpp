@@ -1,17 +1,19 @@
 // The terminal writer against libvterm: random screens and the kinds of
-// change the program makes (bar moves, scrolled rows, typed text, colour
-// changes) are written for several terminal types, fed to libvterm, and
-// every cell must come out as wanted, blanks with their colours too (a
-// repaint must give the same cells as the updates); the writer's idea of
-// the cursor must match.
+// change the program makes (bar moves, scrolled rows with their hint,
+// typed text, colour changes) are written for several terminal types, fed
+// to libvterm, and every cell must come out as wanted, blanks with their
+// colours too (a repaint must give the same cells as the updates); the
+// writer's idea of the cursor must match. Some hints are wrong on purpose:
+// they may cost bytes, never a cell.
 
 #include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <random>
+#include <vector>
 #include <string>
 
-#include "platform/terminal_writer.h"
+#include "terminal/writer.h"
 
 // Last: terminfo's names are macros.
 #include <curses.h>
@@ -21,11 +23,12 @@
 
 namespace {
 
-using platform::WriterCell;
-using platform::WriterPen;
-using platform::WriterScreen;
-using platform::WriterState;
-using platform::WriterTerminal;
+using terminal::RowMove;
+using terminal::WriterCell;
+using terminal::WriterPen;
+using terminal::WriterScreen;
+using terminal::WriterState;
+using terminal::WriterTerminal;
 
 constexpr int kRows = platform::kRows;
 constexpr int kColumns = platform::kColumns;
@@ -41,7 +44,7 @@ class Terminal {
   explicit Terminal(const char* type, int lines = kRows, int columns = kColumns) {
     int error = 0;
     EXPECT_EQ(setupterm(type, -1, &error), OK) << type;
-    platform::LoadWriterTerminal(strings, lines, columns);
+    terminal::LoadWriterTerminal(strings, lines, columns);
     vt = vterm_new(lines, columns);
     vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
@@ -53,9 +56,9 @@ class Terminal {
 
   // Writes the update and checks the terminal against want.
   void Show(const WriterScreen& want, bool cursorVisible, int cursorRow, int cursorColumn,
-            const std::string& what) {
-    std::string bytes =
-        platform::WriteUpdate(shown, want, state, strings, cursorVisible, cursorRow, cursorColumn);
+            const std::vector<RowMove>& moves, const std::string& what) {
+    std::string bytes = terminal::WriteUpdate(shown, want, state, strings, cursorVisible, cursorRow,
+                                              cursorColumn, moves);
     total += bytes.size();
     std::string shownBytes;
     for (unsigned char ch : bytes) {
@@ -140,8 +143,9 @@ char32_t RandomGlyph(std::mt19937& rng) {
   return glyphs[rng() % (sizeof glyphs / sizeof glyphs[0])];
 }
 
-// One random change of the kinds the program makes.
-void Change(WriterScreen& s, std::mt19937& rng) {
+// One random change of the kinds the program makes; a scroll adds its
+// hint to moves, now and then a wrong one.
+void Change(WriterScreen& s, std::mt19937& rng, std::vector<RowMove>& moves) {
   auto at = [&s](int r, int c) -> WriterCell& { return s[r * kColumns + c]; };
   switch (rng() % 6) {
     case 0: {  // a box of one glyph and pen
@@ -176,6 +180,9 @@ void Change(WriterScreen& s, std::mt19937& rng) {
           at(r, c) = from >= top && from <= bottom ? before[from * kColumns + c] : blank;
         }
       }
+      RowMove move{top, bottom, up ? k : -k};
+      if (rng() % 8 == 0) move = {static_cast<int>(rng() % kRows), static_cast<int>(rng() % kRows), static_cast<int>(rng() % 7) - 3};
+      moves.push_back(move);
       break;
     }
     case 4: {  // a bar: the pen of a stretch changes
@@ -199,11 +206,12 @@ void RunRandom(const char* type, int lines, int columns, unsigned seed, int colo
   WriterScreen want{};
   for (int step = 0; step < 500; ++step) {
     int changes = 1 + static_cast<int>(rng() % 3);
-    for (int i = 0; i < changes; ++i) Change(want, rng);
+    std::vector<RowMove> moves;
+    for (int i = 0; i < changes; ++i) Change(want, rng, moves);
     bool visible = rng() % 3 == 0;
     int row = static_cast<int>(rng() % kRows);
     int column = static_cast<int>(rng() % kColumns);
-    t.Show(want, visible, row, column, std::string(type) + " step " + std::to_string(step));
+    t.Show(want, visible, row, column, moves, std::string(type) + " step " + std::to_string(step));
     if (::testing::Test::HasFatalFailure()) return;
   }
 }

@@ -46,7 +46,21 @@ void ShowEntry(int entry, int listRow, uint8_t attr) {
 
 void Unhighlight() { ShowEntry(current, row, kListAttr); }
 
-void RedrawPage(int first) {
+// The first entry the list shows.
+int FirstShown() { return current - row + 1; }
+
+// Draws the page of the entries first to first + 18 over the page that
+// begins with entry shown. Rows that stay in view are scrolled to their
+// new places first: the screen ends the same, and the display learns
+// where the rows went (a terminal then moves them instead of drawing
+// them again).
+void RedrawPage(int shown, int first) {
+  const int shift = first - shown;
+  if (shift > 0 && shift < kPageRows) {
+    screen::ScrollUp(1, kListTop, 80, kListBottom, static_cast<uint8_t>(shift), kListAttr);
+  } else if (shift < 0 && -shift < kPageRows) {
+    screen::ScrollDown(1, kListTop, 80, kListBottom, static_cast<uint8_t>(-shift), kListAttr);
+  }
   for (uint8_t r = kListTop; r <= kListBottom; ++r) screen::BlankCells(1, r, 80, kListAttr);
   for (int i = 0; i < kPageRows; ++i) ShowEntry(first + i, i + 1, kListAttr);
 }
@@ -138,8 +152,9 @@ constexpr KeyHandler kKeyHandlers[] = {
      }},
     {0, keys::kPgDn, [] { return row == kPageRows && current < kEntryCount; },
      [] {
+       const int shown = FirstShown();
        current = std::min(current + kPageRows, kEntryCount);
-       RedrawPage(current - kPageRows + 1);
+       RedrawPage(shown, current - kPageRows + 1);
      }},
     {0, keys::kPgUp, [] { return row > 1 && current > 1; },
      [] {
@@ -149,20 +164,23 @@ constexpr KeyHandler kKeyHandlers[] = {
      }},
     {0, keys::kPgUp, [] { return row == 1 && current > 1; },
      [] {
+       const int shown = FirstShown();
        current = current > kPageRows ? current - kPageRows : 1;
-       RedrawPage(current);
+       RedrawPage(shown, current);
      }},
     {0, keys::kHome, [] { return current != 1; },
      [] {
+       const int shown = FirstShown();
        row = 1;
        current = 1;
-       RedrawPage(1);
+       RedrawPage(shown, 1);
      }},
     {0, keys::kEnd, [] { return current != kEntryCount; },
      [] {
+       const int shown = FirstShown();
        row = kPageRows;
        current = kEntryCount;
-       RedrawPage(kEntryCount - kPageRows + 1);
+       RedrawPage(shown, kEntryCount - kPageRows + 1);
      }},
     // Esc is handled by the loop itself.
     {keys::kEnter, 0, [] { return true; }, EditText},

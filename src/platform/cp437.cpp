@@ -63,6 +63,42 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+Utf8Read ReadUtf8(std::string_view s, char32_t& cp, std::size_t& length) {
+  length = 1;
+  const auto lead = static_cast<uint8_t>(s[0]);
+  if (lead < 0x80) {
+    cp = lead;
+    return Utf8Read::kCharacter;
+  }
+  // The bytes a character takes, and the range of its second byte that
+  // keeps it from being overlong, a surrogate or above U+10FFFF.
+  std::size_t n = 0;
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return Utf8Read::kInvalid;
+  }
+  cp = lead & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if (k >= s.size()) return Utf8Read::kIncomplete;
+    const auto next = static_cast<uint8_t>(s[k]);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return Utf8Read::kInvalid;
+    cp = (cp << 6) | (next & 0x3F);
+    length = k + 1;
+  }
+  return Utf8Read::kCharacter;
+}
+
 char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int UnicodeToCp437(char32_t ch) {
@@ -93,40 +129,14 @@ std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    uint8_t b = static_cast<uint8_t>(utf8[i]);
     char32_t c = 0;
-    int extra = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      out.push_back('?');
-      ++i;
-      continue;
+    std::size_t length = 1;
+    int code = -1;
+    if (ReadUtf8(utf8.substr(i), c, length) == Utf8Read::kCharacter) {
+      code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
     }
-    ++i;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= utf8.size() || (static_cast<uint8_t>(utf8[i]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (static_cast<uint8_t>(utf8[i]) & 0x3F);
-    }
-    if (!ok) {
-      out.push_back('?');
-      continue;
-    }
-    int code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
     out.push_back(code < 0 ? '?' : static_cast<char>(code));
+    i += length;
   }
   return out;
 }

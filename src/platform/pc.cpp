@@ -18,6 +18,8 @@ struct Machine {
   uint8_t attr = 7;
   bool pendingScan = false;
   uint8_t pendingCode = 0;
+  // The scrolls since the last present.
+  ScrollLog scrolls;
 };
 
 Machine machine;
@@ -61,6 +63,33 @@ void CopyRow(int left, int right, int from, int to) {
 
 }  // namespace
 
+void ScrollLog::Add(const DisplayScroll& scroll) {
+  const DisplayScroll& g = scroll;
+  auto voids = [](const DisplayScroll& s) {
+    int height = s.bottom - s.top + 1;
+    return s.lines == 0 || s.lines >= height || -s.lines >= height;
+  };
+  if (voids(g)) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const DisplayScroll& s = entries_[i];
+      bool inside = s.left >= g.left && s.right <= g.right && s.top >= g.top && s.bottom <= g.bottom;
+      if (!inside) entries_[kept++] = s;
+    }
+    count_ = kept;
+    return;
+  }
+  if (count_ > 0) {
+    DisplayScroll& last = entries_[count_ - 1];
+    if (last.left == g.left && last.top == g.top && last.right == g.right && last.bottom == g.bottom) {
+      last.lines += g.lines;
+      if (last.lines == 0 || voids(last)) --count_;
+      return;
+    }
+  }
+  if (count_ < entries_.size()) entries_[count_++] = g;
+}
+
 void SetBackend(Backend* b) { backend = b; }
 Backend* CurrentBackend() { return backend; }
 
@@ -84,6 +113,7 @@ void ScrollWindowUp(int left, int top, int right, int bottom, int lines, uint8_t
   if (!ClipRect(left, top, right, bottom)) return;
   int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
+  machine.scrolls.Add({left, top, right, bottom, lines});
   for (int r = top; r + lines <= bottom; ++r) CopyRow(left, right, r + lines, r);
   for (int r = bottom - lines + 1; r <= bottom; ++r) BlankRow(left, right, r, attr);
 }
@@ -92,6 +122,7 @@ void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8
   if (!ClipRect(left, top, right, bottom)) return;
   int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
+  machine.scrolls.Add({left, top, right, bottom, -lines});
   for (int r = bottom; r - lines >= top; --r) CopyRow(left, right, r - lines, r);
   for (int r = top; r < top + lines; ++r) BlankRow(left, right, r, attr);
 }
@@ -154,7 +185,8 @@ uint8_t ReadKey() {
     return machine.pendingCode;
   }
   if (backend == nullptr) return keys::kEsc;
-  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape);
+  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape, machine.scrolls.Scrolls());
+  machine.scrolls.Clear();
   KeyEvent key = backend->NextKey();
   if (key.extended) {
     machine.pendingScan = true;
@@ -173,6 +205,7 @@ void ResetMachine() {
   machine.attr = 7;
   machine.pendingScan = false;
   machine.pendingCode = 0;
+  machine.scrolls.Clear();
 }
 
 }  // namespace platform

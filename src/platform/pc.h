@@ -3,8 +3,10 @@
 // here; a Backend shows the display on a real device and delivers keys.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace platform {
@@ -28,14 +30,45 @@ struct KeyEvent {
   uint8_t code = 0;
 };
 
+// A scroll of the BIOS video service: the rectangle (1-based, inclusive)
+// and the rows its content moved, > 0 up, < 0 down.
+struct DisplayScroll {
+  int left = 1;
+  int top = 1;
+  int right = kColumns;
+  int bottom = kRows;
+  int lines = 0;
+  bool operator==(const DisplayScroll&) const = default;
+};
+
+// Scrolls as they come, oldest first, for the next present: scrolls of one
+// rectangle in a row add up, blanking a rectangle voids the moves inside
+// it, and once full further scrolls are not kept.
+class ScrollLog {
+ public:
+  static constexpr std::size_t kCapacity = 8;
+  // lines as in DisplayScroll; 0, or as many as the rectangle has rows or
+  // more, blanks it.
+  void Add(const DisplayScroll& scroll);
+  std::span<const DisplayScroll> Scrolls() const { return {entries_.data(), count_}; }
+  void Clear() { count_ = 0; }
+
+ private:
+  std::array<DisplayScroll, kCapacity> entries_{};
+  std::size_t count_ = 0;
+};
+
 // What a device must provide. The console calls Present() right before it
 // waits for a key, so a burst of drawing reaches the device as one update.
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Shows the 4000 bytes of display memory and the cursor.
-  virtual void Present(const uint8_t* cells, int cursorColumn, int cursorRow,
-                       CursorShape shape) = 0;
+  // Shows the 4000 bytes of display memory and the cursor. `scrolls` are
+  // the scrolls since the last present, oldest first: a hint of where rows
+  // moved that a device may use to move them for less (cells changed
+  // after a scroll are in `cells` all the same).
+  virtual void Present(const uint8_t* cells, int cursorColumn, int cursorRow, CursorShape shape,
+                       std::span<const DisplayScroll> scrolls) = 0;
   virtual void Bell() = 0;
   // Blocks until the next key.
   virtual KeyEvent NextKey() = 0;
@@ -61,7 +94,8 @@ uint8_t* ActiveDisplay();
 CursorShape GetCursorShape();
 void SetCursorShape(CursorShape shape);
 // Scrolls the rectangle (1-based, inclusive) up or down by lines rows and
-// blanks the freed rows in attr; lines = 0 blanks the whole rectangle.
+// blanks the freed rows in attr; lines = 0 blanks the whole rectangle. The
+// next present hears of the move.
 void ScrollWindowUp(int left, int top, int right, int bottom, int lines, uint8_t attr);
 void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8_t attr);
 

@@ -42,36 +42,9 @@ std::string CodePoint(char32_t c) {
 // One UTF-8 character from s at i, strictly: no overlong forms, no
 // surrogates, nothing above U+10FFFF. Moves i behind it.
 bool NextCharacter(std::string_view s, std::size_t& i, char32_t& c) {
-  const auto b = static_cast<uint8_t>(s[i]);
-  int extra;
-  char32_t min;
-  if (b < 0x80) {
-    c = b;
-    ++i;
-    return true;
-  } else if ((b & 0xE0) == 0xC0) {
-    c = b & 0x1F;
-    extra = 1;
-    min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    c = b & 0x0F;
-    extra = 2;
-    min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    c = b & 0x07;
-    extra = 3;
-    min = 0x10000;
-  } else {
-    return false;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= s.size()) return false;
-    const auto next = static_cast<uint8_t>(s[i + k]);
-    if ((next & 0xC0) != 0x80) return false;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  i += static_cast<std::size_t>(extra) + 1;
+  std::size_t length = 0;
+  if (platform::ReadUtf8(s.substr(i), c, length) != platform::Utf8Read::kCharacter) return false;
+  i += length;
   return true;
 }
 

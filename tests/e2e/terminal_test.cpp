@@ -1,5 +1,5 @@
 // The terminal backend in a real pseudo-terminal, through the small driver
-// program built into test_platform_terminal (see terminal_driver.cpp there):
+// program terminal_driver (driver/terminal_driver.cpp):
 // a grid of every attribute, every CP437 glyph, a key log and a status row
 // "keys=N last=K colour=C".
 #include <gtest/gtest.h>
@@ -17,13 +17,12 @@ namespace {
 using pty::Options;
 using pty::PtyProgram;
 
-std::string DriverPath() { return pty::BuiltProgram("test_platform_terminal"); }
+std::string DriverPath() { return pty::BuiltProgram("terminal_driver"); }
 
 Options DriverOptions(const std::string& term = "xterm-256color") {
   Options o;
   o.program = DriverPath();
   o.term = term;
-  o.env = {{"RERARIZE_TERMINAL_DRIVER", "1"}};
   return o;
 }
 
@@ -31,7 +30,7 @@ Options DriverOptions(const std::string& term = "xterm-256color") {
 #define START_DRIVER(p, options)                                              \
   do {                                                                        \
     if (access(DriverPath().c_str(), X_OK) != 0)                              \
-      GTEST_SKIP() << "build test_platform_terminal first: " << DriverPath(); \
+      GTEST_SKIP() << "build terminal_driver first: " << DriverPath();        \
     ASSERT_TRUE((p).Start(options)) << (p).Error();                           \
     ASSERT_TRUE((p).WaitForText("keys=0 last=-")) << (p).ScreenText();        \
   } while (0)
@@ -203,6 +202,7 @@ TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_FALSE(p.AltScreen());
   EXPECT_TRUE(p.CursorVisible());
+  EXPECT_TRUE(p.ShellModes());
   // DECSCUSR 0: the terminal's own shape.
   EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
   EXPECT_EQ(p.CursorShape(), 1);

@@ -8,7 +8,8 @@
 // - every key delivered is one that the program's keys can give: an
 //   ordinary code of 1 to 255 (0 would announce an extended key) or an
 //   extended key among Alt-X, Alt-C, Home, Up, PgUp, Left, Right, End,
-//   Down, PgDn, Ins and Del;
+//   Down, PgDn, Ins and Del; the terminal's answers (cursor and status
+//   reports) come as events of their own, never as keys;
 // - the decoder waits only while bytes are pending, and when the time runs
 //   out nothing is left pending;
 // - a lone Esc still arrives after any input: Esc sent behind the input in
@@ -23,13 +24,14 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/terminal_keys.h"
+#include "terminal/keys.h"
 
 namespace {
 
 using fuzz::Fail;
-using platform::KeyDecoder;
 using platform::KeyEvent;
+using terminal::KeyDecoder;
+using terminal::TerminalInput;
 
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kExtendedKeys[] = {45, 46, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
@@ -48,9 +50,15 @@ std::string Shown(std::string_view s) {
   return out;
 }
 
-void CheckKeys(const std::vector<KeyEvent>& keys, std::size_t from, std::string_view input) {
+// Whether an event is the key Esc.
+bool IsEsc(const TerminalInput& e) {
+  return e.kind == TerminalInput::Kind::kKey && !e.key.extended && e.key.code == kEsc;
+}
+
+void CheckKeys(const std::vector<TerminalInput>& keys, std::size_t from, std::string_view input) {
   for (std::size_t i = from; i < keys.size(); ++i) {
-    const KeyEvent& k = keys[i];
+    if (keys[i].kind != TerminalInput::Kind::kKey) continue;
+    const KeyEvent& k = keys[i].key;
     bool known = !k.extended && k.code != 0;
     for (uint8_t scan : kExtendedKeys) known = known || (k.extended && k.code == scan);
     if (!known) {
@@ -61,20 +69,20 @@ void CheckKeys(const std::vector<KeyEvent>& keys, std::size_t from, std::string_
 }
 
 // The time for the rest of a key runs out.
-void TimeOut(KeyDecoder& d, std::vector<KeyEvent>& keys, std::string_view input) {
+void TimeOut(KeyDecoder& d, std::vector<TerminalInput>& keys, std::string_view input) {
   const std::size_t from = keys.size();
-  platform::FlushKeyBytes(d, keys);
+  terminal::FlushKeyBytes(d, keys);
   CheckKeys(keys, from, input);
   if (!d.pending.empty()) Fail("bytes still pending after the time ran out: \"" + Shown(input) + "\"");
-  if (platform::KeyWaitMs(d) != 0) Fail("a wait with nothing pending after \"" + Shown(input) + "\"");
+  if (terminal::KeyWaitMs(d) != 0) Fail("a wait with nothing pending after \"" + Shown(input) + "\"");
 }
 
-void Feed(KeyDecoder& d, std::string_view bytes, std::vector<KeyEvent>& keys, std::string_view input) {
+void Feed(KeyDecoder& d, std::string_view bytes, std::vector<TerminalInput>& keys, std::string_view input) {
   const std::size_t from = keys.size();
-  platform::FeedKeyBytes(d, bytes, keys);
+  terminal::FeedKeyBytes(d, bytes, keys);
   CheckKeys(keys, from, input);
-  if ((platform::KeyWaitMs(d) == 0) != d.pending.empty()) {
-    Fail("the wait (" + std::to_string(platform::KeyWaitMs(d)) + " ms) does not match the " +
+  if ((terminal::KeyWaitMs(d) == 0) != d.pending.empty()) {
+    Fail("the wait (" + std::to_string(terminal::KeyWaitMs(d)) + " ms) does not match the " +
          std::to_string(d.pending.size()) + " bytes pending after \"" + Shown(input) + "\"");
   }
 }
@@ -91,33 +99,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   KeyDecoder d;
-  std::vector<KeyEvent> keys;
+  std::vector<TerminalInput> keys;
   std::size_t at = 0;
   while (at < input.size()) {
     const std::size_t n = std::min<std::size_t>(1 + next() % 8, input.size() - at);
     Feed(d, input.substr(at, n), keys, input);
     at += n;
-    if (next() % 4 == 0 && platform::KeyWaitMs(d) != 0) TimeOut(d, keys, input);
+    if (next() % 4 == 0 && terminal::KeyWaitMs(d) != 0) TimeOut(d, keys, input);
   }
 
   // Esc in the same read as the end of the input.
   KeyDecoder same = d;
-  std::vector<KeyEvent> sameKeys;
+  std::vector<TerminalInput> sameKeys;
   Feed(same, "\x1b", sameKeys, input);
   TimeOut(same, sameKeys, input);
-  if (sameKeys.empty() || sameKeys.back().extended || sameKeys.back().code != kEsc) {
+  if (sameKeys.empty() || !IsEsc(sameKeys.back())) {
     Fail("Esc right behind \"" + Shown(input) + "\" did not arrive");
   }
 
   // Esc after the time ran out.
-  if (platform::KeyWaitMs(d) != 0) TimeOut(d, keys, input);
+  if (terminal::KeyWaitMs(d) != 0) TimeOut(d, keys, input);
   keys.clear();
   Feed(d, "\x1b", keys, input);
-  if (!keys.empty() || platform::KeyWaitMs(d) != platform::kLoneEscMs) {
+  if (!keys.empty() || terminal::KeyWaitMs(d) != terminal::kLoneEscMs) {
     Fail("a lone Esc after \"" + Shown(input) + "\" did not wait for more");
   }
   TimeOut(d, keys, input);
-  if (keys.size() != 1 || keys[0].extended || keys[0].code != kEsc) {
+  if (keys.size() != 1 || !IsEsc(keys[0])) {
     Fail("a lone Esc after \"" + Shown(input) + "\" did not arrive alone");
   }
   return 0;

@@ -9,9 +9,10 @@
 // starts (0: the cursor and the pen, 1: the pen, 2: the cursor, 3: nothing,
 // not even the screen). The rest are drawing steps on an 80 x 25 screen of
 // code page 437 characters and PC attributes, shown as the terminal
-// backend shows them: a box, a text, rows of a region moved up or down, a
-// bar of a new attribute, one cell, a scatter of cells, a whole screen of
-// one cell, and "show" with a cursor. The first screen shown is painted on
+// backend shows them: a box, a text, rows of a region moved up or down
+// (told to the writer as a move, now and then a wrong one), a bar of a new
+// attribute, one cell, a scatter of cells, a whole screen of one cell, and
+// "show" with a cursor. The first screen shown is painted on
 // the terminal cell by cell with plain sequences; every later one, and the
 // last at the end of the input, comes from the writer.
 //
@@ -29,8 +30,8 @@
 
 #include "harness.h"
 #include "platform/cp437.h"
-#include "platform/terminal_look.h"
-#include "platform/terminal_writer.h"
+#include "terminal/look.h"
+#include "terminal/writer.h"
 
 // Last: terminfo's names are macros.
 #include <curses.h>
@@ -41,12 +42,13 @@
 namespace {
 
 using fuzz::Fail;
-using platform::ColourDepth;
-using platform::WriterCell;
-using platform::WriterPen;
-using platform::WriterScreen;
-using platform::WriterState;
-using platform::WriterTerminal;
+using terminal::ColourDepth;
+using terminal::RowMove;
+using terminal::WriterCell;
+using terminal::WriterPen;
+using terminal::WriterScreen;
+using terminal::WriterState;
+using terminal::WriterTerminal;
 
 constexpr int kRows = platform::kRows;
 constexpr int kColumns = platform::kColumns;
@@ -76,13 +78,11 @@ Loaded& Terminal(int index) {
       int error = 0;
       if (setupterm(t.name, -1, &error) != OK) Fail(std::string("no terminfo entry ") + t.name);
       Loaded l;
-      platform::LoadWriterTerminal(l.strings, t.lines, t.columns);
-      // As the backend judges it from the colours and pairs.
-      const int colours = tigetnum("colors");
-      const int pairs = tigetnum("pairs");
-      l.depth = colours >= 16 && pairs >= 129 ? ColourDepth::kSixteen
-                : colours >= 8 && pairs >= 64 ? ColourDepth::kEight
-                                              : ColourDepth::kMono;
+      terminal::LoadWriterTerminal(l.strings, t.lines, t.columns);
+      // As the backend judges it from the colours.
+      l.depth = l.strings.colours >= 16  ? ColourDepth::kSixteen
+                : l.strings.colours >= 8 ? ColourDepth::kEight
+                                         : ColourDepth::kMono;
       all.push_back(l);
       del_curterm(cur_term);
     }
@@ -94,7 +94,7 @@ Loaded& Terminal(int index) {
 // Glyphs and pens of the PC's characters and attributes, as the backend
 // makes them: a glyph that is not one cell wide shows as '?'.
 WriterCell CellOf(uint8_t character, uint8_t attr, ColourDepth depth) {
-  const platform::TerminalLook look = platform::LookOfAttribute(attr, depth);
+  const terminal::TerminalLook look = terminal::LookOfAttribute(attr, depth);
   WriterCell cell;
   cell.pen.bold = look.bold;
   cell.pen.dim = look.dim;
@@ -136,7 +136,8 @@ struct Screen {
 };
 
 // One drawing step; false for "show", with the cursor it asks for.
-bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn) {
+bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn,
+          std::vector<RowMove>& moves) {
   switch (in.Next() % 8) {
     case 0: {  // show
       const uint8_t b = in.Next();
@@ -179,6 +180,8 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
           }
         }
       }
+      const int lines = (b & 0x40) != 0 ? (up ? -k : k) : (up ? k : -k);
+      moves.push_back(RowMove{top, bottom, lines});
       return true;
     }
     case 4: {  // a bar: the attribute of a stretch changes
@@ -256,7 +259,7 @@ std::string Paint(const WriterScreen& s, int row, int column) {
       const WriterCell& cell = s[r * kColumns + c];
       if (!(cell.pen == pen)) out += Sgr(cell.pen);
       pen = cell.pen;
-      out += platform::Utf8Of(cell.glyph);
+      out += terminal::Utf8Of(cell.glyph);
     }
   }
   return out + Sgr(pen) + Cup(row, column);
@@ -357,8 +360,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Screen screen;
   bool visible = false;
   int row = 0, column = 0;
-  while (!in.done() && Draw(in, screen, visible, row, column)) {
+  std::vector<RowMove> moves;
+  while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
   }
+  moves.clear();
   // The first screen, painted.
   WriterScreen shown = Wanted(screen, terminal.depth);
   vt.Write(Paint(shown, row, column));
@@ -370,15 +375,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   state.penKnown = known == 0 || known == 1;
   state.pen = shown.back().pen;
   if (known == 3) {
-    for (WriterCell& cell : shown) cell.glyph = U'\xFFFF';
+    for (WriterCell& cell : shown) cell.glyph = terminal::kUnknownGlyph;
   }
 
   for (int update = 1; !in.done() || update == 1; ++update) {
-    while (!in.done() && Draw(in, screen, visible, row, column)) {
+    while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
     }
     const WriterScreen want = Wanted(screen, terminal.depth);
     const std::string bytes =
-        platform::WriteUpdate(shown, want, state, terminal.strings, visible, row, column);
+        terminal::WriteUpdate(shown, want, state, terminal.strings, visible, row, column, moves);
+    moves.clear();
     vt.Write(bytes);
     const std::string what = std::string(kTypes[type].name) + ", update " + std::to_string(update);
     vt.Expect(want, bytes, what);

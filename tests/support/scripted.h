@@ -27,7 +27,8 @@ constexpr uint8_t kBackspace = 8;
 
 class ScriptedBackend : public platform::Backend {
  public:
-  void Present(const uint8_t* cells, int column, int row, platform::CursorShape shape) override;
+  void Present(const uint8_t* cells, int column, int row, platform::CursorShape shape,
+               std::span<const platform::DisplayScroll> moved) override;
   void Bell() override { ++bells; }
   platform::KeyEvent NextKey() override;
   bool IsColour() override { return colour; }
@@ -43,8 +44,9 @@ class ScriptedBackend : public platform::Backend {
   bool colour = true;
   int bells = 0;
   int presents = 0;
-  // Every cursor shape seen at a Present.
+  // Every cursor shape seen at a Present, and the scrolls it was told of.
   std::vector<platform::CursorShape> shapes;
+  std::vector<std::vector<platform::DisplayScroll>> scrolls;
   // Called at each Present (before the key is delivered); tests may check
   // invariants here.
   std::function<void()> onPresent;

@@ -237,6 +237,39 @@ TEST(EntryEditorMovement, KeysAtTheEdgesOfPageAndList) {
   }
 }
 
+// The last key's present hears of the rows that stayed in view and where
+// they went: one-line scrolls, and a new page that overlaps the old one.
+TEST(EntryEditorMovement, TheDisplayHearsWhereRowsWent) {
+  using namespace support;
+  using Told = std::vector<platform::DisplayScroll>;
+  const struct {
+    const char* what;
+    std::vector<platform::KeyEvent> keys;
+    Told told;
+  } cases[] = {
+      {"Down on the last row", Keys({{kDown, 19}}), {{1, 5, 80, 23, 1}}},
+      {"Up on the first row", Keys({{kDown, 19}, {kUp, 18}, {kUp, 1}}), {{1, 5, 80, 23, -1}}},
+      {"PgDn at entry 160: entries 149 to 160 move up 7",
+       Keys({{kEnd, 1}, {kPgUp, 1}, {kUp, 7}, {kPgDn, 1}, {kPgDn, 1}}), {{1, 5, 80, 23, 7}}},
+      {"PgUp at entry 10: entries 10 to 19 move down 9", Keys({{kDown, 27}, {kPgUp, 2}}),
+       {{1, 5, 80, 23, -9}}},
+      {"a page turned whole", Keys({{kPgDn, 2}}), {}},
+      {"Home from entries 20 to 38", Keys({{kPgDn, 2}, {kHome, 1}}), {}},
+      {"a bar move", Keys({{kDown, 3}}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedBackend b;
+    b.keys = c.keys;
+    EXPECT_FALSE(support::Run(b, [] {
+      PrepareNumbered();
+      language::EditEntries();
+    }));
+    ASSERT_EQ(b.scrolls.size(), c.keys.size() + 1);
+    EXPECT_EQ(b.scrolls.back(), c.told);
+  }
+}
+
 TEST(EntryEditorMovement, ScrolledInLineIsBlankBehindTheText) {
   // The line that a scroll brings in is blank in 7 behind the new entry.
   support::ScriptedBackend b;

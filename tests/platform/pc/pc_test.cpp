@@ -54,6 +54,36 @@ TEST(Video, ScrollMovesOnlyTheRectangle) {
   EXPECT_EQ(support::RowBytes(24), std::string(80, ' '));
 }
 
+// The next present hears of the scrolls since the last one: one record per
+// run of scrolls of a rectangle (summed), none for what was blanked whole.
+TEST(Video, PresentIsToldOfTheScrolls) {
+  using platform::DisplayScroll;
+  ScriptedBackend b;
+  b.Type("abcd");
+  support::Install(b);
+  platform::ScrollWindowUp(1, 5, 80, 23, 1, 7);
+  platform::ScrollWindowUp(1, 5, 80, 23, 2, 7);
+  platform::ScrollWindowDown(10, 2, 40, 8, 1, 7);
+  platform::ReadKey();
+  platform::ReadKey();  // nothing scrolled meanwhile
+  platform::ScrollWindowDown(1, 5, 80, 23, 1, 7);
+  platform::ScrollWindowUp(1, 5, 80, 23, 1, 7);  // back again: no move
+  platform::ScrollWindowUp(1, 1, 80, 25, 1, 7);
+  platform::ScrollWindowUp(1, 3, 80, 6, 0, 7);  // blanks: no move, earlier ones inside it void
+  platform::ReadKey();
+  platform::ScrollWindowUp(0, -3, 99, 40, 30, 7);  // the whole screen, clipped: blanked
+  platform::ScrollWindowUp(1, 5, 80, 23, 1, 7);
+  platform::ScrollWindowUp(1, 5, 80, 23, 18, 7);  // 19 rows: all of them gone
+  platform::ReadKey();
+  const std::vector<std::vector<DisplayScroll>> expected = {
+      {{1, 5, 80, 23, 3}, {10, 2, 40, 8, -1}},
+      {},
+      {{1, 1, 80, 25, 1}},
+      {},
+  };
+  EXPECT_EQ(b.scrolls, expected);
+}
+
 TEST(Display, MonochromeEquipmentSelectsMonoMemory) {
   ScriptedBackend b;
   b.colour = false;
@@ -82,6 +112,49 @@ TEST(Cp437, GlyphsBothWays) {
   for (int i = 1; i < 256; ++i) {
     EXPECT_EQ(platform::UnicodeToCp437(platform::Cp437ToUnicode(static_cast<uint8_t>(i))), i);
   }
+}
+
+// One strict reading of UTF-8 for keys, code page 437 and the text
+// imports: the shortest form only, no surrogates, nothing past U+10FFFF; a
+// broken character counts once, as far as it looked right.
+TEST(Cp437, Utf8IsReadStrictly) {
+  using platform::Utf8Read;
+  struct {
+    const char* what;
+    std::string bytes;
+    Utf8Read result;
+    char32_t cp;  // of a whole character
+    std::size_t length;
+  } const cases[] = {
+      {"ascii", "a", Utf8Read::kCharacter, U'a', 1},
+      {"two bytes", "\xC3\xA4x", Utf8Read::kCharacter, 0xE4, 2},
+      {"three bytes", "\xE2\x96\x92", Utf8Read::kCharacter, 0x2592, 3},
+      {"four bytes", "\xF0\x9F\x98\x80", Utf8Read::kCharacter, 0x1F600, 4},
+      {"last code point", "\xF4\x8F\xBF\xBF", Utf8Read::kCharacter, 0x10FFFF, 4},
+      {"overlong slash", "\xC0\xAF", Utf8Read::kInvalid, 0, 1},
+      {"overlong in three", "\xE0\x80\xAF", Utf8Read::kInvalid, 0, 1},
+      {"overlong in four", "\xF0\x80\x80\xAF", Utf8Read::kInvalid, 0, 1},
+      {"surrogate", "\xED\xA0\x80", Utf8Read::kInvalid, 0, 1},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", Utf8Read::kInvalid, 0, 1},
+      {"no lead", "\xF5\x80\x80\x80", Utf8Read::kInvalid, 0, 1},
+      {"stray continuation", "\x80", Utf8Read::kInvalid, 0, 1},
+      {"cut by a letter", "\xE4\xB8x", Utf8Read::kInvalid, 0, 2},
+      {"still coming", "\xE4\xB8", Utf8Read::kIncomplete, 0, 2},
+  };
+  for (const auto& c : cases) {
+    char32_t cp = 0;
+    std::size_t length = 0;
+    EXPECT_EQ(platform::ReadUtf8(c.bytes, cp, length), c.result) << c.what;
+    EXPECT_EQ(length, c.length) << c.what;
+    if (c.result == Utf8Read::kCharacter) {
+      EXPECT_EQ(cp, c.cp) << c.what;
+    }
+  }
+  // Imported names and texts: every broken character becomes one '?';
+  // an overlong slash never becomes a path separator.
+  EXPECT_EQ(platform::Utf8ToCp437("a\xC0\xAF" "b"), "a??b");
+  EXPECT_EQ(platform::Utf8ToCp437("\xED\xA0\x80"), "???");
+  EXPECT_EQ(platform::Utf8ToCp437("\xE4\xB8" "A\xE4\xB8"), "?A?");
 }
 
 }  // namespace

@@ -4,21 +4,32 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "terminal/keys.h"
 
 namespace {
 
-using platform::FeedKeyBytes;
-using platform::FlushKeyBytes;
-using platform::KeyDecoder;
-using platform::KeyEvent;
+using terminal::FeedKeyBytes;
+using terminal::FlushKeyBytes;
+using terminal::KeyDecoder;
+using terminal::TerminalInput;
 
-// Keys as text: "c13" for an ordinary code, "x72" for an extended key.
-std::string Show(const std::vector<KeyEvent>& keys) {
+// Keys as text: "c13" for an ordinary code, "x72" for an extended key;
+// the terminal's answers as "R12,40" (cursor report) and "n0" (status).
+std::string Show(const std::vector<TerminalInput>& input) {
   std::string out;
-  for (const KeyEvent& k : keys) {
+  for (const TerminalInput& i : input) {
     if (!out.empty()) out += ' ';
-    out += (k.extended ? "x" : "c") + std::to_string(k.code);
+    switch (i.kind) {
+      case TerminalInput::Kind::kKey:
+        out += (i.key.extended ? "x" : "c") + std::to_string(i.key.code);
+        break;
+      case TerminalInput::Kind::kCursorReport:
+        out += "R" + std::to_string(i.row) + "," + std::to_string(i.column);
+        break;
+      case TerminalInput::Kind::kStatusReport:
+        out += "n" + std::to_string(i.status);
+        break;
+    }
   }
   return out;
 }
@@ -26,7 +37,7 @@ std::string Show(const std::vector<KeyEvent>& keys) {
 // Feeds bytes; with flush the wait for more bytes is taken as over.
 std::string Decode(const std::string& bytes, bool flush = false) {
   KeyDecoder d;
-  std::vector<KeyEvent> keys;
+  std::vector<TerminalInput> keys;
   FeedKeyBytes(d, bytes, keys);
   if (flush) FlushKeyBytes(d, keys);
   return Show(keys);
@@ -79,13 +90,32 @@ TEST(TerminalKeys, SequencesWithoutMeaningAreSwallowedWhole) {
       {"ctrl-left, rxvt", "\x1bOd", ""},
       {"paste start", "\x1b[200~", ""},
       {"terminal answer", "\x1b[?1;2c", ""},
-      {"cursor report", "\x1b[12;40R", ""},
       {"focus in", "\x1b[I", ""},
       {"alt-up, rxvt", "\x1b\x1b[A", ""},
       {"modifyOtherKeys", "\x1b[27;5;13~", ""},
       {"between letters", "a\x1b[17~b", "c97 c98"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+}
+
+// The answers to our cursor and status requests come in among the keys,
+// even split across reads.
+TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
+  const Case cases[] = {
+      {"cursor report", "\x1b[12;40R", "R12,40"},
+      {"cursor report among keys", "a\x1b[1;3Rb", "c97 R1,3 c98"},
+      {"status ready", "\x1b[0n", "n0"},
+      {"status among arrows", "\x1b[A\x1b[0n\x1b[B", "x72 n0 x80"},
+      {"private report: not ours", "\x1b[?1;2R", ""},
+      {"one number: no cursor report", "\x1b[5R", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+
+  KeyDecoder d;
+  std::vector<TerminalInput> got;
+  FeedKeyBytes(d, "x\x1b[24;", got);
+  FeedKeyBytes(d, "80R", got);
+  EXPECT_EQ(Show(got), "c120 R24,80");
 }
 
 TEST(TerminalKeys, ControlKeysInRawMode) {
@@ -150,7 +180,10 @@ TEST(TerminalKeys, TypedCharactersBecomeCp437) {
       {"note glyph (13)", "\xe2\x99\xaa", ""},
       {"smiley glyph (1)", "\xe2\x98\xba", ""},
       {"overlong slash", "\xc0\xaf", ""},
+      {"overlong three bytes", "\xe0\x80\xaf", ""},
+      {"overlong four bytes", "\xf0\x80\x80\xaf", ""},
       {"surrogate", "\xed\xa0\x80", ""},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", ""},
       {"stray continuation byte", "\x80" "a", "c97"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes, true), c.keys) << c.what;
@@ -158,13 +191,13 @@ TEST(TerminalKeys, TypedCharactersBecomeCp437) {
 
 TEST(TerminalKeys, LoneEscWaitsShortlyThenIsEsc) {
   KeyDecoder d;
-  std::vector<KeyEvent> keys;
+  std::vector<TerminalInput> keys;
   FeedKeyBytes(d, "\x1b", keys);
   EXPECT_EQ(Show(keys), "");
-  EXPECT_EQ(platform::KeyWaitMs(d), platform::kLoneEscMs);
+  EXPECT_EQ(terminal::KeyWaitMs(d), terminal::kLoneEscMs);
   FlushKeyBytes(d, keys);
   EXPECT_EQ(Show(keys), "c27");
-  EXPECT_EQ(platform::KeyWaitMs(d), 0);
+  EXPECT_EQ(terminal::KeyWaitMs(d), 0);
 
   EXPECT_EQ(Decode("\x1b\x1b", true), "c27 c27");
   EXPECT_EQ(Decode("\x1b\x1b\x1b", true), "c27 c27 c27");
@@ -172,9 +205,9 @@ TEST(TerminalKeys, LoneEscWaitsShortlyThenIsEsc) {
 
 TEST(TerminalKeys, SequenceSplitAcrossReads) {
   KeyDecoder d;
-  std::vector<KeyEvent> keys;
+  std::vector<TerminalInput> keys;
   FeedKeyBytes(d, "\x1b[", keys);
-  EXPECT_EQ(platform::KeyWaitMs(d), platform::kSequenceMs);
+  EXPECT_EQ(terminal::KeyWaitMs(d), terminal::kSequenceMs);
   FeedKeyBytes(d, "3", keys);
   EXPECT_EQ(Show(keys), "");
   FeedKeyBytes(d, "~x", keys);
@@ -188,7 +221,7 @@ TEST(TerminalKeys, SequenceSplitAcrossReads) {
 
 TEST(TerminalKeys, UnfinishedSequenceIsDroppedNotTyped) {
   KeyDecoder d;
-  std::vector<KeyEvent> keys;
+  std::vector<TerminalInput> keys;
   FeedKeyBytes(d, "\x1b[1;", keys);
   FlushKeyBytes(d, keys);
   EXPECT_EQ(Show(keys), "");

@@ -1,16 +1,16 @@
-// The ncursesw terminal backend. Curses sets the terminal up, knows its
-// control strings and gives it back; the cells are sent by our own writer
-// (terminal_writer), which keeps what the terminal shows and sends the
-// fewest bytes it finds for what changed, in one write per present. The
-// keyboard is read straight from the terminal and decoded here, so that a
-// lone Esc, Alt keys and unknown sequences are handled the same on every
-// terminal. Signals only set flags and wake the key wait through a pipe;
+// The terminal backend. Terminfo names the terminal's control strings
+// (terminal_writer loads them); the modes of the terminal are set here with
+// termios and given back at the end. The cells are sent by our own writer,
+// which keeps what the terminal shows and sends the fewest bytes it finds
+// for what changed; the cursor, the bell and the size notice go with them,
+// in one write per present. The keyboard is read straight from the
+// terminal and decoded by terminal_keys, so that a lone Esc, Alt keys and
+// unknown sequences are handled the same on every terminal. Signals only set flags and wake the key wait through a pipe;
 // everything else happens in the key wait. A crash (a fault signal, an
 // abort, an uncaught exception) cannot wait: it gives the terminal back
 // with bytes and modes prepared beforehand, then dies as it would have.
-#include "platform/terminal_backend.h"
+#include "terminal/backend.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -28,16 +28,30 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_look.h"
-#include "platform/terminal_writer.h"
+#include "terminal/keys.h"
+#include "terminal/look.h"
+#include "terminal/writer.h"
 
-namespace platform {
+// Last: terminfo's names are macros.
+#include <term.h>
+#undef lines
+#undef columns
+
+namespace terminal {
+
+using platform::Backend;
+using platform::Cp437ToUnicode;
+using platform::CursorShape;
+using platform::DisplayScroll;
+using platform::kDisplayBytes;
+using platform::KeyEvent;
+
 namespace {
 
 // The cursor as last sent to the terminal; kUnknown after the terminal was
@@ -49,7 +63,6 @@ enum class RepeatSeen { kUnasked, kWide, kAsciiOnly, kNone };
 struct Terminal {
   bool started = false;
   bool suspended = false;
-  SCREEN* screen = nullptr;
   ColourDepth depth = ColourDepth::kMono;
   bool linuxConsole = false;
   bool altScreen = false;
@@ -58,8 +71,13 @@ struct Terminal {
   std::array<WriterPen, 256> pens{};
   std::array<bool, 256> blankLook{};
   std::array<char32_t, 256> glyphs{};
+  // The terminal's size.
+  int lines = kRows;
+  int columns = kColumns;
+  // The modes the program runs in.
+  termios programModes{};
   // What the program presented last, and what is on the terminal; not
-  // valid after curses drew (size notice) or the terminal was set up anew.
+  // valid after the size notice or when the terminal was set up anew.
   std::array<uint8_t, kDisplayBytes> cells{};
   WriterScreen shown{};
   bool shownValid = false;
@@ -70,17 +88,23 @@ struct Terminal {
   CursorLook cursor = CursorLook::kHidden;
   SentCursor sentCursor = SentCursor::kUnknown;
   bool tooSmall = false;
+  // Bytes for the next write (the bell, the terminal set up anew).
+  std::string pending;
+  // The scrolls since the terminal last showed the program's screen.
+  platform::ScrollLog scrolls;
   KeyDecoder decoder;
   std::vector<KeyEvent> keys;
+  // Cursor reports, kept only while they are asked for.
+  bool awaitingReports = false;
+  std::vector<TerminalInput> reports;
   timespec lastByte{};
   int wakeRead = -1;
   // What the terminal's repeat (REP) was seen to do; asked once.
   RepeatSeen repeat = RepeatSeen::kUnasked;
 };
 
-// Constant-initialised, so that it is ready even for code that runs
-// during static initialisation.
-constinit Terminal term;
+// The one terminal, used from main on (never during static initialisation).
+Terminal term;
 
 // Set by the signal handlers, read in the key wait.
 volatile sig_atomic_t endSignal = 0;
@@ -106,7 +130,6 @@ volatile sig_atomic_t terminalHeld = 0;
 volatile sig_atomic_t rescued = 0;
 std::terminate_handler previousTerminate = nullptr;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGTSTP, SIGCONT,
                                   SIGWINCH, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT};
@@ -283,33 +306,35 @@ void DrainWakePipe() {
   }
 }
 
-// Writes bytes straight to the terminal (after curses flushed its own).
+// Writes what is pending and then bytes to the terminal, in one write.
 // When the terminal refused them, what it shows is unknown: the next
 // present repaints everything.
 bool WriteRaw(const std::string& bytes) {
-  if (WriteAll(bytes.data(), bytes.size(), -1)) return true;
+  std::string all = std::move(term.pending);
+  term.pending.clear();
+  all += bytes;
+  if (WriteAll(all.data(), all.size(), -1)) return true;
   term.shownValid = false;
   term.sentCursor = SentCursor::kUnknown;
   return false;
 }
 
-// A terminfo string without its padding ($<...>), or empty when absent.
-std::string TerminfoString(const char* name) {
-  char* value = tigetstr(name);
-  if (value == reinterpret_cast<char*>(-1)) return {};
-  return WithoutPadding(value);
+// What gives the terminal back: the default pen, the visible cursor, the
+// keypad in its normal mode, the shell's screen (or a cleared one) and,
+// once changed, the cursor shape.
+std::string LeaveBytes() {
+  const WriterTerminal& t = term.strings;
+  std::string bytes = t.resetAttributes + t.cursorNormal + t.keypadOff +
+                      (term.altScreen ? t.leaveScreen : t.clearScreen);
+  if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
+  return bytes;
 }
 
 // Prepares the bytes that give the terminal back in a crash, as leaving
-// does: CAN ends a control sequence that was cut short, then the whole
-// screen as scroll region, the default pen, the visible cursor, the
-// keypad in its normal mode, the shell's screen (or a cleared one) and,
-// once changed, the cursor shape.
+// does, after CAN (it ends a control sequence that was cut short) and the
+// whole screen as scroll region.
 void PrepareRescue() {
-  std::string bytes = "\x18" + term.strings.resetRegion + term.strings.resetAttributes +
-                      TerminfoString("cnorm") + TerminfoString("rmkx") +
-                      TerminfoString(term.altScreen ? "rmcup" : "clear");
-  if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
+  std::string bytes = "\x18" + term.strings.resetRegion + LeaveBytes();
   int spare = rescueInUse == 0 ? 1 : 0;
   RescueBytes& r = rescue[spare];
   r.length = std::min(bytes.size(), sizeof r.bytes);
@@ -317,9 +342,9 @@ void PrepareRescue() {
   rescueInUse = spare;
 }
 
-// Curses draws wide characters only in a UTF-8 locale; the character type
-// is all that is taken from the environment (numbers and collation stay
-// as the C library starts them).
+// The glyphs are sent in UTF-8, and wcwidth tells their width only in a
+// UTF-8 locale; the character type is all that is taken from the
+// environment (numbers and collation stay as the C library starts them).
 void UseUtf8Locale() {
   if (setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
     return;
@@ -327,29 +352,33 @@ void UseUtf8Locale() {
   if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "C.utf8");
 }
 
-// Raw keyboard: no line editing, no signals from Ctrl-C/Ctrl-Z/Ctrl-\, no
-// flow control (Ctrl-Q and Ctrl-S are keys), Enter as 13, all 8 bits.
-void SetRawInput() {
-  raw();
-  noecho();
-  nonl();
-  termios modes {};
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | BRKINT | PARMRK);
-    modes.c_lflag &= ~(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
-    modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  }
-  // Curses restores these modes whenever it takes the terminal back.
-  def_prog_mode();
+// The program's modes, from the shell's: a raw keyboard (no line editing,
+// no signals from Ctrl-C/Ctrl-Z/Ctrl-\, no flow control, so Ctrl-Q and
+// Ctrl-S are keys; Enter as 13; all 8 bits) and line feeds sent as they
+// are.
+termios ProgramModes(const termios& shell) {
+  termios modes = shell;
+  modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | IXANY | BRKINT | PARMRK | INPCK |
+                     IMAXBEL);
+  modes.c_lflag &= ~(ICANON | ISIG | IEXTEN | ECHO | ECHOE | ECHOK | ECHONL);
+  modes.c_oflag &= ~ONLCR;
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+void SetProgramModes() {
+  if (haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &term.programModes);
+}
+
+void SetShellModes() {
+  if (haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
 ColourDepth DetectDepth() {
-  if (!has_colors() || start_color() == ERR) return ColourDepth::kMono;
-  if (COLORS >= 16 && COLOR_PAIRS >= 1 + 8 * 16) return ColourDepth::kSixteen;
-  if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::kEight;
+  if (term.strings.colours >= 16) return ColourDepth::kSixteen;
+  if (term.strings.colours >= 8) return ColourDepth::kEight;
   return ColourDepth::kMono;
 }
 
@@ -381,135 +410,83 @@ void BuildGlyphs() {
   }
 }
 
-void SendCursorShape(CursorLook look) {
-  WriteRaw(CursorLookSequence(look, term.linuxConsole));
+// Makes the terminal's cursor what the program asked for. Hiding happens
+// before the screen update, showing after it, so the cursor never flashes
+// at a stale place.
+std::string HideCursorBeforeUpdate(CursorLook want) {
+  if (want != CursorLook::kHidden || term.sentCursor == SentCursor::kHidden) return {};
+  term.sentCursor = SentCursor::kHidden;
+  return term.strings.cursorInvisible;
+}
+
+std::string ShowCursorAfterUpdate(CursorLook want) {
+  if (want == CursorLook::kHidden) return {};
+  SentCursor sent = want == CursorLook::kBlock ? SentCursor::kBlock : SentCursor::kUnderline;
+  if (term.sentCursor == sent) return {};
+  std::string out;
+  // Showing the cursor resets its shape on some terminals: shape after.
+  if (term.sentCursor == SentCursor::kHidden || term.sentCursor == SentCursor::kUnknown) {
+    out = term.strings.cursorNormal;
+  }
+  out += CursorLookSequence(want, term.linuxConsole);
+  term.sentCursor = sent;
   if (!term.shapeChanged) {
     term.shapeChanged = true;
     PrepareRescue();
   }
+  return out;
 }
 
-// Makes the terminal's cursor what the program asked for. Hiding happens
-// before the screen update, showing after it, so the cursor never flashes
-// at a stale place.
-void HideCursorBeforeUpdate(CursorLook want) {
-  if (want == CursorLook::kHidden && term.sentCursor != SentCursor::kHidden) {
-    curs_set(0);
-    term.sentCursor = SentCursor::kHidden;
+// The cursor address of any cell of the terminal (0-based), for the size
+// notice, whose terminal is not 80 x 25.
+std::string CursorAddress(int row, int column) {
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(tparm(cup, row, column, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
+}
+
+// The notice of a terminal too small for the program, centred on the
+// cleared screen, the cursor hidden.
+void DrawNotice() {
+  const WriterTerminal& t = term.strings;
+  std::string out = t.resetAttributes + t.clearScreen;
+  std::vector<std::string> lines = SmallTerminalNotice(term.columns, term.lines);
+  int top = (term.lines - static_cast<int>(lines.size())) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int left = (term.columns - static_cast<int>(lines[i].size())) / 2;
+    out += CursorAddress(top + static_cast<int>(i), left < 0 ? 0 : left) + lines[i];
   }
-}
-
-void ShowCursorAfterUpdate(CursorLook want) {
-  if (want == CursorLook::kHidden) return;
-  SentCursor sent = want == CursorLook::kBlock ? SentCursor::kBlock : SentCursor::kUnderline;
-  if (term.sentCursor == sent) return;
-  // Showing the cursor resets its shape on some terminals: shape after.
-  if (term.sentCursor == SentCursor::kHidden || term.sentCursor == SentCursor::kUnknown) curs_set(1);
-  SendCursorShape(want);
-  term.sentCursor = sent;
-}
-
-// Curses is about to draw: give the terminal the default pen (curses
-// assumes it) and make curses repaint all it draws.
-void HandOverToCurses() {
-  WriteRaw(term.strings.resetAttributes);
-  clearok(curscr, TRUE);
+  out += HideCursorBeforeUpdate(CursorLook::kHidden);
   term.writer = WriterState{};
   term.shownValid = false;
-}
-
-void DrawNotice() {
-  HandOverToCurses();
-  erase();
-  std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
-  int top = (LINES - static_cast<int>(lines.size())) / 2;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    int left = (COLS - static_cast<int>(lines[i].size())) / 2;
-    mvaddnstr(top + static_cast<int>(i), left < 0 ? 0 : left, lines[i].c_str(), COLS);
-  }
-  HideCursorBeforeUpdate(CursorLook::kHidden);
-  refresh();
+  term.scrolls.Clear();
+  WriteRaw(out);
 }
 
 int MillisecondsSince(const timespec& then);
 
-// Reads the terminal's answers to two cursor-position reports (ESC [ row ;
-// column R) for at most half a second; whatever else arrives meanwhile is
-// typed keys. Returns the columns, 0 for an answer that did not come.
+bool ReadTerminal();
+
+// Waits at most half a second for the terminal's answers to two cursor
+// reports (ESC [ row ; column R); keys typed meanwhile are kept. Returns
+// the columns, 0 for an answer that did not come.
 std::array<int, 2> ReadPositionReports() {
   std::array<int, 2> columns{0, 0};
-  std::string got;
-  std::string keys;
-  int found = 0;
+  term.reports.clear();
+  term.awaitingReports = true;
   timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  while (found < 2) {
+  while (term.reports.size() < 2) {
     int left = 500 - MillisecondsSince(start);
     if (left <= 0) break;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&fd, 1, left);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[256];
-    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-    // Take out every complete report; keep a report's beginning for later.
-    std::size_t at = 0;
-    while (at < got.size()) {
-      std::size_t esc = got.find('\x1b', at);
-      if (esc == std::string::npos) {
-        keys.append(got, at, std::string::npos);
-        at = got.size();
-        break;
-      }
-      keys.append(got, at, esc - at);
-      std::size_t i = esc + 1;
-      bool complete = false;
-      bool report = i < got.size() && got[i] == '[';
-      int row = 0, column = 0, fieldsSeen = 0;
-      if (report) {
-        ++i;
-        int value = -1;
-        for (; i < got.size(); ++i) {
-          char c = got[i];
-          if (c >= '0' && c <= '9') {
-            value = (value < 0 ? 0 : value * 10) + (c - '0');
-            if (value > 9999) break;
-          } else if (c == ';' && fieldsSeen == 0 && value >= 0) {
-            row = value;
-            value = -1;
-            fieldsSeen = 1;
-          } else if (c == 'R' && fieldsSeen == 1 && value >= 0) {
-            column = value;
-            complete = true;
-            ++i;
-            break;
-          } else {
-            break;
-          }
-        }
-      }
-      if (complete && row > 0 && found < 2) {
-        columns[found++] = column;
-        at = i;
-      } else if (report && i >= got.size()) {
-        break;  // a report may still be on its way
-      } else {
-        keys.push_back(got[esc]);
-        at = esc + 1;
-      }
-    }
-    got.erase(0, at);
+    if (ready <= 0 || !ReadTerminal()) break;
   }
-  keys += got;
-  if (!keys.empty()) {
-    std::vector<KeyEvent> decoded;
-    FeedKeyBytes(term.decoder, keys, decoded);
-    term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());
-    clock_gettime(CLOCK_MONOTONIC, &term.lastByte);
-  }
+  term.awaitingReports = false;
+  for (std::size_t i = 0; i < term.reports.size() && i < 2; ++i) columns[i] = term.reports[i].column;
+  term.reports.clear();
   return columns;
 }
 
@@ -540,11 +517,9 @@ void ApplyRepeatSeen() {
   }
 }
 
-// Before a full repaint: curses sends what it still holds (at start, the
-// switch to the alternate screen), then the screen is cleared in the
-// default colours, which the writer then knows.
+// Before a full repaint: the screen is cleared in the default colours,
+// which the writer then knows.
 void ClearForRepaint() {
-  refresh();
   if (term.repeat == RepeatSeen::kUnasked && !term.strings.clearScreen.empty()) AskRepeat();
   ApplyRepeatSeen();
   std::string clear = term.strings.resetAttributes + term.strings.clearScreen;
@@ -555,7 +530,7 @@ void ClearForRepaint() {
   term.writer.cursorKnown = !term.strings.clearScreen.empty();
   if (term.strings.clearScreen.empty()) {
     // Nothing known of the screen: every cell is written.
-    for (WriterCell& cell : term.shown) cell.glyph = U'\xFFFF';
+    for (WriterCell& cell : term.shown) cell.glyph = kUnknownGlyph;
   }
   term.shownValid = cleared;
 }
@@ -568,7 +543,10 @@ void Draw() {
     DrawNotice();
     return;
   }
-  if (!term.shownValid) ClearForRepaint();
+  if (!term.shownValid) {
+    ClearForRepaint();
+    term.scrolls.Clear();
+  }
   WriterScreen want;
   for (std::size_t i = 0; i < want.size(); ++i) {
     uint8_t character = term.cells[i * 2];
@@ -577,53 +555,64 @@ void Draw() {
     want[i].pen = term.pens[attr];
   }
   bool visible = term.cursor != CursorLook::kHidden;
-  std::string update = WriteUpdate(term.shown, want, term.writer, term.strings, visible,
-                                   term.cursorRow - 1, term.cursorColumn - 1);
-  HideCursorBeforeUpdate(term.cursor);
-  WriteRaw(update);
-  ShowCursorAfterUpdate(term.cursor);
+  // Only scrolls of the full width move whole terminal rows.
+  std::vector<RowMove> moves;
+  for (const DisplayScroll& s : term.scrolls.Scrolls()) {
+    if (s.left == 1 && s.right == kColumns) moves.push_back(RowMove{s.top - 1, s.bottom - 1, s.lines});
+  }
+  term.scrolls.Clear();
+  std::string out = HideCursorBeforeUpdate(term.cursor);
+  out += WriteUpdate(term.shown, want, term.writer, term.strings, visible, term.cursorRow - 1,
+                     term.cursorColumn - 1, moves);
+  out += ShowCursorAfterUpdate(term.cursor);
+  WriteRaw(out);
 }
 
-// Takes the terminal's size anew and draws everything again.
+// Takes the terminal's size anew (from terminfo when the terminal does not
+// say) and draws everything again.
 void ApplySize() {
   winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
+    term.lines = size.ws_row;
+    term.columns = size.ws_col;
+  } else {
+    term.lines = tigetnum("lines") > 0 ? tigetnum("lines") : kRows;
+    term.columns = tigetnum("cols") > 0 ? tigetnum("cols") : kColumns;
   }
-  term.tooSmall = LINES < kRows || COLS < kColumns;
-  LoadWriterTerminal(term.strings, LINES, COLS);
+  term.tooSmall = term.lines < kRows || term.columns < kColumns;
+  LoadWriterTerminal(term.strings, term.lines, term.columns);
   PrepareRescue();
   termios modes {};
   term.strings.lineFeedReturns = tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
                                  (modes.c_oflag & ONLCR) != 0;
-  erase();
-  clearok(curscr, TRUE);
   term.shownValid = false;
   term.sentCursor = SentCursor::kUnknown;
   Draw();
 }
 
-// Gives the terminal its own state back but keeps curses ready to resume.
+// Takes the terminal: the program's modes, the alternate screen, the whole
+// screen as scroll region, the default pen, no insert mode, automatic
+// margins, the keypad in its normal mode. The bytes go with the next
+// write.
+void EnterScreen() {
+  SetProgramModes();
+  const WriterTerminal& t = term.strings;
+  term.pending += t.enterScreen + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn + t.keypadOff;
+  terminalHeld = 1;
+}
+
+// Gives the terminal its own state back: its screen, pen, cursor and modes.
 void LeaveScreen() {
-  curs_set(1);
-  HandOverToCurses();
-  if (!term.altScreen) {
-    // Without an alternate screen the program's screen would stay behind
-    // the shell prompt: clear it.
-    erase();
-    refresh();
-  }
-  endwin();
-  if (!term.altScreen) WriteRaw(TerminfoString("clear"));
-  if (term.shapeChanged) WriteRaw(CursorResetSequence(term.linuxConsole));
+  WriteRaw(LeaveBytes());
+  SetShellModes();
   term.sentCursor = SentCursor::kUnknown;
+  term.shownValid = false;
   terminalHeld = 0;
 }
 
 void Resume() {
-  terminalHeld = 1;
   term.suspended = false;
-  reset_prog_mode();
+  EnterScreen();
   ApplySize();
 }
 
@@ -667,9 +656,10 @@ void ServiceSignals() {
   }
   if (continued != 0) {
     // Continued after a stop that was not ours (SIGSTOP): the shell may
-    // have changed the terminal meanwhile.
+    // have changed the terminal's modes meanwhile.
     continued = 0;
-    Resume();
+    SetProgramModes();
+    ApplySize();
   }
   if (resized != 0) {
     resized = 0;
@@ -683,15 +673,26 @@ int MillisecondsSince(const timespec& then) {
   return static_cast<int>((now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000);
 }
 
+// Keys go to the program; cursor reports only while they are asked for.
+void TakeInput(const std::vector<TerminalInput>& input) {
+  for (const TerminalInput& i : input) {
+    if (i.kind == TerminalInput::Kind::kKey) {
+      term.keys.push_back(i.key);
+    } else if (i.kind == TerminalInput::Kind::kCursorReport && term.awaitingReports) {
+      term.reports.push_back(i);
+    }
+  }
+}
+
 // Reads what the terminal sent; false on end of input or a dead terminal.
 bool ReadTerminal() {
   char buffer[256];
   ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;
-  std::vector<KeyEvent> decoded;
+  std::vector<TerminalInput> decoded;
   FeedKeyBytes(term.decoder, std::string_view(buffer, static_cast<std::size_t>(n)), decoded);
-  term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());
+  TakeInput(decoded);
   clock_gettime(CLOCK_MONOTONIC, &term.lastByte);
   return true;
 }
@@ -719,9 +720,9 @@ KeyEvent WaitForKey() {
           if (!ReadTerminal()) EndOnSignal(SIGHUP);
           continue;
         }
-        std::vector<KeyEvent> decoded;
+        std::vector<TerminalInput> decoded;
         FlushKeyBytes(term.decoder, decoded);
-        term.keys.insert(term.keys.end(), decoded.begin(), decoded.end());
+        TakeInput(decoded);
         continue;
       }
     }
@@ -742,20 +743,23 @@ KeyEvent WaitForKey() {
 
 class TerminalDevice final : public Backend {
  public:
-  void Present(const uint8_t* cells, int cursorColumn, int cursorRow, CursorShape shape) override {
+  void Present(const uint8_t* cells, int cursorColumn, int cursorRow, CursorShape shape,
+               std::span<const DisplayScroll> scrolls) override {
     std::memcpy(term.cells.data(), cells, kDisplayBytes);
+    for (const DisplayScroll& s : scrolls) term.scrolls.Add(s);
     term.cursorColumn = cursorColumn >= 1 && cursorColumn <= kColumns ? cursorColumn : 1;
     term.cursorRow = cursorRow >= 1 && cursorRow <= kRows ? cursorRow : 1;
     term.cursor = LookOfCursor(shape);
     Draw();
   }
 
+  // The bell goes out with the next present.
   void Bell() override {
-    if (term.started && !term.suspended) beep();
+    if (term.started && !term.suspended) term.pending += term.strings.ringBell;
   }
 
   KeyEvent NextKey() override {
-    if (!term.started) return {false, keys::kEsc};
+    if (!term.started) return {false, platform::keys::kEsc};
     return WaitForKey();
   }
 
@@ -783,37 +787,28 @@ bool StartTerminal(std::string* error) {
   }
   UseUtf8Locale();
   if (!OpenWakePipe()) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
-  haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0 ? 1 : 0;
-  // Our handlers go in first: curses then leaves these signals to us.
-  InstallSignalHandlers();
-  term.screen = newterm(nullptr, stdout, stdin);
-  if (term.screen == nullptr) {
-    RemoveSignalHandlers();
+  int problem = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &problem) != 0) {
     CloseWakePipe();
     return fail(std::string("the terminal type \"") + type + "\" is not known here (try TERM=xterm-256color)");
   }
-  set_term(term.screen);
-  if (TerminfoString("cup").empty()) {
-    endwin();
-    delscreen(term.screen);
-    term.screen = nullptr;
-    RemoveSignalHandlers();
+  LoadWriterTerminal(term.strings, kRows, kColumns);
+  if (term.strings.cursorAddress.front().empty()) {
+    del_curterm(cur_term);
     CloseWakePipe();
     return fail(std::string("the terminal type \"") + type + "\" cannot place the cursor");
   }
-  term.altScreen = !TerminfoString("smcup").empty();
+  haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0 ? 1 : 0;
+  term.programModes = ProgramModes(shellModes);
+  InstallSignalHandlers();
+  term.altScreen = !term.strings.enterScreen.empty();
   term.linuxConsole = std::strncmp(type, "linux", 5) == 0;
   term.shapeChanged = false;
   rescued = 0;
   PrepareRescue();
-  terminalHeld = 1;
   previousTerminate = std::set_terminate(OnTerminate);
-  SetRawInput();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  // Curses draws only the size notice; the cells go through our writer.
-  idlok(stdscr, TRUE);
+  term.pending.clear();
+  EnterScreen();
   term.depth = DetectDepth();
   BuildPens();
   BuildGlyphs();
@@ -825,6 +820,7 @@ bool StartTerminal(std::string* error) {
   term.sentCursor = SentCursor::kUnknown;
   term.decoder = KeyDecoder{};
   term.keys.clear();
+  term.scrolls.Clear();
   term.suspended = false;
   endSignal = 0;
   stopRequested = 0;
@@ -849,12 +845,11 @@ void StopTerminal() {
   if (std::get_terminate() == OnTerminate) std::set_terminate(previousTerminate);
   // Keys typed but not read must not land on the shell prompt.
   tcflush(STDIN_FILENO, TCIFLUSH);
-  delscreen(term.screen);
-  term.screen = nullptr;
+  del_curterm(cur_term);
   term.started = false;
   term.suspended = false;
   RemoveSignalHandlers();
   CloseWakePipe();
 }
 
-}  // namespace platform
+}  // namespace terminal

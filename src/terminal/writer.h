@@ -1,21 +1,26 @@
 // The presenter's writer: turns what the terminal shows into what the
 // program presented with as few bytes as it can find. It moves the cursor
 // the cheapest way, joins SGR changes into one sequence, erases blank line
-// ends, repeats runs of one glyph, moves whole rows with the terminal's
-// line insert/delete or scroll region, keeps the pen from one update to
-// the next and leaves a hidden cursor where it is. Pure: the terminal's
-// control strings come in a table (LoadWriterTerminal fills it from
-// terminfo), the bytes go out as a string.
+// ends, repeats runs of one glyph, moves the rows that the program scrolled
+// with the terminal's line insert/delete or scroll region, keeps the pen
+// from one update to the next and leaves a hidden cursor where it is.
+// Pure: the terminal's control strings come in a table (LoadWriterTerminal
+// fills it from terminfo), the bytes go out as a string.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
 
-namespace platform {
+namespace terminal {
+
+// The program's screen as the emulated PC has it.
+using platform::kColumns;
+using platform::kRows;
 
 // How a cell is drawn. Colours are terminal colour numbers, -1 for the
 // terminal's own default.
@@ -40,6 +45,20 @@ struct WriterCell {
 // cleared terminal (blanks in the default colours).
 using WriterScreen = std::array<WriterCell, kRows * kColumns>;
 
+// The glyph of a cell whose content is not known: it matches no wanted
+// cell, so the cell is written.
+constexpr char32_t kUnknownGlyph = 0xFFFF;
+
+// Whole rows the program moved since the last update: rows top to bottom
+// (0-based, inclusive) moved up by `lines` (> 0) or down (< 0), the freed
+// rows blanked. A hint: the writer moves the terminal's rows so when that
+// costs fewer bytes, and writes whatever then still differs.
+struct RowMove {
+  int top = 0;
+  int bottom = 0;
+  int lines = 0;
+};
+
 // The control strings of one terminal, expanded for every parameter the
 // writer uses (index = the parameter); an empty string: the terminal
 // lacks it.
@@ -50,7 +69,6 @@ struct WriterTerminal {
   bool autoMargins = true;
   bool newlineGlitch = true;     // after the last column the cursor waits there
   bool lineFeedReturns = false;  // the tty turns LF into CR LF on output
-  std::string lineFeed = "\n";
   std::vector<std::string> cursorAddress;  // [row * kColumns + column]
   std::vector<std::string> columnAddress;  // [column]
   std::vector<std::string> rowAddress;     // [row]
@@ -73,9 +91,15 @@ struct WriterTerminal {
   std::string bold, dim, blink, reverse, underline;
   std::vector<std::string> foreground;     // [colour 0..15]
   std::vector<std::string> background;     // [colour 0..15]
-  // Told apart from every other table filled (the writer remembers SGR
-  // sequences per table).
-  uint64_t generation = 0;
+  int colours = 0;  // the colours setaf and setab can give (0: none)
+  // What the backend sends around the cells.
+  std::string cursorInvisible, cursorNormal;
+  std::string ringBell;     // the bell, or a flash of the screen
+  std::string enterScreen;  // the alternate screen; empty: the terminal has none
+  std::string leaveScreen;
+  std::string keypadOff;    // the cursor keys in their normal mode
+  std::string insertOff;
+  std::string wrapOn;       // automatic margins
 };
 
 // What the writer knows of the terminal's state between updates.
@@ -93,11 +117,12 @@ struct WriterState {
 void LoadWriterTerminal(WriterTerminal& terminal, int lines, int columns);
 
 // The bytes that turn `shown` into `want` and, when the cursor is to be
-// seen, put it at (cursorRow, cursorColumn), 0-based. `shown` becomes
-// `want`; `state` follows the terminal.
+// seen, put it at (cursorRow, cursorColumn), 0-based; `moves` are the rows
+// the program moved meanwhile, oldest first. `shown` becomes `want`;
+// `state` follows the terminal.
 std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,
                         const WriterTerminal& terminal, bool cursorVisible, int cursorRow,
-                        int cursorColumn);
+                        int cursorColumn, std::span<const RowMove> moves = {});
 
 // The SGR bytes that change the pen from `state` to `to` (empty when it is
 // already set); `state` takes the new pen.
@@ -109,4 +134,4 @@ std::string Utf8Of(char32_t glyph);
 // A terminfo string without its padding ($<...>); empty for none.
 std::string WithoutPadding(const char* value);
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,10 +1,16 @@
-#include "platform/terminal_keys.h"
+#include "terminal/keys.h"
 
 #include <cstdint>
 
 #include "platform/cp437.h"
 
-namespace platform {
+namespace terminal {
+
+using platform::KeyEvent;
+using platform::ReadUtf8;
+using platform::UnicodeToCp437;
+using platform::Utf8Read;
+
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -26,18 +32,23 @@ constexpr uint8_t kScanDel = 83;
 // Longest escape sequence taken as one key; anything longer is garbage.
 constexpr std::size_t kMaxSequence = 32;
 
-enum class StepKind { kIncomplete, kKey, kSkip };
+enum class StepKind { kIncomplete, kInput, kSkip };
 
 struct Step {
   StepKind kind = StepKind::kSkip;
   std::size_t length = 0;
-  KeyEvent key{};
+  TerminalInput input{};
 };
 
 Step Incomplete() { return {StepKind::kIncomplete, 0, {}}; }
 Step Skip(std::size_t length) { return {StepKind::kSkip, length, {}}; }
-Step Plain(std::size_t length, uint8_t code) { return {StepKind::kKey, length, {false, code}}; }
-Step Extended(std::size_t length, uint8_t scan) { return {StepKind::kKey, length, {true, scan}}; }
+Step Key(std::size_t length, KeyEvent key) {
+  Step step{StepKind::kInput, length, {}};
+  step.input.key = key;
+  return step;
+}
+Step Plain(std::size_t length, uint8_t code) { return Key(length, {false, code}); }
+Step Extended(std::size_t length, uint8_t scan) { return Key(length, {true, scan}); }
 
 uint8_t Byte(std::string_view s, std::size_t i) { return static_cast<uint8_t>(s[i]); }
 
@@ -77,16 +88,18 @@ bool MetaKey(uint8_t byte, KeyEvent& key) {
 
 Step MetaByte(uint8_t byte) {
   KeyEvent key;
-  if (MetaKey(byte, key)) return {StepKind::kKey, 1, key};
+  if (MetaKey(byte, key)) return Key(1, key);
   return Skip(1);
 }
 
 // Parameters of a CSI sequence: "1;2" gives 1 and 2; empty fields are 1.
-// False for private parameters (?, <, =, >) that no key uses.
-bool ParseParameters(std::string_view text, int& first, int& modifier) {
+// False for private parameters (?, <, =, >) that no key uses. `count` is
+// the number of fields.
+bool ParseParameters(std::string_view text, int& first, int& modifier, int& count) {
   first = 1;
   modifier = 1;
-  int index = 0;
+  int& index = count;
+  index = 0;
   int value = -1;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == ';') {
@@ -137,8 +150,23 @@ Step DecodeCsi(std::string_view s) {
   bool intermediates = !dollar && i != paramEnd;
   int first = 1;
   int modifier = 1;
-  if (intermediates || !ParseParameters(s.substr(paramStart, paramEnd - paramStart), first, modifier)) {
+  int fields = 0;
+  if (intermediates || !ParseParameters(s.substr(paramStart, paramEnd - paramStart), first, modifier, fields)) {
     return Skip(length);
+  }
+  // The terminal's answers to our requests.
+  if (!dollar && final == 'R' && fields == 2) {
+    Step step{StepKind::kInput, length, {}};
+    step.input.kind = TerminalInput::Kind::kCursorReport;
+    step.input.row = first;
+    step.input.column = modifier;
+    return step;
+  }
+  if (!dollar && final == 'n' && fields == 1 && paramEnd > paramStart) {
+    Step step{StepKind::kInput, length, {}};
+    step.input.kind = TerminalInput::Kind::kStatusReport;
+    step.input.status = first;
+    return step;
   }
   // Plain keys and shifted ones (modifier 2) act alike; Ctrl and Alt forms
   // have no meaning here.
@@ -175,31 +203,17 @@ Step DecodeSs3(std::string_view s) {
   return Skip(length);
 }
 
-// Length of the UTF-8 character that starts with lead, 0 for a byte that
-// cannot start one.
-std::size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // The UTF-8 character at s[at] (a byte of 0x80 or above): kKey with its
 // length and the code point in cp, kSkip(1) for a byte that starts no valid
 // character.
 Step DecodeUtf8(std::string_view s, std::size_t at, char32_t& cp) {
-  uint8_t lead = Byte(s, at);
-  std::size_t n = Utf8Length(lead);
-  if (n == 0) return Skip(1);
-  for (std::size_t k = 1; k < n; ++k) {
-    if (at + k >= s.size()) return Incomplete();
-    if ((Byte(s, at + k) & 0xC0) != 0x80) return Skip(1);
+  std::size_t length = 0;
+  switch (ReadUtf8(s.substr(at), cp, length)) {
+    case Utf8Read::kCharacter: return {StepKind::kInput, length, {}};
+    case Utf8Read::kIncomplete: return Incomplete();
+    case Utf8Read::kInvalid: break;
   }
-  cp = lead & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (Byte(s, at + k) & 0x3F);
-  bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Skip(1);
-  return {StepKind::kKey, n, {}};
+  return Skip(1);
 }
 
 // A typed character beyond ASCII: its CP437 code, or nothing when code
@@ -231,7 +245,7 @@ Step DecodeOne(std::string_view s) {
     }
     if (c < 0x80) {
       KeyEvent key;
-      if (MetaKey(c, key)) return {StepKind::kKey, 2, key};
+      if (MetaKey(c, key)) return Key(2, key);
       // Other Alt keys mean nothing to the program.
       return Skip(2);
     }
@@ -252,7 +266,7 @@ Step DecodeOne(std::string_view s) {
 }
 
 // Decodes pending keys; with flush, an incomplete key is settled as well.
-void Decode(KeyDecoder& decoder, std::vector<KeyEvent>& keys, bool flush) {
+void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) {
   std::string& p = decoder.pending;
   std::size_t at = 0;
   while (at < p.size()) {
@@ -272,7 +286,7 @@ void Decode(KeyDecoder& decoder, std::vector<KeyEvent>& keys, bool flush) {
         step = MetaByte(Byte(rest, 0));
       }
     }
-    if (step.kind == StepKind::kKey) keys.push_back(step.key);
+    if (step.kind == StepKind::kInput) input.push_back(step.input);
     at += step.length;
   }
   p.erase(0, at);
@@ -280,9 +294,9 @@ void Decode(KeyDecoder& decoder, std::vector<KeyEvent>& keys, bool flush) {
 
 }  // namespace
 
-void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyEvent>& keys) {
+void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input) {
   decoder.pending.append(bytes);
-  Decode(decoder, keys, false);
+  Decode(decoder, input, false);
 }
 
 int KeyWaitMs(const KeyDecoder& decoder) {
@@ -291,8 +305,8 @@ int KeyWaitMs(const KeyDecoder& decoder) {
   return kSequenceMs;
 }
 
-void FlushKeyBytes(KeyDecoder& decoder, std::vector<KeyEvent>& keys) {
-  Decode(decoder, keys, true);
+void FlushKeyBytes(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
+  Decode(decoder, input, true);
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,11 +1,11 @@
 // A small program on the real terminal backend, for the pseudo-terminal
-// tests in tests/e2e: when this test program starts with
-// RERARIZE_TERMINAL_DRIVER set, it runs the driver instead of the tests.
+// tests of tests/e2e (terminal_test.cpp).
 //
 // Screen: rows 1-16 columns 1-16 show the character 'A' in every attribute
 // (attribute = (row-1) * 16 + (column-1)); rows 17-20 columns 1-64 show
 // every CP437 code in attribute 7 (code = (row-17) * 64 + (column-1));
-// rows 21-24 log one key per line, scrolling; row 25 says
+// rows 21-24 log one key per line, scrolling (the backend is told of the
+// scroll, as of a BIOS scroll); row 25 says
 // "keys=N last=K colour=C" with K as "c13" or "x72".
 // Keys: Ctrl-U underline cursor, Ctrl-B block cursor, Ctrl-N hidden cursor
 // (placed at column 40, row 25), Ctrl-G rings the bell, Ctrl-F puts a
@@ -16,10 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/terminal_backend.h"
+#include "terminal/backend.h"
 
 namespace {
 
@@ -52,16 +53,18 @@ void ScrollLog() {
 
 int RunDriver() {
   std::string error;
-  if (!platform::StartTerminal(&error)) {
+  if (!terminal::StartTerminal(&error)) {
     std::fprintf(stderr, "driver: %s\n", error.c_str());
     return 1;
   }
-  platform::Backend* backend = platform::TerminalBackend();
+  platform::Backend* backend = terminal::TerminalBackend();
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) Put(c, r, ' ', 7);
   for (int a = 0; a < 256; ++a) Put(a % 16 + 1, a / 16 + 1, 'A', static_cast<uint8_t>(a));
   for (int code = 0; code < 256; ++code) Put(code % 64 + 1, code / 64 + 17, static_cast<uint8_t>(code), 7);
   platform::CursorShape shape{0x20, 0};
+  std::span<const platform::DisplayScroll> scrolled;
+  const platform::DisplayScroll logScroll[] = {{1, 21, 80, 24, 1}};
   int count = 0;
   std::string last = "-";
   const char* colour = backend->IsColour() ? "yes" : "no";
@@ -69,11 +72,13 @@ int RunDriver() {
     std::string status = "keys=" + std::to_string(count) + " last=" + last + " colour=" + colour;
     for (int c = 1; c <= 39; ++c) Put(c, 25, ' ', 7);
     PutText(1, 25, status, 7);
-    backend->Present(display, 40, 25, shape);
+    backend->Present(display, 40, 25, shape, scrolled);
+    scrolled = {};
     platform::KeyEvent key = backend->NextKey();
     ++count;
     last = (key.extended ? "x" : "c") + std::to_string(key.code);
     ScrollLog();
+    scrolled = logScroll;
     PutText(1, 24, std::to_string(count) + ": " + last, 7);
     if (!key.extended) {
       if (key.code == 4) break;
@@ -85,13 +90,10 @@ int RunDriver() {
     }
   }
   bool ownHandler = OwnTermHandlerInPlace();
-  platform::StopTerminal();
+  terminal::StopTerminal();
   return ownHandler && !OwnTermHandlerInPlace() ? 3 : 0;
 }
 
-[[maybe_unused]] const bool driverRan = [] {
-  if (std::getenv("RERARIZE_TERMINAL_DRIVER") != nullptr) std::_Exit(RunDriver());
-  return false;
-}();
-
 }  // namespace
+
+int main() { return RunDriver(); }

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "platform/terminal_look.h"
+#include "terminal/look.h"
 
 namespace {
 
-using platform::ColourDepth;
-using platform::CursorLook;
-using platform::LookOfAttribute;
-using platform::TerminalLook;
+using terminal::ColourDepth;
+using terminal::CursorLook;
+using terminal::LookOfAttribute;
+using terminal::TerminalLook;
 
 // A look as text: "fg/bg" then flags, e.g. "11/4 bold".
 std::string Show(const TerminalLook& l) {
@@ -27,7 +27,7 @@ std::string Show(const TerminalLook& l) {
 TEST(TerminalLook, PcColoursInAnsiOrder) {
   // PC: black blue green cyan red magenta brown grey, then bright forms.
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(platform::AnsiColour(pc), expected[pc]) << pc;
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(terminal::AnsiColour(pc), expected[pc]) << pc;
 }
 
 struct Case {
@@ -109,17 +109,17 @@ TEST(TerminalLook, CursorShapes) {
       {13, 12, CursorLook::kBlock},          // start below end
   };
   for (const ShapeCase& c : cases) {
-    EXPECT_EQ(platform::LookOfCursor({c.start, c.end}), c.look) << int(c.start) << "," << int(c.end);
+    EXPECT_EQ(terminal::LookOfCursor({c.start, c.end}), c.look) << int(c.start) << "," << int(c.end);
   }
 }
 
 TEST(TerminalLook, CursorSequences) {
-  EXPECT_EQ(platform::CursorLookSequence(CursorLook::kUnderline, false), "\x1b[3 q");
-  EXPECT_EQ(platform::CursorLookSequence(CursorLook::kBlock, false), "\x1b[1 q");
-  EXPECT_EQ(platform::CursorResetSequence(false), "\x1b[0 q");
-  EXPECT_EQ(platform::CursorLookSequence(CursorLook::kUnderline, true), "\x1b[?2c");
-  EXPECT_EQ(platform::CursorLookSequence(CursorLook::kBlock, true), "\x1b[?6c");
-  EXPECT_EQ(platform::CursorResetSequence(true), "\x1b[?0c");
+  EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kUnderline, false), "\x1b[3 q");
+  EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kBlock, false), "\x1b[1 q");
+  EXPECT_EQ(terminal::CursorResetSequence(false), "\x1b[0 q");
+  EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kUnderline, true), "\x1b[?2c");
+  EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kBlock, true), "\x1b[?6c");
+  EXPECT_EQ(terminal::CursorResetSequence(true), "\x1b[?0c");
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -131,19 +131,19 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(TerminalLook, SmallTerminalNoticeFitsTheTerminal) {
   const std::string full =
       "RERARIZE needs a terminal of at least 80 x 25 (now 60 x 20). Please make the window larger.";
-  auto wide = platform::SmallTerminalNotice(60, 20);
+  auto wide = terminal::SmallTerminalNotice(60, 20);
   EXPECT_EQ(Joined(wide), full);
-  auto narrow = platform::SmallTerminalNotice(20, 20);
+  auto narrow = terminal::SmallTerminalNotice(20, 20);
   EXPECT_EQ(Joined(narrow), "RERARIZE needs a terminal of at least 80 x 25 (now 20 x 20). Please make the window larger.");
   for (const auto* lines : {&wide, &narrow}) {
     for (const std::string& l : *lines) EXPECT_LE(l.size(), lines == &wide ? 60u : 20u) << l;
   }
   // Fewer rows than lines: the first ones; words longer than the width cut.
-  auto tiny = platform::SmallTerminalNotice(5, 2);
+  auto tiny = terminal::SmallTerminalNotice(5, 2);
   ASSERT_EQ(tiny.size(), 2u);
   EXPECT_EQ(tiny[0], "RERAR");
   EXPECT_EQ(tiny[1], "needs");
-  EXPECT_TRUE(platform::SmallTerminalNotice(0, 0).empty());
+  EXPECT_TRUE(terminal::SmallTerminalNotice(0, 0).empty());
 }
 
 }  // namespace

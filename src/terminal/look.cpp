@@ -1,6 +1,9 @@
-#include "platform/terminal_look.h"
+#include "terminal/look.h"
 
-namespace platform {
+namespace terminal {
+
+using platform::CursorShape;
+
 namespace {
 
 // PC colour order is blue, green, cyan, red ...; ANSI order is red, green,
@@ -52,12 +55,11 @@ TerminalLook LookOfAttribute(uint8_t attr, ColourDepth depth) {
       look.foreground = AnsiColour(fg & 7);
       look.background = AnsiColour(bg);
       look.bold = (fg & 8) != 0;
-      // Same colour on same colour hides the character; showing it as a
-      // blank keeps the look without needing that colour pair.
+      // Same colour on same colour hides the character: a blank looks the
+      // same and is cheaper to send.
       look.blank = (fg & 7) == bg && !look.bold;
-      // Dark grey on black would need the pair black on black, which an
-      // 8-colour terminal with 64 pairs cannot have beside the 63 others:
-      // faint light grey looks the same.
+      // Dark grey on black would be bold black, which many 8-colour
+      // terminals show as black: faint light grey looks like the PC's.
       if (fg == 8 && bg == 0) {
         look.foreground = 7;
         look.bold = false;
@@ -116,4 +118,4 @@ std::vector<std::string> SmallTerminalNotice(int columns, int rows) {
   return lines;
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,8 +1,4 @@
-#include "platform/terminal_writer.h"
-
-#include "platform/cp437.h"
-
-#include <curses.h>
+#include "terminal/writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,24 +6,31 @@
 #include <string_view>
 #include <utility>
 
-namespace platform {
+#include "platform/cp437.h"
+
+// Last: terminfo's names are macros.
+#include <term.h>
+#undef lines
+#undef columns
+
+namespace terminal {
+
+using platform::AppendUtf8;
+
 namespace {
 
-// Stands for a control string that the terminal lacks: longer than any
-// cursor address, so it never wins.
-const std::string& Unavailable() {
-  static const std::string none(200, '?');
-  return none;
+// The cost of a control string the terminal lacks: more than any way that
+// exists, and still safe to add up.
+constexpr std::size_t kImpossible = 1 << 20;
+
+// The entry of a table, or null where the terminal lacks it.
+const std::string* Entry(const std::vector<std::string>& table, int index) {
+  if (index < 0 || index >= static_cast<int>(table.size()) || table[index].empty()) return nullptr;
+  return &table[index];
 }
 
-bool IsUnavailable(const std::string& s) { return s.size() >= 200; }
+std::size_t Cost(const std::string* s) { return s != nullptr ? s->size() : kImpossible; }
 
-const std::string& Entry(const std::vector<std::string>& table, int index) {
-  if (index < 0 || index >= static_cast<int>(table.size()) || table[index].empty()) return Unavailable();
-  return table[index];
-}
-
-const WriterCell& At(const WriterScreen& s, int row, int column) { return s[row * kColumns + column]; }
 
 bool IsBlank(const WriterCell& c) { return c.glyph == U' ' && !c.pen.underline; }
 
@@ -36,9 +39,9 @@ bool IsBlank(const WriterCell& c) { return c.glyph == U' ' && !c.pen.underline; 
 // that updates gave.
 bool SameLook(const WriterCell& a, const WriterCell& b) { return a == b; }
 
-bool SameRow(const WriterScreen& a, int ra, const WriterScreen& b, int rb) {
+bool SameRow(const WriterCell* a, const WriterCell* b) {
   for (int c = 0; c < kColumns; ++c) {
-    if (!SameLook(At(a, ra, c), At(b, rb, c))) return false;
+    if (!SameLook(a[c], b[c])) return false;
   }
   return true;
 }
@@ -52,7 +55,7 @@ bool ErasesIn(const WriterPen& pen, const WriterTerminal& t) {
 }
 
 // The parameters of a plain "ESC [ params m" sequence.
-bool SgrParams(const std::string& seq, std::string& params) {
+bool SgrParams(std::string_view seq, std::string_view& params) {
   if (seq.size() < 3 || seq[0] != '\x1b' || seq[1] != '[' || seq.back() != 'm') return false;
   params = seq.substr(2, seq.size() - 3);
   for (char c : params) {
@@ -61,16 +64,28 @@ bool SgrParams(const std::string& seq, std::string& params) {
   return true;
 }
 
-std::string JoinSgr(const std::vector<std::string>& params) {
-  std::string out = "\x1b[";
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (i > 0) out += ';';
-    out += params[i];
+// Up to the eight parameters that one pen change takes.
+class SgrList {
+ public:
+  void Add(std::string_view p) {
+    if (count_ < params_.size()) params_[count_++] = p;
   }
-  return out + "m";
-}
+  std::size_t Count() const { return count_; }
+  std::string Joined() const {
+    std::string out = "\x1b[";
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (i > 0) out += ';';
+      out += params_[i];
+    }
+    return out + "m";
+  }
 
-std::string ColourString(const std::vector<std::string>& table, int colour) {
+ private:
+  std::array<std::string_view, 8> params_{};
+  std::size_t count_ = 0;
+};
+
+std::string_view ColourString(const std::vector<std::string>& table, int colour) {
   if (colour < 0 || colour >= static_cast<int>(table.size())) return {};
   return table[colour];
 }
@@ -87,85 +102,101 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
   const Part flags[] = {{to.bold, t.bold}, {to.dim, t.dim}, {to.blink, t.blink},
                         {to.reverse, t.reverse}, {to.underline, t.underline}};
   bool plain = true;
-  std::vector<std::string> reset = {""};
-  std::string p;
+  SgrList reset;
+  reset.Add("");
+  std::string_view p;
   for (const Part& f : flags) {
     if (!f.on) continue;
     if (SgrParams(f.seq, p)) {
-      reset.push_back(p);
+      reset.Add(p);
     } else {
       plain = false;
     }
   }
-  std::string fg = ColourString(t.foreground, to.foreground);
-  std::string bg = ColourString(t.background, to.background);
-  std::string fgParam, bgParam;
+  std::string_view fg = ColourString(t.foreground, to.foreground);
+  std::string_view bg = ColourString(t.background, to.background);
+  std::string_view fgParam, bgParam;
   if (to.foreground >= 0) {
     if (SgrParams(fg, fgParam)) {
-      reset.push_back(fgParam);
+      reset.Add(fgParam);
     } else {
       plain = false;
     }
   }
   if (to.background >= 0) {
     if (SgrParams(bg, bgParam)) {
-      reset.push_back(bgParam);
+      reset.Add(bgParam);
     } else {
       plain = false;
     }
   }
-  if (plain) {
-    std::string best = reset.size() == 1 ? std::string("\x1b[m") : JoinSgr(reset);
-    bool offCodes = !t.foreground.empty();
-    if (from != nullptr && offCodes) {
-      std::vector<std::string> step;
-      if (from->foreground != to.foreground) step.push_back(to.foreground < 0 ? "39" : fgParam);
-      if (from->background != to.background) step.push_back(to.background < 0 ? "49" : bgParam);
-      bool boldOff = (from->bold && !to.bold) || (from->dim && !to.dim);
-      if (boldOff) step.push_back("22");
-      if (to.bold && (boldOff || !from->bold) && SgrParams(t.bold, p)) step.push_back(p);
-      if (to.dim && (boldOff || !from->dim) && SgrParams(t.dim, p)) step.push_back(p);
-      // (An attribute that `to` has is a plain SGR here: the reset form
-      // above took it.)
-      auto param = [](const std::string& seq) {
-        std::string out;
-        SgrParams(seq, out);
-        return out;
-      };
-      if (from->blink != to.blink) step.push_back(to.blink ? param(t.blink) : "25");
-      if (from->reverse != to.reverse) step.push_back(to.reverse ? param(t.reverse) : "27");
-      if (from->underline != to.underline) step.push_back(to.underline ? param(t.underline) : "24");
-      if (!step.empty()) {
-        std::string changes = JoinSgr(step);
-        if (changes.size() < best.size()) best = changes;
-      }
+  if (!plain) {
+    std::string out = t.resetAttributes;
+    for (const Part& f : flags) {
+      if (f.on) out += f.seq;
     }
-    return best;
+    out += fg;
+    out += bg;
+    return out;
   }
-  std::string out = t.resetAttributes;
-  for (const Part& f : flags) {
-    if (f.on) out += f.seq;
+  std::string best = reset.Count() == 1 ? std::string("\x1b[m") : reset.Joined();
+  if (from == nullptr || t.foreground.empty()) return best;
+  // (An attribute that `to` has is a plain SGR here: the reset form above
+  // took it.)
+  auto param = [](const std::string& seq) {
+    std::string_view out;
+    SgrParams(seq, out);
+    return out;
+  };
+  SgrList step;
+  if (from->foreground != to.foreground) step.Add(to.foreground < 0 ? "39" : fgParam);
+  if (from->background != to.background) step.Add(to.background < 0 ? "49" : bgParam);
+  bool boldOff = (from->bold && !to.bold) || (from->dim && !to.dim);
+  if (boldOff) step.Add("22");
+  if (to.bold && (boldOff || !from->bold) && SgrParams(t.bold, p)) step.Add(p);
+  if (to.dim && (boldOff || !from->dim) && SgrParams(t.dim, p)) step.Add(p);
+  if (from->blink != to.blink) step.Add(to.blink ? param(t.blink) : "25");
+  if (from->reverse != to.reverse) step.Add(to.reverse ? param(t.reverse) : "27");
+  if (from->underline != to.underline) step.Add(to.underline ? param(t.underline) : "24");
+  if (step.Count() > 0) {
+    std::string changes = step.Joined();
+    if (changes.size() < best.size()) best = std::move(changes);
   }
-  return out + fg + bg;
+  return best;
 }
 
 // A cursor motion as up to three pieces of the terminal's strings (or of
-// the literals below), chosen by length before any byte is copied.
+// the literals below), chosen by length before any byte is copied. A piece
+// the terminal lacks makes the motion impossible.
 struct Motion {
-  std::string_view parts[3];
+  static constexpr int kMaxParts = 3;
+  std::array<std::string_view, kMaxParts> parts{};
   int count = 0;
   std::size_t length = 0;
   Motion() = default;
-  Motion(std::string_view a) { Add(a); }
+  explicit Motion(std::string_view piece) { Add(piece); }
+  explicit Motion(const std::string* piece) { Add(piece); }
+  bool Possible() const { return length < kImpossible; }
   Motion& Add(std::string_view piece) {
-    if (!piece.empty()) {
-      parts[count++] = piece;
-      length += piece.size();
+    if (piece.empty() || !Possible()) return *this;
+    if (count == kMaxParts) {
+      length = kImpossible;
+      return *this;
     }
+    parts[count++] = piece;
+    length += piece.size();
     return *this;
+  }
+  Motion& Add(const std::string* piece) {
+    if (piece == nullptr) {
+      length = kImpossible;
+      return *this;
+    }
+    return Add(std::string_view(*piece));
   }
   Motion Then(const Motion& next) const {
     Motion m = *this;
+    if (!next.Possible()) m.length = kImpossible;
     for (int i = 0; i < next.count; ++i) m.Add(next.parts[i]);
     return m;
   }
@@ -178,22 +209,20 @@ constexpr std::string_view kReturns = "\r";
 constexpr std::string_view kLineFeeds = "\n\n\n";
 constexpr std::string_view kBackspaces = "\b\b\b\b";
 
-std::string_view View(const std::string& s) { return s; }
-
 void Keep(Motion& best, const Motion& candidate) {
   if (candidate.length < best.length) best = candidate;
 }
 
 Motion Horizontal(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
-  Motion best(View(Entry(t.columnAddress, to)));
+  Motion best(Entry(t.columnAddress, to));
   if (to > from) {
-    Keep(best, Motion(View(Entry(t.right, to - from))));
+    Keep(best, Motion(Entry(t.right, to - from)));
   } else {
-    Keep(best, Motion(View(Entry(t.left, from - to))));
+    Keep(best, Motion(Entry(t.left, from - to)));
     if (from - to <= 4) Keep(best, Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to))));
     Motion home(kReturns);
-    if (to > 0) home.Add(View(Entry(t.right, to)));
+    if (to > 0) home.Add(Entry(t.right, to));
     Keep(best, home);
   }
   return best;
@@ -201,11 +230,11 @@ Motion Horizontal(int from, int to, const WriterTerminal& t) {
 
 Motion Vertical(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
-  Motion best(View(Entry(t.rowAddress, to)));
+  Motion best(Entry(t.rowAddress, to));
   if (to > from) {
-    Keep(best, Motion(View(Entry(t.down, to - from))));
+    Keep(best, Motion(Entry(t.down, to - from)));
   } else {
-    Keep(best, Motion(View(Entry(t.up, from - to))));
+    Keep(best, Motion(Entry(t.up, from - to)));
   }
   return best;
 }
@@ -214,25 +243,26 @@ Motion Vertical(int from, int to, const WriterTerminal& t) {
 Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
   Motion best;
   if (s.cursorKnown && !s.pendingWrap && s.row == row && s.column == column) return best;
-  best = Motion(View(Entry(t.cursorAddress, row * kColumns + column)));
+  best = Motion(Entry(t.cursorAddress, row * kColumns + column));
   if (s.cursorKnown) {
-    std::string_view toColumn = column == 0 ? std::string_view() : View(Entry(t.right, column));
-    std::string_view absolute = View(Entry(t.columnAddress, column));
+    const std::string* toColumn = column == 0 ? nullptr : Entry(t.right, column);
+    const std::string* absolute = Entry(t.columnAddress, column);
+    auto returnAndRight = [&](Motion m) { return column == 0 ? m : m.Add(toColumn); };
     if (s.row == row) {
       if (!s.pendingWrap) Keep(best, Horizontal(s.column, column, t));
-      Keep(best, Motion(kReturns).Add(toColumn));
+      Keep(best, returnAndRight(Motion(kReturns)));
       Keep(best, Motion(absolute));
     } else {
       Motion vertical = Vertical(s.row, row, t);
       if (!s.pendingWrap) Keep(best, vertical.Then(Horizontal(s.column, column, t)));
       Keep(best, Motion(vertical).Add(absolute));
       int below = row - s.row;
-      if (below > 0 && below <= 3 && t.lineFeed.size() == 1) {
-        std::string_view feeds = std::string_view(kLineFeeds).substr(0, static_cast<std::size_t>(below));
+      if (below > 0 && below <= 3) {
+        std::string_view feeds = kLineFeeds.substr(0, static_cast<std::size_t>(below));
         if (t.lineFeedReturns) {
-          Keep(best, Motion(feeds).Add(toColumn));
+          Keep(best, returnAndRight(Motion(feeds)));
         } else {
-          Keep(best, Motion(kReturns).Add(feeds).Add(toColumn));
+          Keep(best, returnAndRight(Motion(kReturns).Add(feeds)));
           if (!s.pendingWrap) Keep(best, Motion(feeds).Then(Horizontal(s.column, column, t)));
         }
       }
@@ -274,7 +304,9 @@ bool Writable(int row, int column, const WriterTerminal& t) {
            row == kRows - 1 && column == kColumns - 1);
 }
 
-std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+// A glyph as the terminal takes it (UTF-8), and its length.
+void AppendGlyph(std::string& out, char32_t c) { AppendUtf8(out, c); }
+std::size_t GlyphLength(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // Writes the cells of `want` on row r from column c up to (not including)
 // end that differ from `shown`, starting at a known cursor on c.
@@ -293,7 +325,7 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       for (int g = c; g < next && ok; ++g) {
         const WriterCell& cell = want[g];
         ok = Writable(r, g, t);
-        throughBytes += SetPen(through, cell.pen, t).size() + Utf8Length(cell.glyph);
+        throughBytes += SetPen(through, cell.pen, t).size() + GlyphLength(cell.glyph);
         Advance(through, 1, t);
       }
       WriterState jump = s;
@@ -309,7 +341,7 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       for (int g = c; g < next; ++g) {
         const WriterCell& cell = want[g];
         out += SetPen(s, cell.pen, t);
-        AppendUtf8(out, cell.glyph);
+        AppendGlyph(out, cell.glyph);
         Advance(s, 1, t);
       }
       c = next;
@@ -328,27 +360,27 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     // Plain, or one glyph and a repeat, or (blanks) erase and step on.
     WriterState plainState = s;
     std::string plain = SetPen(plainState, pen, t);
-    std::size_t plainBytes = plain.size() + Utf8Length(cell.glyph) * static_cast<std::size_t>(run);
+    std::size_t plainBytes = plain.size() + GlyphLength(cell.glyph) * static_cast<std::size_t>(run);
     std::string best;
     std::size_t bestBytes = plainBytes;
     int how = 0;
     // A multibyte glyph is repeated only where the terminal was seen to do
     // it: tmux, for one, repeats an ASCII character but leaves blanks for a
     // multibyte one, which garbles the screen wherever TERM claims an xterm.
-    const std::string& repeat = Entry(t.repeatTail, run);
+    const std::string* repeat = Entry(t.repeatTail, run);
     const bool repeatable = (cell.glyph >= 0x20 && cell.glyph < 0x7F) || t.repeatWide;
-    if (run >= 2 && repeatable && !IsUnavailable(repeat)) {
-      std::size_t bytes = plain.size() + Utf8Length(cell.glyph) + repeat.size();
+    if (run >= 2 && repeatable && repeat != nullptr) {
+      std::size_t bytes = plain.size() + GlyphLength(cell.glyph) + repeat->size();
       if (bytes < bestBytes) {
         bestBytes = bytes;
         how = 1;
       }
     }
-    const std::string& erase = Entry(t.eraseChars, run);
-    if (run >= 2 && IsBlank(cell) && !IsUnavailable(erase) && ErasesIn(pen, t)) {
+    const std::string* erase = Entry(t.eraseChars, run);
+    if (run >= 2 && IsBlank(cell) && erase != nullptr && ErasesIn(pen, t)) {
       WriterState e = s;
-      std::size_t bytes = SetPen(e, pen, t).size() + erase.size();
-      if (c + run < end) bytes += std::min(Entry(t.right, run).size(), Entry(t.columnAddress, c + run).size());
+      std::size_t bytes = SetPen(e, pen, t).size() + erase->size();
+      if (c + run < end) bytes += std::min(Cost(Entry(t.right, run)), Cost(Entry(t.columnAddress, c + run)));
       if (bytes < bestBytes) {
         bestBytes = bytes;
         how = 2;
@@ -356,17 +388,17 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     }
     if (how == 2) {
       out += SetPen(s, pen, t);
-      out += erase;
+      out += *erase;
       c += run;
       if (c < end) out += MoveTo(s, r, c, t);
       continue;
     }
     out += SetPen(s, pen, t);
     if (how == 1) {
-      AppendUtf8(out, cell.glyph);
-      out += repeat;
+      AppendGlyph(out, cell.glyph);
+      out += *repeat;
     } else {
-      for (int i = 0; i < run; ++i) AppendUtf8(out, cell.glyph);
+      for (int i = 0; i < run; ++i) AppendGlyph(out, cell.glyph);
     }
     Advance(s, run, t);
     c += run;
@@ -423,235 +455,96 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
   s = useB ? b : a;
 }
 
-// The terminal's rows as the writer sees them: each a row of the screen it
-// shows (its number) or, after a move of whole rows, a row of freed blanks
-// (-1).
-struct Rows {
-  std::array<int, kRows> from;
-  const WriterCell* freed = nullptr;
-};
-
-// Whether row r of `want` equals row `from` of `shown`, worked out once.
-class RowMatch {
- public:
-  RowMatch(const WriterScreen& shown, const WriterScreen& want, const int* changedCells)
-      : shown_(shown), want_(want), changedCells_(changedCells) {}
-  bool Same(int r, int from) {
-    if (r == from) return changedCells_[r] == 0;
-    if (!hashed_) {
-      for (auto& row : known_) row.fill(-1);
-      for (int i = 0; i < kRows; ++i) {
-        shownHash_[i] = Hash(&shown_[i * kColumns]);
-        wantHash_[i] = Hash(&want_[i * kColumns]);
-      }
-      hashed_ = true;
-    }
-    if (wantHash_[r] != shownHash_[from]) return false;
-    int8_t& k = known_[r][from];
-    if (k < 0) k = SameRow(want_, r, shown_, from) ? 1 : 0;
-    return k == 1;
-  }
-
- private:
-  static uint64_t Hash(const WriterCell* row) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int c = 0; c < kColumns; ++c) {
-      const WriterCell& cell = row[c];
-      const WriterPen& p = cell.pen;
-      uint64_t v = static_cast<uint64_t>(cell.glyph) << 32 ^
-                   static_cast<uint64_t>(static_cast<uint32_t>(p.foreground) & 0xFFF) << 20 ^
-                   static_cast<uint64_t>(static_cast<uint32_t>(p.background) & 0xFFF) << 8 ^
-                   static_cast<uint64_t>(p.bold | p.dim << 1 | p.blink << 2 | p.reverse << 3 | p.underline << 4);
-      h = (h ^ v) * 1099511628211ULL;
-    }
-    return h;
-  }
-
-  const WriterScreen& shown_;
-  const WriterScreen& want_;
-  const int* changedCells_;
-  bool hashed_ = false;
-  std::array<std::array<int8_t, kRows>, kRows> known_;
-  std::array<uint64_t, kRows> shownHash_;
-  std::array<uint64_t, kRows> wantHash_;
-};
-
-// Writes the rows that differ; gives up (false) once the bytes reach
-// limit, when another way is known to be cheaper.
-bool WriteRows(std::string& out, const Rows& have, const WriterScreen& shown, const WriterScreen& want,
-               RowMatch& match, WriterState& s, const WriterTerminal& t,
-               std::size_t limit = static_cast<std::size_t>(-1)) {
+// Writes the rows of `want` that differ from the terminal's rows `have`;
+// gives up (false) once the bytes reach limit, when another way is known
+// to be cheaper.
+bool WriteRows(std::string& out, const WriterScreen& have, const WriterScreen& want, WriterState& s,
+               const WriterTerminal& t, std::size_t limit = static_cast<std::size_t>(-1)) {
   for (int r = 0; r < kRows; ++r) {
-    int from = have.from[r];
-    if (from >= 0 && match.Same(r, from)) continue;
-    const WriterCell* row = from >= 0 ? &shown[from * kColumns] : have.freed;
-    WriteRow(out, row, &want[r * kColumns], r, s, t);
+    const WriterCell* row = &have[r * kColumns];
+    const WriterCell* wanted = &want[r * kColumns];
+    if (SameRow(row, wanted)) continue;
+    WriteRow(out, row, wanted, r, s, t);
     if (out.size() >= limit) return false;
   }
   return true;
 }
 
-struct Region {
-  int top;
-  int bottom;
-  int lines;  // > 0 up, < 0 down
-};
-
-// Rows of `want` that `shown` holds some rows further down (or up), in
-// runs whose move would spare enough cells of writing.
-std::vector<Region> ScrollCandidates(const WriterScreen& shown, const WriterScreen& want, RowMatch& match,
-                                     const int* changedCells) {
-  auto rowsMatch = [&](int r, int from) { return match.Same(r, from); };
-  bool same[kRows];
-  for (int r = 0; r < kRows; ++r) same[r] = changedCells[r] == 0;
-  struct Scored {
-    Region region;
-    int benefit;
+// The shortest way to move the rows of a move on the terminal: deleting
+// and inserting lines, or a scroll region (with SU/SD or index/reverse
+// index). Empty when the terminal has none; `s` follows the terminal.
+std::string MoveOp(const RowMove& g, WriterState& s, const WriterTerminal& t) {
+  std::string best;
+  WriterState bestState;
+  auto keep = [&](std::string op, const WriterState& after) {
+    if (best.empty() || op.size() < best.size()) {
+      best = std::move(op);
+      bestState = after;
+    }
   };
-  std::vector<Scored> found;
-  for (int sign : {1, -1}) {
-    for (int k = 1; k < kRows; ++k) {
-      int start = -1;
-      int benefit = 0;
-      auto close = [&](int end) {
-        // Fewer spared cells than a move costs bytes cannot pay.
-        if (start < 0 || benefit < 16) return;
-        if (sign > 0) {
-          for (int bottom = end + k; bottom <= std::min(kRows - 1, end + k + 1); ++bottom) {
-            found.push_back({{start, bottom, k}, benefit});
-          }
-        } else {
-          for (int top = start - k; top >= std::max(0, start - k - 1); --top) {
-            found.push_back({{top, end, -k}, benefit});
-          }
-        }
-      };
-      for (int r = 0; r < kRows; ++r) {
-        int from = r + sign * k;
-        bool match = from >= 0 && from < kRows && rowsMatch(r, from);
-        if (match) {
-          if (start < 0) {
-            start = r;
-            benefit = 0;
-          }
-          if (!same[r]) benefit += changedCells[r];
-        } else {
-          close(r - 1);
-          start = -1;
-        }
-      }
-      close(kRows - 1);
+  int k = g.lines > 0 ? g.lines : -g.lines;
+  int lastLine = t.lines - 1;
+  const std::string* il = Entry(t.insertLines, k);
+  const std::string* dl = Entry(t.deleteLines, k);
+  if (il != nullptr && dl != nullptr) {
+    WriterState m = s;
+    std::string op;
+    if (g.lines > 0) {
+      op = MoveTo(m, g.top, 0, t) + *dl;
+      if (g.bottom < lastLine) op += MoveTo(m, g.bottom - k + 1, 0, t) + *il;
+    } else {
+      if (g.bottom < lastLine) op = MoveTo(m, g.bottom - k + 1, 0, t) + *dl;
+      op += MoveTo(m, g.top, 0, t) + *il;
+    }
+    keep(std::move(op), m);
+  }
+  const std::string* region = Entry(t.scrollRegion, g.top * kRows + g.bottom);
+  bool whole = g.top == 0 && g.bottom == lastLine;
+  if (whole || (region != nullptr && !t.resetRegion.empty())) {
+    const std::string* su = Entry(g.lines > 0 ? t.scrollUp : t.scrollDown, k);
+    WriterState m = s;
+    if (su != nullptr) {
+      if (!whole) m.cursorKnown = false;
+      keep(whole ? *su : *region + *su + t.resetRegion, m);
+    } else if (!whole) {
+      // Index at the bottom margin, reverse index at the top one.
+      std::string_view step = g.lines > 0 ? kLineFeeds.substr(0, 1) : std::string_view("\x1bM");
+      m.cursorKnown = false;
+      std::string op = *region + MoveTo(m, g.lines > 0 ? g.bottom : g.top, 0, t);
+      for (int i = 0; i < k; ++i) op += step;
+      op += t.resetRegion;
+      m.cursorKnown = false;
+      keep(std::move(op), m);
     }
   }
-  // Rank by the cells the move spares: changed cells where the rows stand
-  // less changed cells after the move; the best two are tried.
-  auto differing = [&](int r, int from) {
-    int n = 0;
-    for (int c = 0; c < kColumns; ++c) {
-      if (!SameLook(At(shown, from, c), At(want, r, c))) ++n;
-    }
-    return n;
-  };
-  for (Scored& f : found) {
-    const Region& g = f.region;
-    int k = g.lines > 0 ? g.lines : -g.lines;
-    int gain = 0;
-    for (int r = g.top; r <= g.bottom; ++r) {
-      int from = g.lines > 0 ? r + k : r - k;
-      int after = 0;
-      if (from >= g.top && from <= g.bottom) {
-        after = rowsMatch(r, from) ? 0 : differing(r, from);
-      } else {
-        // A freed row: blanks in the pen of the row's end.
-        const WriterCell& end = At(want, r, kColumns - 1);
-        for (int c = 0; c < kColumns; ++c) {
-          const WriterCell& cell = At(want, r, c);
-          if (!(IsBlank(cell) && cell.pen == end.pen)) ++after;
-        }
-      }
-      gain += changedCells[r] - after;
-    }
-    f.benefit = gain;
-  }
-  std::stable_sort(found.begin(), found.end(), [](const Scored& x, const Scored& y) { return x.benefit > y.benefit; });
-  std::vector<Region> out;
-  for (const Scored& f : found) {
-    // A move costs some 13 bytes or more: fewer spared cells cannot pay.
-    if (out.size() >= 2 || f.benefit < 16) break;
-    out.push_back(f.region);
-  }
-  return out;
+  if (!best.empty()) s = bestState;
+  return best;
 }
 
-// The terminal's rows after it moved the rows of the region; the freed
-// rows are blanks in what erasing gives with the current pen (`freed`
-// holds them).
-Rows MoveRows(const Region& g, const WriterState& s, const WriterTerminal& t,
-              std::array<WriterCell, kColumns>& freed) {
+// The terminal's rows after the move: the freed rows are blanks in what
+// erasing gives with the current pen.
+void MoveRows(WriterScreen& rows, const RowMove& g, const WriterState& s, const WriterTerminal& t) {
   WriterCell blank;
   if (s.penKnown && ErasesIn(s.pen, t)) {
     blank.pen = s.pen;
   } else {
-    blank.glyph = U'\xFFFF';  // unknown: matches nothing, so it is written
+    blank.glyph = kUnknownGlyph;
   }
-  freed.fill(blank);
-  Rows rows;
-  rows.freed = freed.data();
-  for (int r = 0; r < kRows; ++r) rows.from[r] = r;
   int k = g.lines > 0 ? g.lines : -g.lines;
+  const WriterScreen before = rows;
   for (int r = g.top; r <= g.bottom; ++r) {
     int from = g.lines > 0 ? r + k : r - k;
-    rows.from[r] = from >= g.top && from <= g.bottom ? from : -1;
+    for (int c = 0; c < kColumns; ++c) {
+      rows[r * kColumns + c] = from >= g.top && from <= g.bottom ? before[from * kColumns + c] : blank;
+    }
   }
-  return rows;
 }
 
-// The ways to move the rows of a region: deleting and inserting lines, or
-// a scroll region (with SU/SD or index/reverse index).
-std::vector<std::string> ScrollOps(const Region& g, WriterState& s, const WriterTerminal& t,
-                                   std::vector<WriterState>& after) {
-  std::vector<std::string> ops;
+// The move of whole terminal rows that a hint stands for, if any: rows
+// that stay within the screen and a shift that leaves some of them.
+bool Usable(const RowMove& g) {
   int k = g.lines > 0 ? g.lines : -g.lines;
-  int lastLine = t.lines - 1;
-  const std::string& il = Entry(t.insertLines, k);
-  const std::string& dl = Entry(t.deleteLines, k);
-  if (!IsUnavailable(il) && !IsUnavailable(dl)) {
-    WriterState m = s;
-    std::string op;
-    if (g.lines > 0) {
-      op = MoveTo(m, g.top, 0, t) + dl;
-      if (g.bottom < lastLine) op += MoveTo(m, g.bottom - k + 1, 0, t) + il;
-    } else {
-      if (g.bottom < lastLine) op = MoveTo(m, g.bottom - k + 1, 0, t) + dl;
-      op += MoveTo(m, g.top, 0, t) + il;
-    }
-    ops.push_back(op);
-    after.push_back(m);
-  }
-  const std::string& region = Entry(t.scrollRegion, g.top * kRows + g.bottom);
-  bool whole = g.top == 0 && g.bottom == lastLine;
-  if ((whole || (!IsUnavailable(region) && !t.resetRegion.empty()))) {
-    const std::string& su = Entry(g.lines > 0 ? t.scrollUp : t.scrollDown, k);
-    WriterState m = s;
-    std::string op;
-    if (!IsUnavailable(su)) {
-      op = whole ? su : region + su + t.resetRegion;
-      if (!whole) m.cursorKnown = false;
-      ops.push_back(op);
-      after.push_back(m);
-    } else if (!whole) {
-      // Index at the bottom margin, reverse index at the top one.
-      std::string step = g.lines > 0 ? t.lineFeed : std::string("\x1bM");
-      m.cursorKnown = false;
-      op = region + MoveTo(m, g.lines > 0 ? g.bottom : g.top, 0, t);
-      for (int i = 0; i < k; ++i) op += step;
-      op += t.resetRegion;
-      m.cursorKnown = false;
-      ops.push_back(op);
-      after.push_back(m);
-    }
-  }
-  return ops;
+  return g.top >= 0 && g.bottom < kRows && g.top < g.bottom && k > 0 && k <= g.bottom - g.top;
 }
 
 }  // namespace
@@ -678,40 +571,9 @@ std::string Utf8Of(char32_t c) {
   return out;
 }
 
-namespace {
-
-// SGR sequences already worked out, by the pens they go between.
-struct SgrMemo {
-  uint64_t key = ~0ULL;
-  uint64_t generation = 0;
-  std::string sequence;
-};
-// Inside a function, so that it is ready even for code that runs during
-// static initialisation.
-std::array<SgrMemo, 256>& Memo() {
-  static std::array<SgrMemo, 256> memo;
-  return memo;
-}
-constinit uint64_t generations = 0;
-
-uint32_t PenKey(const WriterPen& p) {
-  return static_cast<uint32_t>(p.foreground + 2) << 14 | static_cast<uint32_t>(p.background + 2) << 5 |
-         static_cast<uint32_t>(p.bold) | p.dim << 1 | p.blink << 2 | p.reverse << 3 | p.underline << 4;
-}
-
-}  // namespace
-
 std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal& terminal) {
   if (state.penKnown && state.pen == to) return {};
-  // The same few changes come again and again: remember them.
-  uint64_t key = (state.penKnown ? (static_cast<uint64_t>(PenKey(state.pen)) << 1 | 1) : 0) << 32 | PenKey(to);
-  SgrMemo& memo = Memo()[(key * 0x9E3779B97F4A7C15ULL) >> 56];
-  if (memo.key != key || memo.generation != terminal.generation || terminal.generation == 0) {
-    memo.key = key;
-    memo.generation = terminal.generation;
-    memo.sequence = SgrBetween(state.penKnown ? &state.pen : nullptr, to, terminal);
-  }
-  std::string out = memo.sequence;
+  std::string out = SgrBetween(state.penKnown ? &state.pen : nullptr, to, terminal);
   state.pen = to;
   state.penKnown = true;
   return out;
@@ -719,57 +581,56 @@ std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal
 
 std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,
                         const WriterTerminal& terminal, bool cursorVisible, int cursorRow,
-                        int cursorColumn) {
+                        int cursorColumn, std::span<const RowMove> moves) {
   const WriterTerminal& t = terminal;
   auto finish = [&](std::string& out, WriterState& s) {
     if (cursorVisible) out += MoveTo(s, cursorRow, cursorColumn, t);
   };
-  // What each row costs to write where it stands: its changed cells.
-  int changedCells[kRows];
-  int changedRows = 0;
-  for (int r = 0; r < kRows; ++r) {
-    changedCells[r] = 0;
-    for (int c = 0; c < kColumns; ++c) {
-      if (!SameLook(At(shown, r, c), At(want, r, c))) ++changedCells[r];
-    }
-    if (changedCells[r] > 0) ++changedRows;
-  }
-  RowMatch match(shown, want, changedCells);
-  Rows asShown;
-  for (int r = 0; r < kRows; ++r) asShown.from[r] = r;
   WriterState bestState = state;
   std::string best;
-  WriteRows(best, asShown, shown, want, match, bestState, t);
+  WriteRows(best, shown, want, bestState, t);
   finish(best, bestState);
 
-  // Moving whole rows pays only when several rows changed.
-  std::vector<Region> candidates;
-  if (changedRows >= 4) candidates = ScrollCandidates(shown, want, match, changedCells);
-  std::array<WriterCell, kColumns> freed;
-  for (const Region& g : candidates) {
-    // The pen as it is, or first the pen of the freed row's blanks (so the
-    // move leaves them right); then the shortest way to move the rows.
-    WriterState start = state;
-    std::string prefix;
-    int freedRow = g.lines > 0 ? g.bottom : g.top;
-    const WriterCell& freedEnd = want[freedRow * kColumns + kColumns - 1];
-    if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t)) prefix = SetPen(start, freedEnd.pen, t);
-    std::vector<WriterState> afterOps;
-    std::vector<std::string> ops = ScrollOps(g, start, t, afterOps);
-    if (ops.empty()) continue;
-    std::size_t shortest = 0;
-    for (std::size_t j = 1; j < ops.size(); ++j) {
-      if (ops[j].size() < ops[shortest].size()) shortest = j;
+  // The rows the program moved, moved on the terminal too, when that and
+  // writing what then still differs is shorter.
+  auto tryMoves = [&](std::span<const RowMove> tried) {
+    WriterScreen moved = shown;
+    WriterState s = state;
+    std::string out;
+    bool any = false;
+    for (const RowMove& g : tried) {
+      if (!Usable(g)) continue;
+      // The pen of the freed rows' blanks first, so that the move leaves
+      // them right.
+      WriterState before = s;
+      std::string prefix;
+      const WriterCell& freedEnd = want[(g.lines > 0 ? g.bottom : g.top) * kColumns + kColumns - 1];
+      if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t)) prefix = SetPen(s, freedEnd.pen, t);
+      std::string op = MoveOp(g, s, t);
+      if (op.empty()) {
+        s = before;
+        continue;
+      }
+      out += prefix + op;
+      MoveRows(moved, g, s, t);
+      any = true;
     }
-    std::string out = prefix + ops[shortest];
-    if (out.size() >= best.size()) continue;
-    Rows moved = MoveRows(g, start, t, freed);
-    WriterState s = afterOps[shortest];
-    if (!WriteRows(out, moved, shown, want, match, s, t, best.size())) continue;
+    if (!any || out.size() >= best.size() || !WriteRows(out, moved, want, s, t, best.size())) return;
     finish(out, s);
     if (out.size() < best.size()) {
       best = std::move(out);
       bestState = s;
+    }
+  };
+  tryMoves(moves);
+  // The rows beside the freed ones are often drawn anew as well (a cursor
+  // bar that leaves them): a single move is also tried without the last
+  // one or two of its rows on the freed side.
+  if (moves.size() == 1) {
+    for (int fewer = 1; fewer <= 2; ++fewer) {
+      RowMove g = moves[0];
+      (g.lines > 0 ? g.bottom : g.top) += g.lines > 0 ? -fewer : fewer;
+      tryMoves(std::span<const RowMove>(&g, 1));
     }
   }
   shown = want;
@@ -859,7 +720,6 @@ std::string Shortest(std::string seq) {
 
 void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t = WriterTerminal{};
-  t.generation = ++generations;
   t.lines = lines;
   t.columns = columns;
   t.backColourErase = Flag("bce");
@@ -918,7 +778,7 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
       dl("dl", 1);
   for (int n = 0; n < kRows; ++n) t.rowAddress[n] = Shortest(vpa(n));
   for (int n = 1; n <= kRows; ++n) {
-    // cud1 is a line feed on many terminals: used as lineFeed, not here.
+    // cud1 is a line feed on many terminals: line feeds are tried as such.
     t.down[n] = Shortest(cud(n));
     t.up[n] = Shortest(cuu(n));
     t.scrollUp[n] = Shortest(indn(n));
@@ -946,7 +806,8 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t.reverse = Plain("rev");
   t.underline = Plain("smul");
   if (Capability("setaf") != nullptr && Capability("setab") != nullptr) {
-    int colours = std::min(16, tigetnum("colors") > 0 ? tigetnum("colors") : 0);
+    t.colours = std::max(0, tigetnum("colors"));
+    int colours = std::min(16, t.colours);
     t.foreground.assign(colours, {});
     t.background.assign(colours, {});
     for (int c = 0; c < colours; ++c) {
@@ -954,6 +815,14 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
       t.background[c] = Expand("setab", c);
     }
   }
+  t.cursorInvisible = Plain("civis");
+  t.cursorNormal = Plain("cnorm");
+  t.ringBell = Capability("bel") != nullptr ? Plain("bel") : Plain("flash");
+  t.enterScreen = Plain("smcup");
+  t.leaveScreen = Plain("rmcup");
+  t.keypadOff = Plain("rmkx");
+  t.insertOff = Plain("rmir");
+  t.wrapOn = Plain("smam");
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,5 +1,5 @@
 // How PC attributes, cursor shapes and the size notice look on a terminal.
-// Pure: the terminal backend turns these into curses calls.
+// Pure: the terminal backend turns these into pens and control sequences.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "platform/pc.h"
 
-namespace platform {
+namespace terminal {
 
 // What the terminal can show.
 enum class ColourDepth {
@@ -39,7 +39,7 @@ TerminalLook LookOfAttribute(uint8_t attr, ColourDepth depth);
 enum class CursorLook { kHidden, kUnderline, kBlock };
 
 // Two scan lines or fewer are an underline, taller shapes a block.
-CursorLook LookOfCursor(CursorShape shape);
+CursorLook LookOfCursor(platform::CursorShape shape);
 
 // The control sequence that gives a visible cursor its look: DECSCUSR on
 // terminal emulators, the console's own CSI ? n c on the Linux console.
@@ -51,4 +51,4 @@ std::string CursorResetSequence(bool linuxConsole);
 // than columns (words wrapped; a word longer than the width is cut).
 std::vector<std::string> SmallTerminalNotice(int columns, int rows);
 
-}  // namespace platform
+}  // namespace terminal

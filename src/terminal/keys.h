@@ -1,0 +1,53 @@
+// Terminal input bytes turned into PC key codes and the terminal's answers
+// to our requests. Pure: the terminal backend feeds what it reads and asks
+// how long to wait for the rest of a key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace terminal {
+
+// Bytes of a key that has begun but is not complete yet (an Esc that may
+// start a sequence, a partial escape sequence, a partial UTF-8 character).
+struct KeyDecoder {
+  std::string pending;
+};
+
+// One thing the terminal sent: a key, or an answer to a request.
+struct TerminalInput {
+  enum class Kind {
+    kKey,
+    kCursorReport,  // ESC [ row ; column R, the answer to ESC [ 6 n
+    kStatusReport,  // ESC [ status n, the answer to ESC [ 5 n
+  };
+  Kind kind = Kind::kKey;
+  platform::KeyEvent key{};
+  int row = 0;  // of a cursor report, 1-based
+  int column = 0;
+  int status = 0;  // of a status report (0: ready)
+};
+
+// How long a lone Esc waits for a following byte before it counts as the
+// Esc key, and how long the rest of a begun sequence may take to arrive.
+constexpr int kLoneEscMs = 25;
+constexpr int kSequenceMs = 100;
+
+// Adds bytes read from the terminal; every key or answer that they
+// complete is appended to `input`. Sequences that name nothing known are
+// swallowed whole.
+void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input);
+
+// Milliseconds to wait for more bytes before FlushKeyBytes; 0 when nothing
+// is pending (wait for as long as it takes).
+int KeyWaitMs(const KeyDecoder& decoder);
+
+// No further byte came in time: a lone Esc becomes the Esc key, a lone
+// meta byte its Alt key, and what is left of an unfinished sequence is
+// dropped.
+void FlushKeyBytes(KeyDecoder& decoder, std::vector<TerminalInput>& input);
+
+}  // namespace terminal
