@@ -34,6 +34,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "terminal/charset.h"
 #include "terminal/keys.h"
 #include "terminal/look.h"
 #include "terminal/writer.h"
@@ -65,7 +66,14 @@ struct Terminal {
   bool suspended = false;
   ColourDepth depth = ColourDepth::kMono;
   bool linuxConsole = false;
+  bool cursorShapes = false;  // the terminal takes cursor-shape sequences
   bool altScreen = false;
+  // The character set of the glyphs and keys; the built-in ANSI-BBS
+  // description in place of a terminfo entry.
+  Charset charset = Charset::kUtf8;
+  GlyphTable glyphBytes;
+  bool builtIn = false;
+  bool pcAnsi = false;
   bool shapeChanged = false;  // a cursor shape was sent: give it back at exit
   // How each PC attribute is drawn, and whether it shows its character.
   std::array<WriterPen, 256> pens{};
@@ -324,7 +332,7 @@ bool WriteRaw(const std::string& bytes) {
 // once changed, the cursor shape.
 std::string LeaveBytes() {
   const WriterTerminal& t = term.strings;
-  std::string bytes = t.resetAttributes + t.cursorNormal + t.keypadOff +
+  std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + t.keypadOff +
                       (term.altScreen ? t.leaveScreen : t.clearScreen);
   if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
   return bytes;
@@ -342,14 +350,57 @@ void PrepareRescue() {
   rescueInUse = spare;
 }
 
-// The glyphs are sent in UTF-8, and wcwidth tells their width only in a
-// UTF-8 locale; the character type is all that is taken from the
-// environment (numbers and collation stay as the C library starts them).
-void UseUtf8Locale() {
-  if (setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
-    return;
+// The character set follows the terminal and the locale (only the
+// character type is taken from the environment: numbers and collation stay
+// as the C library starts them). Glyphs sent in UTF-8 need a UTF-8 locale
+// for wcwidth. False for a RERARIZE_CHARSET that names no known set.
+bool UseCharset(const char* type) {
+  const char* setting = std::getenv("RERARIZE_CHARSET");
+  setlocale(LC_CTYPE, "");
+  std::string codeset = nl_langinfo(CODESET);
+  if (!ChooseCharset(setting, type, codeset, term.charset)) return false;
+  term.decoder = KeyDecoder{};
+  if (term.charset == Charset::kUtf8) {
+    if (codeset != "UTF-8" && setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "C.utf8");
+    return true;
   }
-  if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "C.utf8");
+  term.decoder.charset = TypedCharset::kOneByte;
+  if (term.charset == Charset::kCp437) {
+    for (int i = 0; i < 128; ++i) term.decoder.codes[i] = static_cast<uint8_t>(0x80 + i);
+    term.glyphBytes = GlyphBytesOf(Charset::kCp437, {}, {});
+    return true;
+  }
+  // Typed UTF-8 still arrives where the locale knows only ASCII.
+  if (codeset == "ANSI_X3.4-1968") {
+    term.decoder.charset = TypedCharset::kUtf8Only;
+  } else {
+    term.decoder.codes = TypedCodesOf(codeset);
+  }
+  const char* acsc = term.builtIn ? nullptr : tigetstr("acsc");
+  if (acsc == reinterpret_cast<char*>(-1)) acsc = nullptr;
+  bool alternate = acsc != nullptr && tigetstr("smacs") != nullptr &&
+                   tigetstr("smacs") != reinterpret_cast<char*>(-1);
+  term.glyphBytes = GlyphBytesOf(Charset::kLocale, codeset, alternate ? acsc : "");
+  return true;
+}
+
+// The terminal's control strings for its size, in the character set in use.
+void LoadStrings(int lines, int columns) {
+  WriterTerminal& t = term.strings;
+  if (term.builtIn) {
+    LoadAnsiBbsTerminal(t, lines, columns);
+  } else {
+    LoadWriterTerminal(t, lines, columns);
+  }
+  t.utf8 = term.charset == Charset::kUtf8;
+  t.glyphBytes = term.glyphBytes;
+  bool alternate = false;
+  for (const auto& [glyph, b] : t.glyphBytes) alternate = alternate || b.alternate;
+  if (!alternate) {
+    t.enterAlternate.clear();
+    t.leaveAlternate.clear();
+    t.enableAlternate.clear();
+  }
 }
 
 // The program's modes, from the shell's: a raw keyboard (no line editing,
@@ -378,7 +429,7 @@ void SetShellModes() {
 
 ColourDepth DetectDepth() {
   if (term.strings.colours >= 16) return ColourDepth::kSixteen;
-  if (term.strings.colours >= 8) return ColourDepth::kEight;
+  if (term.strings.colours >= 8) return term.pcAnsi ? ColourDepth::kPcAnsi : ColourDepth::kEight;
   return ColourDepth::kMono;
 }
 
@@ -400,12 +451,13 @@ void BuildPens() {
   }
 }
 
-// The CP437 glyphs; one that the locale would not draw in exactly one
-// cell becomes '?', so that no row shifts.
+// The CP437 glyphs; in UTF-8 one that the locale would not draw in exactly
+// one cell becomes '?', so that no row shifts (a one-byte character set has
+// a byte for each).
 void BuildGlyphs() {
   for (int code = 0; code < 256; ++code) {
     char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
-    if (wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
+    if (term.charset == Charset::kUtf8 && wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
     term.glyphs[code] = glyph;
   }
 }
@@ -428,8 +480,9 @@ std::string ShowCursorAfterUpdate(CursorLook want) {
   if (term.sentCursor == SentCursor::kHidden || term.sentCursor == SentCursor::kUnknown) {
     out = term.strings.cursorNormal;
   }
-  out += CursorLookSequence(want, term.linuxConsole);
   term.sentCursor = sent;
+  if (!term.cursorShapes) return out;
+  out += CursorLookSequence(want, term.linuxConsole);
   if (!term.shapeChanged) {
     term.shapeChanged = true;
     PrepareRescue();
@@ -440,6 +493,7 @@ std::string ShowCursorAfterUpdate(CursorLook want) {
 // The cursor address of any cell of the terminal (0-based), for the size
 // notice, whose terminal is not 80 x 25.
 std::string CursorAddress(int row, int column) {
+  if (term.builtIn) return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
   const char* cup = tigetstr("cup");
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) return {};
   return WithoutPadding(tparm(cup, row, column, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
@@ -499,10 +553,17 @@ void AskRepeat() {
     term.repeat = RepeatSeen::kNone;
     return;
   }
-  WriteRaw(term.strings.clearScreen + Utf8Of(U'\u2592') + once + "\x1b[6n" + "x" + once +
-           "\x1b[6n");
+  // The shade as this character set sends it.
+  std::string probe = term.strings.clearScreen;
+  WriterState shade;
+  AppendGlyph(probe, shade, U'\u2592', term.strings);
+  probe += once;
+  if (shade.alternate) probe += term.strings.leaveAlternate;
+  WriteRaw(probe + "\x1b[6n" + "x" + once + "\x1b[6n");
   std::array<int, 2> columns = ReadPositionReports();
-  bool wide = columns[0] == 3;
+  // A shade that goes out as ASCII says nothing of the other glyphs.
+  bool wide = columns[0] == 3 && (term.strings.utf8 || shade.alternate ||
+                                  static_cast<unsigned char>(probe[term.strings.clearScreen.size()]) >= 0x80);
   bool ascii = columns[1] == columns[0] + 2;
   term.repeat = columns[1] == 0 ? RepeatSeen::kNone
                 : ascii         ? (wide ? RepeatSeen::kWide : RepeatSeen::kAsciiOnly)
@@ -555,6 +616,14 @@ void Draw() {
     want[i].pen = term.pens[attr];
   }
   bool visible = term.cursor != CursorLook::kHidden;
+  // A cursor that cannot be hidden waits at the start of the bottom row.
+  int row = term.cursorRow - 1;
+  int column = term.cursorColumn - 1;
+  if (!visible && term.strings.cursorInvisible.empty()) {
+    visible = true;
+    row = kRows - 1;
+    column = 0;
+  }
   // Only scrolls of the full width move whole terminal rows.
   std::vector<RowMove> moves;
   for (const DisplayScroll& s : term.scrolls.Scrolls()) {
@@ -562,8 +631,7 @@ void Draw() {
   }
   term.scrolls.Clear();
   std::string out = HideCursorBeforeUpdate(term.cursor);
-  out += WriteUpdate(term.shown, want, term.writer, term.strings, visible, term.cursorRow - 1,
-                     term.cursorColumn - 1, moves);
+  out += WriteUpdate(term.shown, want, term.writer, term.strings, visible, row, column, moves);
   out += ShowCursorAfterUpdate(term.cursor);
   WriteRaw(out);
 }
@@ -576,11 +644,13 @@ void ApplySize() {
     term.lines = size.ws_row;
     term.columns = size.ws_col;
   } else {
-    term.lines = tigetnum("lines") > 0 ? tigetnum("lines") : kRows;
-    term.columns = tigetnum("cols") > 0 ? tigetnum("cols") : kColumns;
+    int lines = term.builtIn ? 0 : tigetnum("lines");
+    int columns = term.builtIn ? 0 : tigetnum("cols");
+    term.lines = lines > 0 ? lines : kRows;
+    term.columns = columns > 0 ? columns : kColumns;
   }
   term.tooSmall = term.lines < kRows || term.columns < kColumns;
-  LoadWriterTerminal(term.strings, term.lines, term.columns);
+  LoadStrings(term.lines, term.columns);
   PrepareRescue();
   termios modes {};
   term.strings.lineFeedReturns = tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
@@ -597,7 +667,7 @@ void ApplySize() {
 void EnterScreen() {
   SetProgramModes();
   const WriterTerminal& t = term.strings;
-  term.pending += t.enterScreen + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn + t.keypadOff;
+  term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn + t.keypadOff;
   terminalHeld = 1;
 }
 
@@ -770,6 +840,22 @@ constinit TerminalDevice device;
 
 void StopAtExit() { StopTerminal(); }
 
+// Cursor shapes go where the description says the terminal takes them
+// (the extended capability Ss), to the Linux console, and through the
+// multiplexers and rxvt, whose descriptions lack Ss but whose terminals
+// take them; a description without cnorm cannot even show the cursor.
+bool CursorShapesKnown(std::string_view type) {
+  if (term.builtIn) return false;
+  if (term.linuxConsole) return true;
+  const char* ss = tigetstr("Ss");
+  if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return true;
+  if (term.strings.cursorNormal.empty()) return false;
+  for (std::string_view family : {"screen", "tmux", "rxvt"}) {
+    if (type.substr(0, family.size()) == family) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool StartTerminal(std::string* error) {
@@ -785,16 +871,27 @@ bool StartTerminal(std::string* error) {
   if (type == nullptr || *type == '\0') {
     return fail("TERM is not set, so the terminal type is unknown (try TERM=xterm-256color)");
   }
-  UseUtf8Locale();
   if (!OpenWakePipe()) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
   int problem = 0;
+  std::string_view name = type;
+  term.pcAnsi = IsPcAnsiTerminal(name);
+  term.builtIn = false;
   if (setupterm(nullptr, STDOUT_FILENO, &problem) != 0) {
-    CloseWakePipe();
-    return fail(std::string("the terminal type \"") + type + "\" is not known here (try TERM=xterm-256color)");
+    // The BBS terminals that terminfo often lacks speak ANSI-BBS.
+    if (name != "syncterm" && name != "ansi-bbs") {
+      CloseWakePipe();
+      return fail(std::string("the terminal type \"") + type + "\" is not known here (try TERM=xterm-256color)");
+    }
+    term.builtIn = true;
   }
-  LoadWriterTerminal(term.strings, kRows, kColumns);
+  if (!UseCharset(type)) {
+    if (!term.builtIn) del_curterm(cur_term);
+    CloseWakePipe();
+    return fail("RERARIZE_CHARSET must be utf-8 or cp437 (or unset, to follow the terminal and the locale)");
+  }
+  LoadStrings(kRows, kColumns);
   if (term.strings.cursorAddress.front().empty()) {
-    del_curterm(cur_term);
+    if (!term.builtIn) del_curterm(cur_term);
     CloseWakePipe();
     return fail(std::string("the terminal type \"") + type + "\" cannot place the cursor");
   }
@@ -803,6 +900,7 @@ bool StartTerminal(std::string* error) {
   InstallSignalHandlers();
   term.altScreen = !term.strings.enterScreen.empty();
   term.linuxConsole = std::strncmp(type, "linux", 5) == 0;
+  term.cursorShapes = CursorShapesKnown(name);
   term.shapeChanged = false;
   rescued = 0;
   PrepareRescue();
@@ -818,7 +916,7 @@ bool StartTerminal(std::string* error) {
   }
   term.cursor = CursorLook::kHidden;
   term.sentCursor = SentCursor::kUnknown;
-  term.decoder = KeyDecoder{};
+  term.decoder.pending.clear();
   term.keys.clear();
   term.scrolls.Clear();
   term.suspended = false;
@@ -845,7 +943,7 @@ void StopTerminal() {
   if (std::get_terminate() == OnTerminate) std::set_terminate(previousTerminate);
   // Keys typed but not read must not land on the shell prompt.
   tcflush(STDIN_FILENO, TCIFLUSH);
-  del_curterm(cur_term);
+  if (!term.builtIn) del_curterm(cur_term);
   term.started = false;
   term.suspended = false;
   RemoveSignalHandlers();

@@ -225,7 +225,7 @@ Step TypedCharacter(std::size_t length, char32_t cp) {
   return Plain(length, static_cast<uint8_t>(code));
 }
 
-Step DecodeOne(std::string_view s) {
+Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
   uint8_t b = Byte(s, 0);
   if (b == kEsc) {
     if (s.size() < 2) return Incomplete();
@@ -249,6 +249,7 @@ Step DecodeOne(std::string_view s) {
       // Other Alt keys mean nothing to the program.
       return Skip(2);
     }
+    if (decoder.charset == TypedCharset::kOneByte) return Skip(2);
     char32_t cp = 0;
     Step inner = DecodeUtf8(s, 1, cp);
     if (inner.kind == StepKind::kIncomplete) return inner;
@@ -258,10 +259,14 @@ Step DecodeOne(std::string_view s) {
   // NUL (Ctrl-Space) is not a key: a 0 code would announce an extended key.
   if (b == 0x00) return Skip(1);
   if (b < 0x80) return Plain(1, b);
+  if (decoder.charset == TypedCharset::kOneByte) {
+    uint8_t code = decoder.codes[b - 0x80];
+    return code != 0 ? Plain(1, code) : Skip(1);
+  }
   char32_t cp = 0;
   Step step = DecodeUtf8(s, 0, cp);
   if (step.kind == StepKind::kIncomplete) return step;
-  if (step.kind == StepKind::kSkip) return MetaByte(b);
+  if (step.kind == StepKind::kSkip) return decoder.charset == TypedCharset::kUtf8 ? MetaByte(b) : Skip(1);
   return TypedCharacter(step.length, cp);
 }
 
@@ -271,7 +276,7 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
   std::size_t at = 0;
   while (at < p.size()) {
     std::string_view rest(p.data() + at, p.size() - at);
-    Step step = DecodeOne(rest);
+    Step step = DecodeOne(decoder, rest);
     if (step.kind == StepKind::kIncomplete) {
       if (!flush) break;
       if (Byte(rest, 0) == kEsc) {
@@ -282,8 +287,10 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
         } else {
           step = Skip(rest.size());
         }
-      } else {
+      } else if (decoder.charset == TypedCharset::kUtf8) {
         step = MetaByte(Byte(rest, 0));
+      } else {
+        step = Skip(1);
       }
     }
     if (step.kind == StepKind::kInput) input.push_back(step.input);

@@ -3,6 +3,8 @@
 // how long to wait for the rest of a key.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +13,20 @@
 
 namespace terminal {
 
+// How typed bytes of 0x80 and above are read.
+enum class TypedCharset {
+  kUtf8,       // UTF-8; a byte that starts no character is an Alt key (meta bit)
+  kUtf8Only,   // UTF-8; a byte that starts no character is dropped
+  kOneByte,    // one byte a letter, its code page 437 code in `codes`
+};
+
 // Bytes of a key that has begun but is not complete yet (an Esc that may
-// start a sequence, a partial escape sequence, a partial UTF-8 character).
+// start a sequence, a partial escape sequence, a partial UTF-8 character),
+// and the character set of the typed letters.
 struct KeyDecoder {
   std::string pending;
+  TypedCharset charset = TypedCharset::kUtf8;
+  std::array<uint8_t, 128> codes{};  // kOneByte: of bytes 0x80-0xFF; 0: none
 };
 
 // One thing the terminal sent: a key, or an answer to a request.

@@ -66,6 +66,12 @@ TerminalLook LookOfAttribute(uint8_t attr, ColourDepth depth) {
         look.dim = true;
       }
       break;
+    case ColourDepth::kPcAnsi:
+      look.foreground = AnsiColour(fg & 7);
+      look.background = AnsiColour(bg);
+      look.bold = (fg & 8) != 0;
+      look.blank = (fg & 7) == bg && !look.bold;
+      break;
     case ColourDepth::kMono:
       // As a monochrome display adapter shows it: black on black is not
       // shown, a light grey background is reverse video, blue is the

@@ -14,6 +14,8 @@ namespace terminal {
 enum class ColourDepth {
   kMono,     // no colours: normal, reverse, bright, underline
   kEight,    // 8 colours: bright foregrounds as bold
+  kPcAnsi,   // 8 colours as the PC's ANSI driver shows them: bold is bright
+             // (bold black dark grey), blink the blink bit
   kSixteen,  // 16 colours or more: every PC colour exactly
 };
 

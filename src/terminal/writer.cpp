@@ -158,7 +158,11 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
   if (from->blink != to.blink) step.Add(to.blink ? param(t.blink) : "25");
   if (from->reverse != to.reverse) step.Add(to.reverse ? param(t.reverse) : "27");
   if (from->underline != to.underline) step.Add(to.underline ? param(t.underline) : "24");
-  if (step.Count() > 0) {
+  // A terminal that knows no SGR to switch one attribute off gets the reset.
+  bool off = boldOff || (from->foreground != to.foreground && to.foreground < 0) ||
+             (from->background != to.background && to.background < 0) || (from->blink && !to.blink) ||
+             (from->reverse && !to.reverse) || (from->underline && !to.underline);
+  if (step.Count() > 0 && (t.sgrOff || !off)) {
     std::string changes = step.Joined();
     if (changes.size() < best.size()) best = std::move(changes);
   }
@@ -288,6 +292,10 @@ void Advance(WriterState& s, int count, const WriterTerminal& t) {
   if (t.columns > kColumns) return;  // a wider terminal: the cursor simply stands beyond
   s.column = kColumns - 1;
   if (!t.autoMargins) return;
+  if (t.wrapUnknown) {
+    s.cursorKnown = false;
+    return;
+  }
   if (t.newlineGlitch) {
     s.pendingWrap = true;
   } else {
@@ -300,13 +308,31 @@ void Advance(WriterState& s, int count, const WriterTerminal& t) {
 // On a terminal that wraps at once after the last column, the bottom
 // right cell is never written: that would scroll the whole screen.
 bool Writable(int row, int column, const WriterTerminal& t) {
-  return !(t.autoMargins && !t.newlineGlitch && t.columns == kColumns && t.lines == kRows &&
-           row == kRows - 1 && column == kColumns - 1);
+  return !(t.autoMargins && (!t.newlineGlitch || t.wrapUnknown) && t.columns == kColumns &&
+           t.lines == kRows && row == kRows - 1 && column == kColumns - 1);
 }
 
-// A glyph as the terminal takes it (UTF-8), and its length.
-void AppendGlyph(std::string& out, char32_t c) { AppendUtf8(out, c); }
-std::size_t GlyphLength(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+GlyphByte ByteOf(char32_t c, const WriterTerminal& t) {
+  auto found = t.glyphBytes.find(c);
+  return found != t.glyphBytes.end() ? found->second : GlyphByte{};
+}
+
+// The bytes of a glyph written in state `s`, a switch of the character set
+// included.
+std::size_t GlyphCost(const WriterState& s, char32_t c, const WriterTerminal& t) {
+  if (t.utf8) return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  GlyphByte b = ByteOf(c, t);
+  if (b.alternate == s.alternate) return 1;
+  return 1 + (b.alternate ? t.enterAlternate.size() : t.leaveAlternate.size());
+}
+
+// A glyph that goes out as one plain ASCII character (which every repeat
+// was seen to handle).
+bool AsciiGlyph(char32_t c, const WriterTerminal& t) {
+  if (t.utf8) return c >= 0x20 && c < 0x7F;
+  GlyphByte b = ByteOf(c, t);
+  return !b.alternate && b.byte >= 0x20 && b.byte < 0x7F;
+}
 
 // Writes the cells of `want` on row r from column c up to (not including)
 // end that differ from `shown`, starting at a known cursor on c.
@@ -325,7 +351,9 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       for (int g = c; g < next && ok; ++g) {
         const WriterCell& cell = want[g];
         ok = Writable(r, g, t);
-        throughBytes += SetPen(through, cell.pen, t).size() + GlyphLength(cell.glyph);
+        throughBytes += SetPen(through, cell.pen, t).size();
+        throughBytes += GlyphCost(through, cell.glyph, t);
+        if (!t.utf8) through.alternate = ByteOf(cell.glyph, t).alternate;
         Advance(through, 1, t);
       }
       WriterState jump = s;
@@ -341,7 +369,7 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       for (int g = c; g < next; ++g) {
         const WriterCell& cell = want[g];
         out += SetPen(s, cell.pen, t);
-        AppendGlyph(out, cell.glyph);
+        AppendGlyph(out, s, cell.glyph, t);
         Advance(s, 1, t);
       }
       c = next;
@@ -360,7 +388,9 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     // Plain, or one glyph and a repeat, or (blanks) erase and step on.
     WriterState plainState = s;
     std::string plain = SetPen(plainState, pen, t);
-    std::size_t plainBytes = plain.size() + GlyphLength(cell.glyph) * static_cast<std::size_t>(run);
+    std::size_t glyphBytes = GlyphCost(plainState, cell.glyph, t);
+    // Only the first glyph of a run may switch the character set.
+    std::size_t plainBytes = plain.size() + glyphBytes + (t.utf8 ? glyphBytes : 1) * static_cast<std::size_t>(run - 1);
     std::string best;
     std::size_t bestBytes = plainBytes;
     int how = 0;
@@ -368,9 +398,9 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     // it: tmux, for one, repeats an ASCII character but leaves blanks for a
     // multibyte one, which garbles the screen wherever TERM claims an xterm.
     const std::string* repeat = Entry(t.repeatTail, run);
-    const bool repeatable = (cell.glyph >= 0x20 && cell.glyph < 0x7F) || t.repeatWide;
+    const bool repeatable = AsciiGlyph(cell.glyph, t) || t.repeatWide;
     if (run >= 2 && repeatable && repeat != nullptr) {
-      std::size_t bytes = plain.size() + GlyphLength(cell.glyph) + repeat->size();
+      std::size_t bytes = plain.size() + glyphBytes + repeat->size();
       if (bytes < bestBytes) {
         bestBytes = bytes;
         how = 1;
@@ -395,10 +425,10 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     }
     out += SetPen(s, pen, t);
     if (how == 1) {
-      AppendGlyph(out, cell.glyph);
+      AppendGlyph(out, s, cell.glyph, t);
       out += *repeat;
     } else {
-      for (int i = 0; i < run; ++i) AppendGlyph(out, cell.glyph);
+      for (int i = 0; i < run; ++i) AppendGlyph(out, s, cell.glyph, t);
     }
     Advance(s, run, t);
     c += run;
@@ -576,7 +606,22 @@ std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal
   std::string out = SgrBetween(state.penKnown ? &state.pen : nullptr, to, terminal);
   state.pen = to;
   state.penKnown = true;
+  // A reset that leaves the alternate character set too (xterm's sgr0).
+  if (state.alternate && out.find(terminal.leaveAlternate) != std::string::npos) state.alternate = false;
   return out;
+}
+
+void AppendGlyph(std::string& out, WriterState& state, char32_t glyph, const WriterTerminal& terminal) {
+  if (terminal.utf8) {
+    AppendUtf8(out, glyph);
+    return;
+  }
+  GlyphByte b = ByteOf(glyph, terminal);
+  if (b.alternate != state.alternate) {
+    out += b.alternate ? terminal.enterAlternate : terminal.leaveAlternate;
+    state.alternate = b.alternate;
+  }
+  out.push_back(b.byte);
 }
 
 std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,
@@ -584,6 +629,10 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
                         int cursorColumn, std::span<const RowMove> moves) {
   const WriterTerminal& t = terminal;
   auto finish = [&](std::string& out, WriterState& s) {
+    if (s.alternate) {
+      out += t.leaveAlternate;
+      s.alternate = false;
+    }
     if (cursorVisible) out += MoveTo(s, cursorRow, cursorColumn, t);
   };
   WriterState bestState = state;
@@ -818,11 +867,63 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t.cursorInvisible = Plain("civis");
   t.cursorNormal = Plain("cnorm");
   t.ringBell = Capability("bel") != nullptr ? Plain("bel") : Plain("flash");
+  t.enterAlternate = Plain("smacs");
+  t.leaveAlternate = Plain("rmacs");
+  t.enableAlternate = Plain("enacs");
   t.enterScreen = Plain("smcup");
   t.leaveScreen = Plain("rmcup");
   t.keypadOff = Plain("rmkx");
   t.insertOff = Plain("rmir");
   t.wrapOn = Plain("smam");
+}
+
+void LoadAnsiBbsTerminal(WriterTerminal& t, int lines, int columns) {
+  t = WriterTerminal{};
+  t.lines = lines;
+  t.columns = columns;
+  // Erasing fills in the current colours, as the PC's driver does; whether
+  // writing the last column wraps at once differs from one to the next.
+  t.backColourErase = true;
+  t.autoMargins = true;
+  t.newlineGlitch = false;
+  t.wrapUnknown = true;
+  auto csi = [](int n, char final) { return Shortest("\x1b[" + std::to_string(n) + final); };
+  t.cursorAddress.assign(kRows * kColumns, {});
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      t.cursorAddress[r * kColumns + c] =
+          Shortest("\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H");
+    }
+  }
+  t.right.assign(kColumns + 1, {});
+  t.left.assign(kColumns + 1, {});
+  for (int n = 1; n <= kColumns; ++n) {
+    t.right[n] = csi(n, 'C');
+    t.left[n] = csi(n, 'D');
+  }
+  t.left[1] = "\b";
+  t.down.assign(kRows + 1, {});
+  t.up.assign(kRows + 1, {});
+  for (int n = 1; n <= kRows; ++n) {
+    t.down[n] = csi(n, 'B');
+    t.up[n] = csi(n, 'A');
+  }
+  t.eraseLine = "\x1b[K";
+  // Some clear and home with ED 2, some only clear.
+  t.clearScreen = "\x1b[2J\x1b[H";
+  t.resetAttributes = "\x1b[0m";
+  t.bold = "\x1b[1m";
+  t.blink = "\x1b[5m";
+  t.reverse = "\x1b[7m";
+  t.sgrOff = false;
+  t.colours = 8;
+  for (int c = 0; c < 8; ++c) {
+    t.foreground.push_back("\x1b[3" + std::to_string(c) + "m");
+    t.background.push_back("\x1b[4" + std::to_string(c) + "m");
+  }
+  t.cursorInvisible = "\x1b[?25l";
+  t.cursorNormal = "\x1b[?25h";
+  t.ringBell = "\x07";
 }
 
 }  // namespace terminal

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pc.h"
@@ -49,6 +50,14 @@ using WriterScreen = std::array<WriterCell, kRows * kColumns>;
 // cell, so the cell is written.
 constexpr char32_t kUnknownGlyph = 0xFFFF;
 
+// How a glyph goes out in a character set of one byte a glyph.
+struct GlyphByte {
+  char byte = '?';
+  bool alternate = false;  // the byte is sent in the alternate character set
+  bool operator==(const GlyphByte&) const = default;
+};
+using GlyphTable = std::unordered_map<char32_t, GlyphByte>;
+
 // Whole rows the program moved since the last update: rows top to bottom
 // (0-based, inclusive) moved up by `lines` (> 0) or down (< 0), the freed
 // rows blanked. A hint: the writer moves the terminal's rows so when that
@@ -69,6 +78,16 @@ struct WriterTerminal {
   bool autoMargins = true;
   bool newlineGlitch = true;     // after the last column the cursor waits there
   bool lineFeedReturns = false;  // the tty turns LF into CR LF on output
+  // Where the cursor goes after the last column is not known (some wrap at
+  // once, some wait there): it is placed anew, and the bottom right cell is
+  // never written.
+  bool wrapUnknown = false;
+  // The glyphs' character set: UTF-8, or (utf8 false) one byte each as
+  // glyphBytes gives it; a glyph missing there goes out as '?'.
+  bool utf8 = true;
+  GlyphTable glyphBytes;
+  std::string enterAlternate, leaveAlternate;  // smacs, rmacs
+  std::string enableAlternate;                 // enacs, once at the start
   std::vector<std::string> cursorAddress;  // [row * kColumns + column]
   std::vector<std::string> columnAddress;  // [column]
   std::vector<std::string> rowAddress;     // [row]
@@ -89,6 +108,7 @@ struct WriterTerminal {
   std::vector<std::string> deleteLines;    // [n]
   std::string resetAttributes;             // sgr0
   std::string bold, dim, blink, reverse, underline;
+  bool sgrOff = true;  // SGR 22, 24, 25, 27, 39 and 49 switch single attributes off
   std::vector<std::string> foreground;     // [colour 0..15]
   std::vector<std::string> background;     // [colour 0..15]
   int colours = 0;  // the colours setaf and setab can give (0: none)
@@ -110,6 +130,7 @@ struct WriterState {
   int column = 0;
   bool penKnown = false;
   WriterPen pen;
+  bool alternate = false;  // in the alternate character set (only within an update)
 };
 
 // Fills the table from the terminfo entry in use (after setupterm or
@@ -119,7 +140,7 @@ void LoadWriterTerminal(WriterTerminal& terminal, int lines, int columns);
 // The bytes that turn `shown` into `want` and, when the cursor is to be
 // seen, put it at (cursorRow, cursorColumn), 0-based; `moves` are the rows
 // the program moved meanwhile, oldest first. `shown` becomes `want`;
-// `state` follows the terminal.
+// `state` follows the terminal. The bytes end in the normal character set.
 std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,
                         const WriterTerminal& terminal, bool cursorVisible, int cursorRow,
                         int cursorColumn, std::span<const RowMove> moves = {});
@@ -128,8 +149,18 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
 // already set); `state` takes the new pen.
 std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal& terminal);
 
+// The built-in description of an ANSI-BBS terminal (the PC's ANSI driver
+// and the BBS terminals that follow it), which terminfo may lack: CUP, ED,
+// EL, the cursor keys' moves, SGR with 8 colours plus bold and blink, the
+// cursor shown and hidden with ?25; no alternate screen, no scroll region.
+void LoadAnsiBbsTerminal(WriterTerminal& terminal, int lines, int columns);
+
 // UTF-8 of one glyph.
 std::string Utf8Of(char32_t glyph);
+
+// Appends one glyph as the terminal takes it, switching the alternate
+// character set in `state` on or off as the glyph needs.
+void AppendGlyph(std::string& out, WriterState& state, char32_t glyph, const WriterTerminal& terminal);
 
 // A terminfo string without its padding ($<...>); empty for none.
 std::string WithoutPadding(const char* value);

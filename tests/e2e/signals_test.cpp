@@ -240,7 +240,11 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
     EXPECT_TRUE(PenReset(p));
     EXPECT_TRUE(p.ShellModes());
     EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
-    if (c.where == Where::kEditingAField) {
+    if (c.where == Where::kEditingAField && std::string(c.term) == "vt100") {
+      // A terminal whose description has no cursor shapes is sent none.
+      EXPECT_EQ(p.Output().find("\x1b[1 q"), std::string::npos);
+      EXPECT_EQ(p.Output().find("\x1b[0 q"), std::string::npos);
+    } else if (c.where == Where::kEditingAField) {
       // The block cursor was the program's: the terminal's own is back.
       EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
       EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
@@ -260,8 +264,14 @@ void ExpectGivenBack(const PtyProgram& p, int sig, bool altScreen) {
   if (!altScreen) {
     EXPECT_FALSE(p.HasText("GENERAL CONFIG")) << p.ScreenText();
   }
-  // The block cursor was the program's: the terminal's own is back.
+  // The block cursor was the program's: the terminal's own is back (a
+  // terminal whose description has no cursor shapes is sent none).
   EXPECT_EQ(p.CursorShape(), 1);
+  if (!altScreen) {
+    EXPECT_EQ(p.Output().find("\x1b[1 q"), std::string::npos);
+    EXPECT_EQ(p.Output().find("\x1b[0 q"), std::string::npos);
+    return;
+  }
   EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
   EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
 }
