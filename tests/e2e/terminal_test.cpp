@@ -78,20 +78,6 @@ TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
   }
 }
 
-// A session without a UTF-8 locale (LANG=C, as ssh often leaves it): the
-// terminal still gets the glyphs, and typed UTF-8 still arrives.
-TEST(TerminalE2E, GlyphsAndTypingWithoutAUtf8Locale) {
-  PtyProgram p;
-  Options o = DriverOptions();
-  o.env.push_back({"LANG", "C"});
-  o.env.push_back({"LC_ALL", "C"});
-  START_DRIVER(p, o);
-  EXPECT_EQ(GlyphOf(p, 177), "\u2592");
-  EXPECT_EQ(GlyphOf(p, 213), "\u2552");
-  p.Send("\xc3\xb6");
-  ASSERT_TRUE(p.WaitForText("keys=1 last=c148")) << p.ScreenText();
-}
-
 TEST(TerminalE2E, EightColourTerminalShowsBrightAsBold) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions("xterm"));

@@ -56,6 +56,21 @@ int ColourIndex(const VTermColor& c, bool isFg) {
   return 1000 + (c.rgb.red << 16) + (c.rgb.green << 8) + c.rgb.blue;
 }
 
+// The upper half of code page 437, for a terminal that shows its bytes.
+constexpr uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
 std::filesystem::path SelfDirectory() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -131,6 +146,7 @@ PtyProgram::~PtyProgram() {
 bool PtyProgram::Start(const Options& options) {
   columns_ = options.columns;
   rows_ = options.rows;
+  decode_ = options.decode;
   std::string program = options.program.empty() ? ProgramPath() : options.program;
   if (access(program.c_str(), X_OK) != 0) {
     error_ = "program not found: " + program;
@@ -262,7 +278,21 @@ long PtyProgram::ReadAvailable() {
     if (n > 0) {
       lastRead_ = Clock::now();
       output_.append(buffer, static_cast<std::size_t>(n));
-      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      if (decode_ == Options::Decode::kUtf8) {
+        vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      } else {
+        // libvterm reads UTF-8: the one-byte characters are handed over so.
+        std::string text;
+        for (ssize_t i = 0; i < n; ++i) {
+          auto b = static_cast<unsigned char>(buffer[i]);
+          if (b < 0x80) {
+            text.push_back(static_cast<char>(b));
+          } else {
+            AppendUtf8(text, decode_ == Options::Decode::kCp437 ? kCp437High[b - 0x80] : b);
+          }
+        }
+        vterm_input_write(vt_, text.data(), text.size());
+      }
       total += n;
       continue;
     }

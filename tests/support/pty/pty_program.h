@@ -101,6 +101,10 @@ struct Options {
   // The terminal in raw mode before the program starts (for a program
   // such as cat that does not set it itself).
   bool rawTerminal = false;
+  // How the terminal reads the bytes of characters beyond ASCII: UTF-8,
+  // or one byte each as ISO-8859-1 or code page 437 has it.
+  enum class Decode { kUtf8, kLatin1, kCp437 };
+  Decode decode = Decode::kUtf8;
 };
 
 // The built rerarize: $RERARIZE_BIN (CTest sets it), else beside this
@@ -235,6 +239,7 @@ class PtyProgram {
   bool ownDir_ = false;
   int columns_ = 80;
   int rows_ = 25;
+  Options::Decode decode_ = Options::Decode::kUtf8;
 };
 
 }  // namespace pty
