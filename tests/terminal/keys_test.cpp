@@ -239,4 +239,50 @@ TEST(TerminalKeys, UnfinishedSequenceIsDroppedNotTyped) {
   EXPECT_EQ(Decode("\x1b[[\r"), "c13");
 }
 
+// Typed bytes beyond ASCII in the other character sets: code page 437
+// (each byte its own code), ISO-8859-1 (mapped to CP437, the rest
+// dropped), and UTF-8 where only ASCII is the locale's (no meta bit).
+TEST(TerminalKeys, TypedBytesInTheTerminalsCharacterSet) {
+  KeyDecoder cp437;
+  cp437.charset = terminal::TypedCharset::kOneByte;
+  for (int i = 0; i < 128; ++i) cp437.codes[i] = static_cast<uint8_t>(0x80 + i);
+  KeyDecoder latin1;
+  latin1.charset = terminal::TypedCharset::kOneByte;
+  latin1.codes[0xE4 - 0x80] = 0x84;  // ä
+  latin1.codes[0xDF - 0x80] = 0xE1;  // ß
+  KeyDecoder ascii;
+  ascii.charset = terminal::TypedCharset::kUtf8Only;
+  struct {
+    const char* what;
+    KeyDecoder& decoder;
+    std::string bytes;
+    const char* keys;
+  } const cases[] = {
+      {"cp437 letters", cp437, "\x84\x94\xe1", "c132 c148 c225"},
+      {"cp437 high half", cp437, "\x80\xff", "c128 c255"},
+      {"cp437 UTF-8 bytes stay bytes", cp437, "\xc3\xa4", "c195 c164"},
+      {"cp437 0xF8 is no Alt-X", cp437, "\xf8", "c248"},
+      {"cp437 Alt-X", cp437, "\x1bx", "x45"},
+      {"cp437 Esc and a letter beyond ASCII", cp437, "\x1b\x84z", "c122"},
+      {"latin-1 letters", latin1, "\xe4\xdf", "c132 c225"},
+      {"latin-1 without a CP437 code", latin1, "\xf8z", "c122"},
+      {"ascii: UTF-8 still typed", ascii, "\xc3\xb6", "c148"},
+      {"ascii: no meta bit", ascii, "\xf8\xe3z", "c122"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d = c.decoder;
+    std::vector<TerminalInput> keys;
+    FeedKeyBytes(d, c.bytes, keys);
+    FlushKeyBytes(d, keys);
+    EXPECT_EQ(Show(keys), c.keys) << c.what;
+  }
+  // A lone lead byte: the meta bit only in a UTF-8 locale.
+  EXPECT_EQ(Decode("\xe3", true), "x46");
+  KeyDecoder d = ascii;
+  std::vector<TerminalInput> keys;
+  FeedKeyBytes(d, "\xe3", keys);
+  FlushKeyBytes(d, keys);
+  EXPECT_EQ(Show(keys), "");
+}
+
 }  // namespace
