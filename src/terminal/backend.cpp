@@ -394,6 +394,8 @@ void LoadStrings(int lines, int columns) {
   }
   t.utf8 = term.charset == Charset::kUtf8;
   t.glyphBytes = term.glyphBytes;
+  // The PC's ANSI driver knows no SGR that switches one attribute off.
+  if (term.pcAnsi) t.sgrOff = false;
   bool alternate = false;
   for (const auto& [glyph, b] : t.glyphBytes) alternate = alternate || b.alternate;
   if (!alternate) {
