@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -350,18 +351,43 @@ void PrepareRescue() {
   rescueInUse = spare;
 }
 
+// Whether the locale asked for by the environment (LC_ALL, LC_CTYPE,
+// LANG, the first that is set) is named as one of UTF-8.
+bool NamesUtf8Locale() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+    name = nullptr;
+  }
+  if (name == nullptr) return false;
+  std::string lower;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p != '-') lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+  }
+  return lower.find("utf8") != std::string::npos;
+}
+
 // The character set follows the terminal and the locale (only the
 // character type is taken from the environment: numbers and collation stay
 // as the C library starts them). Glyphs sent in UTF-8 need a UTF-8 locale
 // for wcwidth. False for a RERARIZE_CHARSET that names no known set.
 bool UseCharset(const char* type) {
   const char* setting = std::getenv("RERARIZE_CHARSET");
-  setlocale(LC_CTYPE, "");
-  std::string codeset = nl_langinfo(CODESET);
+  std::string codeset = "UTF-8";
+  if (setlocale(LC_CTYPE, "") != nullptr) {
+    codeset = nl_langinfo(CODESET);
+  } else if (!NamesUtf8Locale()) {
+    // A locale that is not installed: its name still tells the codeset
+    // the terminal was set up for; without one, the C library's ASCII.
+    codeset = nl_langinfo(CODESET);
+  }
   if (!ChooseCharset(setting, type, codeset, term.charset)) return false;
   term.decoder = KeyDecoder{};
   if (term.charset == Charset::kUtf8) {
-    if (codeset != "UTF-8" && setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "C.utf8");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+      setlocale(LC_CTYPE, "C.utf8");
+    }
     return true;
   }
   term.decoder.charset = TypedCharset::kOneByte;

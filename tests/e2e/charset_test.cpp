@@ -44,12 +44,14 @@ bool HasHighByte(const std::string& bytes) {
   return false;
 }
 
-// A UTF-8 lead byte followed by a continuation byte.
+// A three-byte UTF-8 character, the form of every box, shade and arrow
+// glyph (two-byte ones, such as C4 B1, are also plain code page 437: ─▒).
 bool HasUtf8Sequence(const std::string& bytes) {
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+  for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
     auto a = static_cast<unsigned char>(bytes[i]);
     auto b = static_cast<unsigned char>(bytes[i + 1]);
-    if (a >= 0xC2 && a <= 0xF4 && b >= 0x80 && b <= 0xBF) return true;
+    auto c = static_cast<unsigned char>(bytes[i + 2]);
+    if (a >= 0xE0 && a <= 0xEF && b >= 0x80 && b <= 0xBF && c >= 0x80 && c <= 0xBF) return true;
   }
   return false;
 }
@@ -281,6 +283,69 @@ TEST(CharsetE2E, ACursorThatCannotBeHiddenIsParked) {
   EXPECT_EQ(p.Output().find("\x1b[3 q"), std::string::npos);
   EXPECT_EQ(p.Output().find("\x1b[1 q"), std::string::npos);
   EXPECT_EQ(p.Output().find("\x1b[0 q"), std::string::npos);
+}
+
+// A locale that names UTF-8 but is not installed (as ssh passes one on):
+// still UTF-8.
+TEST(CharsetE2E, AnUninstalledUtf8LocaleIsStillUtf8) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions("xterm-256color", "xx_YY.UTF-8"));
+  EXPECT_EQ(GlyphOf(p, 213), "\u2552");
+  EXPECT_EQ(GlyphOf(p, 132), "\u00E4");
+}
+
+const char kNoConfig[] = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
+
+// The program's main menu in a session of the given options.
+::testing::AssertionResult MainMenu(PtyProgram& p, Options o) {
+  if (!p.Start(o)) return ::testing::AssertionFailure() << p.Error();
+  if (!p.WaitForText(kNoConfig)) return ::testing::AssertionFailure() << p.ScreenText();
+  p.Send(" ");
+  if (!p.WaitForText("[1] General Config") || !p.WaitStable()) {
+    return ::testing::AssertionFailure() << p.ScreenText();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The real program: on a BBS terminal its screens in code page 437 are the
+// very screens of a UTF-8 session, glyph for glyph; in the C locale the
+// frames and the shade come through the alternate characters.
+TEST(CharsetE2E, TheProgramOnABbsTerminalAndInTheCLocale) {
+  PtyProgram utf8;
+  ASSERT_TRUE(MainMenu(utf8, Options()));
+  PtyProgram bbs;
+  Options o;
+  o.term = "syncterm";
+  o.decode = Options::Decode::kCp437;
+  ASSERT_TRUE(MainMenu(bbs, o));
+  EXPECT_EQ(bbs.ScreenText(), utf8.ScreenText());
+  EXPECT_EQ(bbs.Cell(1, 1).glyph, "\u2592");
+  EXPECT_EQ(bbs.Cell(1, 1).fg, 3);
+  EXPECT_EQ(bbs.Cell(20, 5).glyph, "\u2552");
+  EXPECT_NE(bbs.Output().find('\xb1'), std::string::npos);
+  EXPECT_FALSE(HasUtf8Sequence(bbs.Output()));
+  ExpectNoStrayControls(bbs.Output());
+  bbs.Send("\x1b");
+  ASSERT_TRUE(bbs.WaitForText("SAVE CHANGES (Y/n)")) << bbs.ScreenText();
+  bbs.Send("n");
+  ASSERT_TRUE(bbs.WaitExit());
+  EXPECT_EQ(bbs.ExitCode(), 0);
+  EXPECT_FALSE(HasUtf8Sequence(bbs.Output()));
+
+  PtyProgram ascii;
+  o = Options();
+  o.env.push_back({"LANG", "C"});
+  ASSERT_TRUE(MainMenu(ascii, o));
+  EXPECT_EQ(ascii.Cell(1, 1).glyph, "\u2592");
+  EXPECT_EQ(ascii.Cell(1, 1).fg, 3);
+  EXPECT_EQ(ascii.Cell(20, 5).glyph, "\u250C");
+  EXPECT_EQ(ascii.Cell(21, 5).glyph, "\u2500");
+  EXPECT_EQ(ascii.Cell(60, 12).glyph, "\u2518");
+  EXPECT_EQ(ascii.Cell(40, 24).glyph, "\u2500");
+  std::string item;
+  for (int column = 22; column < 40; ++column) item += ascii.Cell(column, 6).glyph;
+  EXPECT_EQ(item, "[1] General Config");
+  EXPECT_FALSE(HasHighByte(ascii.Output()));
 }
 
 }  // namespace
