@@ -14,9 +14,9 @@ namespace terminal {
 enum class ColourDepth {
   kMono,     // no colours: normal, reverse, bright, underline
   kEight,    // 8 colours: bright foregrounds as bold
+  kSixteen,  // 16 colours or more: every PC colour exactly
   kPcAnsi,   // 8 colours as the PC's ANSI driver shows them: bold is bright
              // (bold black dark grey), blink the blink bit
-  kSixteen,  // 16 colours or more: every PC colour exactly
 };
 
 // One PC attribute on the terminal. Colours are terminal colour numbers

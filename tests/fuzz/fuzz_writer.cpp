@@ -7,7 +7,8 @@
 // bit 3 whether its repeat works after a multibyte glyph, bit 4 whether the
 // tty turns a line feed into CR LF, bits 5-6 what the writer knows when it
 // starts (0: the cursor and the pen, 1: the pen, 2: the cursor, 3: nothing,
-// not even the screen). The rest are drawing steps on an 80 x 25 screen of
+// not even the screen), bit 7 the character set: UTF-8, or ISO-8859-1 with
+// the terminal's alternate characters for the box and shade glyphs. The rest are drawing steps on an 80 x 25 screen of
 // code page 437 characters and PC attributes, shown as the terminal
 // backend shows them: a box, a text, rows of a region moved up or down
 // (told to the writer as a move, now and then a wrong one), a bar of a new
@@ -30,6 +31,7 @@
 
 #include "harness.h"
 #include "platform/cp437.h"
+#include "terminal/charset.h"
 #include "terminal/look.h"
 #include "terminal/writer.h"
 
@@ -66,6 +68,7 @@ constexpr TerminalType kTypes[8] = {
 
 struct Loaded {
   WriterTerminal strings;
+  WriterTerminal oneByte;  // the same in ISO-8859-1 with the alternate characters
   ColourDepth depth = ColourDepth::kMono;
 };
 
@@ -79,6 +82,12 @@ Loaded& Terminal(int index) {
       if (setupterm(t.name, -1, &error) != OK) Fail(std::string("no terminfo entry ") + t.name);
       Loaded l;
       terminal::LoadWriterTerminal(l.strings, t.lines, t.columns);
+      l.oneByte = l.strings;
+      l.oneByte.utf8 = false;
+      const char* acsc = tigetstr("acsc");
+      bool alternate = acsc != nullptr && acsc != reinterpret_cast<char*>(-1) && !l.strings.enterAlternate.empty();
+      l.oneByte.glyphBytes =
+          terminal::GlyphBytesOf(terminal::Charset::kLocale, "ISO-8859-1", alternate ? acsc : "");
       // As the backend judges it from the colours.
       l.depth = l.strings.colours >= 16  ? ColourDepth::kSixteen
                 : l.strings.colours >= 8 ? ColourDepth::kEight
@@ -220,7 +229,7 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
 
 WriterScreen Wanted(const Screen& s, ColourDepth depth) {
   // The cells of every character and attribute, made once per depth.
-  static std::vector<WriterCell> cells[3];
+  static std::vector<WriterCell> cells[4];
   std::vector<WriterCell>& table = cells[static_cast<int>(depth)];
   if (table.empty()) {
     for (int character = 0; character < 256; ++character)
@@ -288,9 +297,43 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
+// What libvterm shows for a byte in the DEC line-drawing set.
+char32_t LineDrawing(char byte) {
+  static char32_t shown[128] = {};
+  auto b = static_cast<unsigned char>(byte) & 0x7F;
+  if (shown[b] == 0) {
+    VTerm* vt = vterm_new(1, 4);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    const char bytes[] = {'\x1b', '(', '0', static_cast<char>(b)};
+    vterm_input_write(vt, bytes, sizeof bytes);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{0, 0}, &cell);
+    shown[b] = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+    vterm_free(vt);
+  }
+  return shown[b];
+}
+
+// The screen as the terminal shows it in a one-byte character set: each
+// glyph as its byte in ISO-8859-1 or in the line-drawing set.
+WriterScreen Displayed(const WriterScreen& s, const WriterTerminal& t) {
+  if (t.utf8) return s;
+  WriterScreen out = s;
+  for (WriterCell& cell : out) {
+    if (cell.glyph == terminal::kUnknownGlyph) continue;
+    auto found = t.glyphBytes.find(cell.glyph);
+    terminal::GlyphByte b = found != t.glyphBytes.end() ? found->second : terminal::GlyphByte{};
+    cell.glyph = b.alternate ? LineDrawing(b.byte) : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
+  }
+  return out;
+}
+
 class Vt {
  public:
-  Vt(int lines, int columns, bool lineFeedReturns) : lineFeedReturns_(lineFeedReturns) {
+  Vt(int lines, int columns, bool lineFeedReturns, bool oneByte = false)
+      : lineFeedReturns_(lineFeedReturns), oneByte_(oneByte) {
     vt_ = vterm_new(lines, columns);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
@@ -300,10 +343,16 @@ class Vt {
   Vt(const Vt&) = delete;
   Vt& operator=(const Vt&) = delete;
 
-  void Write(const std::string& bytes) {
+  // Bytes of the writer; the one-byte characters beyond ASCII are handed
+  // to libvterm, which reads UTF-8, as the ISO-8859-1 characters they are.
+  void Write(const std::string& bytes, bool writer = true) {
     std::string sent;
     for (char ch : bytes) {
       if (ch == '\n' && lineFeedReturns_) sent += '\r';
+      if (writer && oneByte_ && static_cast<unsigned char>(ch) >= 0x80) {
+        platform::AppendUtf8(sent, static_cast<unsigned char>(ch));
+        continue;
+      }
       sent += ch;
     }
     vterm_input_write(vt_, sent.data(), sent.size());
@@ -341,6 +390,7 @@ class Vt {
 
  private:
   bool lineFeedReturns_;
+  bool oneByte_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
 };
@@ -350,11 +400,14 @@ class Vt {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int type = data[0] & 7;
-  Loaded& terminal = Terminal(type);
-  terminal.strings.repeatWide = (data[0] & 8) != 0;
-  terminal.strings.lineFeedReturns = (data[0] & 16) != 0;
+  Loaded& loaded = Terminal(type);
+  const bool oneByte = (data[0] & 128) != 0;
+  WriterTerminal& strings = oneByte ? loaded.oneByte : loaded.strings;
+  strings.repeatWide = (data[0] & 8) != 0;
+  strings.lineFeedReturns = (data[0] & 16) != 0;
   const int known = (data[0] >> 5) & 3;
-  Vt vt(kTypes[type].lines, kTypes[type].columns, terminal.strings.lineFeedReturns);
+  Vt vt(kTypes[type].lines, kTypes[type].columns, strings.lineFeedReturns, oneByte);
+  vt.Write(strings.enableAlternate);
   Steps in(data + 1, size - 1);
 
   Screen screen;
@@ -365,9 +418,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   moves.clear();
   // The first screen, painted.
-  WriterScreen shown = Wanted(screen, terminal.depth);
-  vt.Write(Paint(shown, row, column));
-  vt.Expect(shown, "", "the painted screen");
+  WriterScreen shown = Wanted(screen, loaded.depth);
+  vt.Write(Paint(Displayed(shown, strings), row, column), false);
+  vt.Expect(Displayed(shown, strings), "", "the painted screen");
   WriterState state;
   state.cursorKnown = known == 0 || known == 2;
   state.row = row;
@@ -381,13 +434,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int update = 1; !in.done() || update == 1; ++update) {
     while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
     }
-    const WriterScreen want = Wanted(screen, terminal.depth);
+    const WriterScreen want = Wanted(screen, loaded.depth);
     const std::string bytes =
-        terminal::WriteUpdate(shown, want, state, terminal.strings, visible, row, column, moves);
+        terminal::WriteUpdate(shown, want, state, strings, visible, row, column, moves);
     moves.clear();
     vt.Write(bytes);
-    const std::string what = std::string(kTypes[type].name) + ", update " + std::to_string(update);
-    vt.Expect(want, bytes, what);
+    const std::string what = std::string(kTypes[type].name) + (oneByte ? " in ISO-8859-1" : "") +
+                             ", update " + std::to_string(update);
+    vt.Expect(Displayed(want, strings), bytes, what);
     if (shown != want) Fail(what + ": the writer's screen is not the one wanted");
     const VTermPos pos = vt.Cursor();
     if (visible && (pos.row != row || pos.col != column)) {
