@@ -74,28 +74,39 @@ void ExpectNoStrayControls(const std::string& bytes) {
   return ::testing::AssertionFailure() << "no " << status << "\n" << p.ScreenText();
 }
 
-// An ISO-8859-1 locale: one of the system's, or one made in a folder of
-// its own for LOCPATH. Empty (with why in *why) when none can be had.
+// A folder removed with everything in it when the test program ends.
+struct TemporaryFolder {
+  std::filesystem::path path;
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// An ISO-8859-1 locale made with localedef in a folder of its own, for
+// LOCPATH. Empty (with why in *why) when it cannot be made.
 std::string Latin1Locale(std::string* locpath, std::string* why) {
-  static std::string made;
+  static TemporaryFolder made;
   static std::string reason;
   static bool tried = false;
   if (!tried) {
     tried = true;
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("rerarize-latin1-" + std::to_string(getpid()));
-    std::string command = "localedef -i de_DE -f ISO-8859-1 '" + (dir / "de_DE.ISO-8859-1").string() +
-                          "' >/dev/null 2>&1";
     std::filesystem::create_directories(dir);
-    if (std::system(command.c_str()) == 0 && std::filesystem::exists(dir / "de_DE.ISO-8859-1" / "LC_CTYPE")) {
-      made = dir.string();
-    } else {
+    made.path = dir;
+    // -c: warnings of the locale sources do not stop it.
+    std::string command = "localedef -c -i de_DE -f ISO-8859-1 '" + (dir / "de_DE.ISO-8859-1").string() +
+                          "' >/dev/null 2>&1";
+    int ignored = std::system(command.c_str());
+    (void)ignored;
+    if (!std::filesystem::exists(dir / "de_DE.ISO-8859-1" / "LC_CTYPE")) {
       reason = "no ISO-8859-1 locale: localedef -i de_DE -f ISO-8859-1 failed (install the locales package)";
     }
   }
-  *locpath = made;
+  *locpath = made.path.string();
   *why = reason;
-  return made.empty() ? "" : "de_DE.ISO-8859-1";
+  return reason.empty() ? "de_DE.ISO-8859-1" : "";
 }
 
 // LANG=C: ASCII, the box and shade glyphs through the terminal's
