@@ -72,6 +72,21 @@ TEST(TerminalLook, EightColoursUseBoldForBright) {
   }
 }
 
+// The PC's ANSI driver: bold black is its dark grey, so no faint grey.
+TEST(TerminalLook, PcAnsiTerminalsShowBoldBlackAsDarkGrey) {
+  const Case cases[] = {
+      {0x07, "7/0"},
+      {0x0E, "3/0 bold"},
+      {0x08, "0/0 bold"},
+      {0x9C, "1/4 bold blink"},
+      {0x44, "1/1 blank"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(LookOfAttribute(static_cast<uint8_t>(c.attr), ColourDepth::kPcAnsi)), c.look)
+        << c.attr;
+  }
+}
+
 TEST(TerminalLook, MonochromeLikeTheMonochromeAdapter) {
   const Case cases[] = {
       {0x07, "-1/-1"},
