@@ -5,10 +5,6 @@
 // and finds the file there by its DOS name (case does not matter). An
 // argument with a backslash or a drive letter ("C:\DOOR\TOLVER01.LNG") is a
 // DOS name and resolves through the drive map, as RERARIZE resolves names.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +17,7 @@
 #include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host_dir.h"
 #include "text/text.h"
 
 #ifndef RERARIZE_VERSION
@@ -65,20 +62,6 @@ constexpr std::string_view kUsage =
     "Exit status: 0 success, 1 failure or problems found, 2 wrong command line.\n"
     "See tolver-text(1) for the text format.\n";
 
-// Puts the current directory back when the command ends.
-struct WorkingDirectory {
-  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  WorkingDirectory() = default;
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  ~WorkingDirectory() {
-    if (fd >= 0) {
-      (void)::fchdir(fd);
-      ::close(fd);
-    }
-  }
-};
-
 struct Context {
   std::istream& in;
   std::ostream& out;
@@ -121,8 +104,9 @@ bool EnterFileDirectory(const std::string& arg, std::string& dosName, std::strin
   }
   if (slash != std::string::npos) {
     const std::string dir = slash == 0 ? "/" : arg.substr(0, slash);
-    if (::chdir(dir.c_str()) != 0) {
-      error = QuoteInput(dir) + ": " + std::strerror(errno);
+    std::string reason;
+    if (!platform::EnterDirectory(dir, &reason)) {
+      error = QuoteInput(dir) + ": " + reason;
       return false;
     }
   }
@@ -137,26 +121,12 @@ bool EnterDirectory(const std::string& arg, std::string& error) {
     error = QuoteInput(arg) + ": " + (drive.empty() ? "no such directory" : drive);
     return false;
   }
-  if (::chdir(host.c_str()) != 0) {
-    error = QuoteInput(arg) + ": " + std::strerror(errno);
+  std::string reason;
+  if (!platform::EnterDirectory(host, &reason)) {
+    error = QuoteInput(arg) + ": " + reason;
     return false;
   }
   return true;
-}
-
-// A relative host path made absolute against the current directory, so that
-// it still names the same file after a change of directory.
-std::string Absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char buf[4096];
-  if (::getcwd(buf, sizeof buf) == nullptr) return path;
-  return std::string(buf) + "/" + path;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // The directory part and the last component of an absolute host path.
@@ -171,7 +141,7 @@ std::string HostBaseName(const std::string& path) { return path.substr(path.rfin
 // resolves through the drive map as FILE does; false when it names nothing.
 bool OutputPath(const std::string& arg, std::string& hostPath, std::string& error) {
   if (!IsDosName(arg)) {
-    hostPath = Absolute(arg);
+    hostPath = platform::AbsoluteHostPath(arg);
     return true;
   }
   const std::string dosName = platform::Utf8ToCp437(arg);
@@ -186,8 +156,8 @@ bool OutputPath(const std::string& arg, std::string& hostPath, std::string& erro
 // the file's own (case does not matter), so that writing it would leave
 // two files of one DOS name there.
 bool NamesFileUnderDos(const std::string& out, const std::string& file) {
-  if (SameFile(out, file)) return true;
-  return SameFile(HostDirectory(out), HostDirectory(file)) &&
+  if (platform::SameHostFile(out, file)) return true;
+  return platform::SameHostFile(HostDirectory(out), HostDirectory(file)) &&
          platform::dos::SameEntryName(platform::Utf8ToCp437(HostBaseName(out)),
                                       platform::Utf8ToCp437(HostBaseName(file)));
 }
@@ -291,7 +261,7 @@ bool EnterConfigFile(const std::vector<std::string>& file, std::string& dosName,
 
 int ShowConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("show-config takes at most one FILE");
-  WorkingDirectory back;
+  platform::WorkingDirectoryGuard back;
   std::string dosName, shown, error;
   if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigFile(dosName, error)) {
     return c.Fail(error);
@@ -308,14 +278,14 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
   if (toFile && !OutputPath(a.plain[1], outPath, error)) return c.Fail(error);
   std::string text;
   {
-    WorkingDirectory back;
+    platform::WorkingDirectoryGuard back;
     std::string dosName, shown;
     if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigFile(dosName, error)) {
       return c.Fail(error);
     }
     std::string hostPath;
     if (toFile && platform::dos::ResolveName(dosName, hostPath) &&
-        NamesFileUnderDos(outPath, Absolute(hostPath))) {
+        NamesFileUnderDos(outPath, platform::AbsoluteHostPath(hostPath))) {
       return c.Fail(QuoteInput(a.plain[1]) + ": names the configuration " +
                     QuoteInput(HostBaseName(hostPath)) +
                     " itself under DOS rules (case does not matter); give another OUT");
@@ -337,7 +307,7 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   std::string error;
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
 
-  WorkingDirectory back;
+  platform::WorkingDirectoryGuard back;
   std::string dosName, shownFile;
   const std::vector<std::string> file(a.plain.begin() + 1, a.plain.end());
   if (!EnterConfigFile(file, dosName, shownFile, error) || !ReadConfigFile(dosName, error)) {
@@ -382,20 +352,20 @@ int ExportWith(Context& c, const Arguments& a, std::string_view command, const R
   if (toFile && !OutputPath(a.plain[1], outPath, error)) return c.Fail(error);
   std::string text;
   {
-    WorkingDirectory back;
+    platform::WorkingDirectoryGuard back;
     std::string dosName;
     if (!EnterFileDirectory(a.plain[0], dosName, error) || !ReadLanguageFile(dosName, error)) {
       return c.Fail(error);
     }
     std::string hostPath;
     const bool resolved = platform::dos::ResolveName(dosName, hostPath);
-    if (toFile && resolved && NamesFileUnderDos(outPath, Absolute(hostPath))) {
+    if (toFile && resolved && NamesFileUnderDos(outPath, platform::AbsoluteHostPath(hostPath))) {
       return c.Fail(QuoteInput(a.plain[1]) + ": names the language file " +
                     QuoteInput(HostBaseName(hostPath)) +
                     " itself under DOS rules (case does not matter); give another OUT");
     }
     const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
-    if (!render(fileName, resolved ? Absolute(hostPath) : std::string(), text, error)) {
+    if (!render(fileName, resolved ? platform::AbsoluteHostPath(hostPath) : std::string(), text, error)) {
       return c.Fail(error);
     }
   }
@@ -415,10 +385,8 @@ int ExportPoCommand(Context& c, const Arguments& a) {
   return ExportWith(c, a, "export-po",
                     [&](std::string_view fileName, const std::string& hostPath, std::string& text,
                         std::string& error) {
-                      struct stat st {};
-                      const std::time_t modified =
-                          !hostPath.empty() && ::stat(hostPath.c_str(), &st) == 0 ? st.st_mtime : 0;
-                      return ExportLanguagePo(fileName, languageCode, modified, text, error);
+                      return ExportLanguagePo(fileName, languageCode,
+                                              platform::HostFileModified(hostPath), text, error);
                     });
 }
 
@@ -451,7 +419,7 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
   std::string error;
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
 
-  WorkingDirectory back;
+  platform::WorkingDirectoryGuard back;
   std::string dosName;
   if (!EnterFileDirectory(a.plain[1], dosName, error) || !ReadLanguageFile(dosName, error)) {
     return c.Fail(error);
@@ -498,7 +466,7 @@ int ImportPoCommand(Context& c, const Arguments& a) { return ImportWith(c, a, "i
 
 int CheckCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("check takes at most one DIR");
-  WorkingDirectory back;
+  platform::WorkingDirectoryGuard back;
   std::string error;
   if (!a.plain.empty() && !EnterDirectory(a.plain[0], error)) return c.Fail(error);
   std::vector<Finding> findings;

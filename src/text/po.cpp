@@ -11,11 +11,7 @@
 // and msgfmt, and a raw byte 255 is no UTF-8; with the text format's escapes
 // every byte of a field survives the trip and a translator sees the same
 // notation in both formats. Colours have no place in PO and stay as read.
-#include <fcntl.h>
 #include <gettext-po.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -26,6 +22,7 @@
 #include <memory>
 
 #include "platform/cp437.h"
+#include "platform/host_dir.h"
 #include "text/text.h"
 
 #ifndef RERARIZE_VERSION
@@ -101,50 +98,6 @@ void OnProblem2(int severity, po_message_t, const char* filename1, size_t lineno
 }
 
 const po_xerror_handler kHandler{OnProblem, OnProblem2};
-
-// A file in memory that the library opens by name (it takes file names
-// only): the PO text is read once by the command and handed over whole.
-class MemoryFile {
- public:
-  MemoryFile() : fd_(::memfd_create("tolver-text-po", MFD_CLOEXEC)) {
-    if (fd_ >= 0) path_ = "/proc/self/fd/" + Number(fd_);
-  }
-  ~MemoryFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-
-  bool ok() const { return fd_ >= 0 && ::access(path_.c_str(), R_OK | W_OK) == 0; }
-  const char* path() const { return path_.c_str(); }
-
-  bool Put(std::string_view bytes) {
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  bool Get(std::string& bytes) {
-    bytes.clear();
-    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
-    char buf[65536];
-    while (true) {
-      const ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) return true;
-      bytes.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-
- private:
-  int fd_;
-  std::string path_;
-};
 
 struct PoFileDeleter {
   void operator()(po_file* f) const { po_file_free(f); }
@@ -240,7 +193,9 @@ std::string WithLengthFlags(const std::string& po) {
 // The PO text of the edit table: translations from its texts, or a template.
 bool WritePo(const std::string& header, const std::string& comments, bool fuzzyHeader,
              bool translations, std::string& po, std::string& error) {
-  MemoryFile scratch;
+  // The library takes file names only: the PO text comes and goes through
+  // a file in memory.
+  platform::ScratchFile scratch("tolver-text-po");
   if (!scratch.ok()) {
     error = std::string("no scratch file for the PO text: ") + std::strerror(errno);
     return false;
@@ -528,7 +483,8 @@ bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
     problems.push_back({0, "this is a language file, not a PO file (give the PO file first)"});
     return false;
   }
-  MemoryFile scratch;
+  // The PO text, read once by the command, is handed over whole.
+  platform::ScratchFile scratch("tolver-text-po");
   if (!scratch.ok() || !scratch.Put(po)) {
     problems.push_back({0, std::string("no scratch file for the PO text: ") + std::strerror(errno)});
     return false;
