@@ -230,6 +230,44 @@ bool ReadInput(Context& c, const std::string& textName, std::string& text, std::
   return true;
 }
 
+// --- Exports ------------------------------------------------------------------
+
+// Enters the directory of FILE and reads it into its record, giving its DOS
+// name; false with a message.
+using Reader = std::function<bool(std::string& dosName, std::string& error)>;
+// The text of the file read: from its name (code page 437, for the head
+// comment) and its host path; false with a message.
+using Render = std::function<bool(std::string_view fileName, const std::string& hostPath,
+                                  std::string& text, std::string& error)>;
+
+// export-cfg, export-lng and export-po: reads FILE (called noun in
+// messages) and writes its text to OUT (none or "-": standard output).
+int ExportWith(Context& c, const std::string* out, std::string_view noun, const Reader& read,
+               const Render& render) {
+  const bool toFile = out != nullptr && *out != "-";
+  std::string outPath;
+  std::string error;
+  if (toFile && !OutputPath(*out, outPath, error)) return c.Fail(error);
+  std::string text;
+  {
+    platform::WorkingDirectoryGuard back;
+    std::string dosName;
+    if (!read(dosName, error)) return c.Fail(error);
+    std::string hostPath;
+    const bool resolved = platform::dos::ResolveName(dosName, hostPath);
+    if (toFile && resolved && NamesFileUnderDos(outPath, platform::AbsoluteHostPath(hostPath))) {
+      return c.Fail(QuoteInput(*out) + ": names " + std::string(noun) + " " +
+                    QuoteInput(HostBaseName(hostPath)) +
+                    " itself under DOS rules (case does not matter); give another OUT");
+    }
+    const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
+    if (!render(fileName, resolved ? platform::AbsoluteHostPath(hostPath) : std::string(), text, error)) {
+      return c.Fail(error);
+    }
+  }
+  return Emit(c, toFile ? QuoteInput(*out) : std::string(), outPath, text);
+}
+
 // --- TOLVER.CFG ---------------------------------------------------------------
 
 constexpr std::string_view kConfigName = "TOLVER.CFG";
@@ -272,27 +310,16 @@ int ShowConfigCommand(Context& c, const Arguments& a) {
 
 int ExportConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 2) return c.Usage("export-cfg takes at most FILE and OUT");
-  const bool toFile = a.plain.size() == 2 && a.plain[1] != "-";
-  std::string outPath;
-  std::string error;
-  if (toFile && !OutputPath(a.plain[1], outPath, error)) return c.Fail(error);
-  std::string text;
-  {
-    platform::WorkingDirectoryGuard back;
-    std::string dosName, shown;
-    if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigFile(dosName, error)) {
-      return c.Fail(error);
-    }
-    std::string hostPath;
-    if (toFile && platform::dos::ResolveName(dosName, hostPath) &&
-        NamesFileUnderDos(outPath, platform::AbsoluteHostPath(hostPath))) {
-      return c.Fail(QuoteInput(a.plain[1]) + ": names the configuration " +
-                    QuoteInput(HostBaseName(hostPath)) +
-                    " itself under DOS rules (case does not matter); give another OUT");
-    }
-    text = ExportConfig(dosName.substr(dosName.find_last_of("\\/:") + 1));
-  }
-  return Emit(c, toFile ? QuoteInput(a.plain[1]) : std::string(), outPath, text);
+  return ExportWith(
+      c, a.plain.size() == 2 ? &a.plain[1] : nullptr, "the configuration",
+      [&](std::string& dosName, std::string& error) {
+        std::string shown;
+        return EnterConfigFile(a.plain, dosName, shown, error) && ReadConfigFile(dosName, error);
+      },
+      [](std::string_view fileName, const std::string&, std::string& text, std::string&) {
+        text = ExportConfig(fileName);
+        return true;
+      });
 }
 
 std::string Count(long n, std::string_view one, std::string_view many) {
@@ -336,44 +363,21 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
 
 // --- Language files ------------------------------------------------------------
 
-// The text of the language file read: from its name (code page 437, for
-// the head comment) and its host path; false with a message.
-using Render = std::function<bool(std::string_view fileName, const std::string& hostPath,
-                                  std::string& text, std::string& error)>;
-
-// export-lng and export-po: reads language file FILE and writes its text to OUT.
-int ExportWith(Context& c, const Arguments& a, std::string_view command, const Render& render) {
+// export-lng and export-po: FILE is needed.
+int ExportLanguageWith(Context& c, const Arguments& a, std::string_view command, const Render& render) {
   if (a.plain.empty() || a.plain.size() > 2) {
     return c.Usage(std::string(command) + " needs FILE and at most OUT");
   }
-  const bool toFile = a.plain.size() == 2 && a.plain[1] != "-";
-  std::string outPath;
-  std::string error;
-  if (toFile && !OutputPath(a.plain[1], outPath, error)) return c.Fail(error);
-  std::string text;
-  {
-    platform::WorkingDirectoryGuard back;
-    std::string dosName;
-    if (!EnterFileDirectory(a.plain[0], dosName, error) || !ReadLanguageFile(dosName, error)) {
-      return c.Fail(error);
-    }
-    std::string hostPath;
-    const bool resolved = platform::dos::ResolveName(dosName, hostPath);
-    if (toFile && resolved && NamesFileUnderDos(outPath, platform::AbsoluteHostPath(hostPath))) {
-      return c.Fail(QuoteInput(a.plain[1]) + ": names the language file " +
-                    QuoteInput(HostBaseName(hostPath)) +
-                    " itself under DOS rules (case does not matter); give another OUT");
-    }
-    const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
-    if (!render(fileName, resolved ? platform::AbsoluteHostPath(hostPath) : std::string(), text, error)) {
-      return c.Fail(error);
-    }
-  }
-  return Emit(c, toFile ? QuoteInput(a.plain[1]) : std::string(), outPath, text);
+  return ExportWith(
+      c, a.plain.size() == 2 ? &a.plain[1] : nullptr, "the language file",
+      [&](std::string& dosName, std::string& error) {
+        return EnterFileDirectory(a.plain[0], dosName, error) && ReadLanguageFile(dosName, error);
+      },
+      render);
 }
 
 int ExportCommand(Context& c, const Arguments& a) {
-  return ExportWith(c, a, "export-lng",
+  return ExportLanguageWith(c, a, "export-lng",
                     [](std::string_view fileName, const std::string&, std::string& text, std::string&) {
                       text = ExportLanguage(fileName);
                       return true;
@@ -382,7 +386,7 @@ int ExportCommand(Context& c, const Arguments& a) {
 
 int ExportPoCommand(Context& c, const Arguments& a) {
   const std::string languageCode = a.plain.size() == 2 ? LanguageOfPoName(a.plain[1]) : "";
-  return ExportWith(c, a, "export-po",
+  return ExportLanguageWith(c, a, "export-po",
                     [&](std::string_view fileName, const std::string& hostPath, std::string& text,
                         std::string& error) {
                       return ExportLanguagePo(fileName, languageCode,
