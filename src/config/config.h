@@ -122,11 +122,16 @@ constexpr Field SlotField(int slot, Field f) { return Field{ProtocolOffset(slot)
 static_assert(ProtocolOffset(1) == fields::protocols.offset);
 static_assert(ProtocolOffset(10) + kProtocolSize == kConfigSize);
 
+// The name of the file in the door directory (DOS rules: case does not
+// matter).
+constexpr std::string_view kFileName = "TOLVER.CFG";
+
 // The signature that the record starts with, as a short string.
 constexpr std::string_view kConfigSignature = "TOLV4";
 static_assert(kConfigSignature.size() == fields::signature.max());
-// True when the 4000 bytes at record start with the signature: its length
-// byte, then its characters.
+// True when record starts with the signature: its length byte, then its
+// characters. Only the fields::signature.width bytes of the signature are
+// read, so the start of any file can be asked.
 bool HasSignature(const uint8_t* record);
 
 // --- The schema -----------------------------------------------------------------

@@ -11,7 +11,6 @@
 namespace config {
 namespace {
 
-constexpr std::string_view kFileName = "TOLVER.CFG";
 constexpr std::string_view kBackupName = "TOLVER.BAK";
 
 constexpr std::string_view kNoFileMessage =

@@ -52,11 +52,16 @@ constexpr std::size_t kDescriptionMax = parts::description.max();
 constexpr std::size_t ColourWordOffset(int entry) { return kColourWordsOffset - 2 + 2 * entry; }
 static_assert(ColourWordOffset(kEntryCount) + 2 == parts::colourWords.end());
 
+// The names of the language files in the door directory, as a DOS pattern:
+// TOLVER01.LNG, TOLVER2.LNG ... (case does not matter).
+constexpr std::string_view kFilePattern = "TOLVER*.LNG";
+
 // The signature that the record starts with, as a short string.
 constexpr std::string_view kLanguageSignature = "TOLV8";
 static_assert(kLanguageSignature.size() == parts::signature.max());
-// True when the 6000 bytes at record start with the signature: its length
-// byte, then its characters.
+// True when record starts with the signature: its length byte, then its
+// characters. Only the parts::signature.width bytes of the signature are
+// read, so the start of any file can be asked.
 bool HasSignature(const uint8_t* record);
 
 // ColourMode of an entry: which colours the entry editor may set.

@@ -143,7 +143,7 @@ void ReadDialog() {
 void ListLanguageFiles() {
   fileCount = 0;
   platform::dos::SearchRec rec;
-  bool found = platform::dos::FindFirst("TOLVER*.LNG", platform::dos::kArchive, rec);
+  bool found = platform::dos::FindFirst(kFilePattern, platform::dos::kArchive, rec);
   while (fileCount < kMaxFiles && found) {
     platform::dos::File f;
     platform::dos::Assign(f, rec.name);

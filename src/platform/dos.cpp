@@ -586,6 +586,10 @@ bool DriveMapped(char letter) {
 
 bool SameEntryName(std::string_view a, std::string_view b) { return Fold(a) == Fold(b); }
 
+bool NameMatches(std::string_view pattern, std::string_view name) {
+  return FitsEightThree(std::string(name)) && Matches(ToEntryForm(pattern), ToEntryForm(name));
+}
+
 bool FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
   Search search;

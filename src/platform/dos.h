@@ -38,6 +38,9 @@ bool DriveMapped(char letter);
 // True when two names of one directory name the same entry under DOS rules:
 // case does not matter (code page 437 names).
 bool SameEntryName(std::string_view a, std::string_view b);
+// True when a name (code page 437, no directory part) is one that find
+// first shows for the pattern: it fits 8.3 and matches as DOS matches.
+bool NameMatches(std::string_view pattern, std::string_view name);
 
 struct SearchRec {
   std::string name;     // 8.3 name as found, no path (upper/lower as on disk)

@@ -22,7 +22,6 @@ constexpr std::string_view kBanner =
     " RERARIZE V4.40 - set-up for THE TOLVER message door    ";
 static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
 
-constexpr std::string_view kConfigName = "TOLVER.CFG";
 constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
 
 // The main-menu window and its items.
@@ -104,7 +103,7 @@ void RunMainMenu() {
     if (!saved && config::ConfigChangedMeanwhile()) {
       // Someone else changed the file since it was read: only on y is it
       // replaced; otherwise back to the menu, as after Esc at the prompt.
-      if (!screen::ConfirmOverwrite(kConfigName)) continue;
+      if (!screen::ConfirmOverwrite(config::kFileName)) continue;
       saved = config::SaveConfig(true);
     }
     if (saved) break;

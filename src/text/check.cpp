@@ -20,8 +20,8 @@ namespace fields = config::fields;
 using language::EditTable;
 using language::EntryInfo;
 
-constexpr std::string_view kConfigName = "TOLVER.CFG";
-constexpr std::string_view kLanguagePattern = "TOLVER*.LNG";
+using config::kFileName;
+using language::kFilePattern;
 constexpr std::size_t kListedLanguageFiles = 20;
 
 std::string Number(long n) { return std::to_string(n); }
@@ -188,9 +188,9 @@ void CheckProtocols(Checker& c) {
 }
 
 void CheckConfig(std::vector<Finding>& findings, bool& present) {
-  Checker c{findings, std::string(kConfigName)};
+  Checker c{findings, std::string(kFileName)};
   platform::dos::SearchRec rec;
-  present = platform::dos::FindFirst(kConfigName, platform::dos::kArchive, rec);
+  present = platform::dos::FindFirst(kFileName, platform::dos::kArchive, rec);
   if (!present) {
     c.Error("not found");
     return;
@@ -300,17 +300,17 @@ void CheckLanguageContent(Checker& c) {
 int CheckLanguageFiles(std::vector<Finding>& findings) {
   std::vector<platform::dos::SearchRec::Entry> files;
   platform::dos::SearchRec rec;
-  for (bool found = platform::dos::FindFirst(kLanguagePattern, platform::dos::kArchive, rec); found;
+  for (bool found = platform::dos::FindFirst(kFilePattern, platform::dos::kArchive, rec); found;
        found = platform::dos::FindNext(rec)) {
     files.push_back({rec.name, rec.attr, rec.size});
   }
   platform::dos::FindClose(rec);
   if (files.empty()) {
-    findings.push_back({Severity::kError, std::string(kLanguagePattern), "no language file found"});
+    findings.push_back({Severity::kError, std::string(kFilePattern), "no language file found"});
     return 0;
   }
   if (files.size() > kListedLanguageFiles) {
-    findings.push_back({Severity::kWarning, std::string(kLanguagePattern),
+    findings.push_back({Severity::kWarning, std::string(kFilePattern),
                         Number(static_cast<long>(files.size())) + " language files; RERARIZE lists only " +
                             Number(kListedLanguageFiles)});
   }

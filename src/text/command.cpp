@@ -5,6 +5,8 @@
 // and finds the file there by its DOS name (case does not matter). An
 // argument with a backslash or a drive letter ("C:\DOOR\TOLVER01.LNG") is a
 // DOS name and resolves through the drive map, as RERARIZE resolves names.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -162,6 +164,27 @@ bool NamesFileUnderDos(const std::string& out, const std::string& file) {
                                       platform::Utf8ToCp437(HostBaseName(file)));
 }
 
+// Why an OUT at the host path outPath would take the place of a file of the
+// door: its name is one that the door reads under DOS rules (TOLVER.CFG,
+// TOLVERnn.LNG), or the file there already holds a configuration or a
+// language file (under any name, such as a backup); empty when it would not.
+std::string DoorFileAt(const std::string& outPath) {
+  const std::string name = platform::Utf8ToCp437(HostBaseName(outPath));
+  if (platform::dos::SameEntryName(name, config::kFileName) ||
+      platform::dos::NameMatches(language::kFilePattern, name)) {
+    return "is named as a file of the door (TOLVER.CFG, TOLVERnn.LNG; case does not matter)";
+  }
+  // Only a plain file is read: a pipe would wait for a writer.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(outPath, ec)) return "";
+  std::array<uint8_t, std::max(config::fields::signature.width, language::parts::signature.width)> start{};
+  std::ifstream file(outPath, std::ios::binary);
+  file.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  if (config::HasSignature(start.data())) return "holds a configuration of the door";
+  if (language::HasSignature(start.data())) return "holds a language file of the door";
+  return "";
+}
+
 // The arguments of a subcommand without its options; false on an unknown
 // option. "--" ends the options.
 struct Arguments {
@@ -260,6 +283,8 @@ int ExportWith(Context& c, const std::string* out, std::string_view noun, const 
                     QuoteInput(HostBaseName(hostPath)) +
                     " itself under DOS rules (case does not matter); give another OUT");
     }
+    const std::string door = toFile ? DoorFileAt(outPath) : std::string();
+    if (!door.empty()) return c.Fail(QuoteInput(*out) + ": " + door + "; give another OUT");
     const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
     if (!render(fileName, resolved ? platform::AbsoluteHostPath(hostPath) : std::string(), text, error)) {
       return c.Fail(error);
@@ -269,8 +294,6 @@ int ExportWith(Context& c, const std::string* out, std::string_view noun, const 
 }
 
 // --- TOLVER.CFG ---------------------------------------------------------------
-
-constexpr std::string_view kConfigName = "TOLVER.CFG";
 
 bool IsDirectory(const std::string& arg) {
   std::string host = arg;
@@ -284,8 +307,8 @@ bool IsDirectory(const std::string& arg) {
 // shown receives the name for messages.
 bool EnterConfigFile(const std::vector<std::string>& file, std::string& dosName, std::string& shown,
                      std::string& error) {
-  dosName = kConfigName;
-  shown = kConfigName;
+  dosName = config::kFileName;
+  shown = config::kFileName;
   if (file.empty()) return true;
   if (IsDirectory(file[0])) {
     std::string dir = QuoteInput(file[0]);
@@ -402,6 +425,8 @@ int ExportPotCommand(Context& c, const Arguments& a) {
   if (a.plain.empty() || a.plain[0] == "-") return Emit(c, std::string(), std::string(), text);
   std::string outPath;
   if (!OutputPath(a.plain[0], outPath, error)) return c.Fail(error);
+  const std::string door = DoorFileAt(outPath);
+  if (!door.empty()) return c.Fail(QuoteInput(a.plain[0]) + ": " + door + "; give another OUT");
   return Emit(c, QuoteInput(a.plain[0]), outPath, text);
 }
 

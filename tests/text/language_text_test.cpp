@@ -484,9 +484,9 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
   r = Tool({"export-lng", "TOLVER01.LNG", "tolver01.lng"});
   EXPECT_EQ(r.err, "tolver-text: tolver01.lng: names the language file TOLVER01.LNG itself under "
                    "DOS rules (case does not matter); give another OUT\n");
-  // The same name in another directory, another name in the same one, and a
-  // DOS name on a mapped drive are fine; an unmapped drive is named.
-  for (const std::string out : {"sub/TOLVER01.LNG", "TOLVER01.TXT", "C:\\DE.TXT"}) {
+  // Another name in the same directory and a DOS name on a mapped drive are
+  // fine; an unmapped drive is named.
+  for (const std::string out : {"TOLVER01.TXT", "C:\\DE.TXT"}) {
     r = Tool({"export-lng", "TOLVER01.LNG", out});
     EXPECT_EQ(r.status, 0) << out << ": " << r.err;
   }
