@@ -565,6 +565,44 @@ bool PlaceNew(const std::string& temp, const std::string& target) {
   return Fail(err, err == EEXIST ? ErrorKind::kNameTaken : ErrorKind::kSystem);
 }
 
+// Writes data to a new temporary file in dir, beside target, with the
+// permission bits mode and, when owner is given, its owner and group where
+// they may be given, and flushes it to the disk. fd and temp receive the
+// open file and its name. On a failure nothing is left behind (errno set).
+bool WriteTemporary(const std::string& target, const std::string& dir, const uint8_t* data,
+                    std::size_t size, mode_t mode, const struct stat* owner, int& fd,
+                    std::string& temp) {
+  // The temporary name starts with the target's name (cut, so that it
+  // stays within the longest name a directory takes).
+  const std::string base = target.substr(target.rfind('/') + 1).substr(0, 64);
+  if (Faulty(FaultPoint::Create, target)) return Fail(EIO);
+  // A dot name: the temporary file never shows in a DOS directory search.
+  temp = JoinHost(dir, "." + base + ".XXXXXX");
+  do {
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(errno);
+
+  auto abandon = [&](int err) {
+    CloseFd(fd);
+    ::unlink(temp.c_str());
+    fd = -1;
+    return Fail(err);
+  };
+  if (!WriteAll(fd, data, size, target)) return abandon(errno);
+  if (owner != nullptr && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid())) {
+    // Only privileged users may give the file back to its owner; the group
+    // may still be kept.
+    if (::fchown(fd, owner->st_uid, owner->st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), owner->st_gid);
+    }
+  }
+  if (::fchmod(fd, mode) != 0) return abandon(errno);
+  if (Faulty(FaultPoint::Flush, target)) return abandon(EIO);
+  if (!SyncFd(fd)) return abandon(errno);
+  return true;
+}
+
 }  // namespace
 
 bool ResolveName(std::string_view dosName, std::string& hostPath) {
@@ -761,33 +799,16 @@ bool SaveWhole(File& f, const uint8_t* data, std::size_t size, SaveMode saveMode
     keepOwner = true;
   }
   const std::string dir = ParentHost(target);
-  // The temporary name starts with the target's name (cut, so that it
-  // stays within the longest name a directory takes).
-  const std::string base = target.substr(target.rfind('/') + 1).substr(0, 64);
-
-  if (Faulty(FaultPoint::Create, target)) return Fail(EIO);
-  // A dot name: the temporary file never shows in a DOS directory search.
-  std::string temp = JoinHost(dir, "." + base + ".XXXXXX");
-  int fd;
-  do {
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(errno);
-
+  int fd = -1;
+  std::string temp;
+  if (!WriteTemporary(target, dir, data, size, mode, keepOwner ? &st : nullptr, fd, temp)) {
+    return false;
+  }
   auto abandon = [&](int err, ErrorKind kind = ErrorKind::kSystem) {
     CloseFd(fd);
     ::unlink(temp.c_str());
     return Fail(err, kind);
   };
-  if (!WriteAll(fd, data, size, target)) return abandon(errno);
-  if (keepOwner && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-    // Only privileged users may give the file back to its owner; the group
-    // may still be kept.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-  }
-  if (::fchmod(fd, mode) != 0) return abandon(errno);
-  if (Faulty(FaultPoint::Flush, target)) return abandon(EIO);
-  if (!SyncFd(fd)) return abandon(errno);
   if (Faulty(FaultPoint::Rename, target)) return abandon(EIO);
   if (saveMode == SaveMode::kOverwrite || (r.exists && saveMode == SaveMode::kAsRead)) {
     // Compared as late as possible, so that a change made while the new
@@ -814,6 +835,53 @@ bool SaveWhole(File& f, const uint8_t* data, std::size_t size, SaveMode saveMode
   f.hostPath = r.hostPath;
   f.writable = true;
   f.identity = id;
+  return true;
+}
+
+bool SaveHostFile(const std::string& hostPath, const uint8_t* data, std::size_t size) {
+  std::string target = hostPath;
+  mode_t mode = NewFileMode();
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return Fail(errno);
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+      // A pipe, a terminal or a device such as /dev/null takes the bytes as
+      // they come; it is never replaced.
+      int fd;
+      do {
+        fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0) return Fail(errno);
+      if (!WriteAll(fd, data, size, target)) {
+        const int err = errno;
+        CloseFd(fd);
+        return Fail(err);
+      }
+      if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
+      return true;
+    }
+    // Through a symbolic link the file it points to is replaced.
+    char real[PATH_MAX];
+    if (::realpath(target.c_str(), real) == nullptr) return Fail(errno);
+    target = real;
+    if (ModeReadOnly(st)) return Fail(EACCES);
+    mode = st.st_mode & 07777;
+  }
+  const std::string dir = target.rfind('/') == std::string::npos ? "." : ParentHost(target);
+  int fd = -1;
+  std::string temp;
+  if (!WriteTemporary(target, dir, data, size, mode, exists ? &st : nullptr, fd, temp)) return false;
+  const bool faulty = Faulty(FaultPoint::Rename, target);
+  if (faulty || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = faulty ? EIO : errno;
+    CloseFd(fd);
+    ::unlink(temp.c_str());
+    return Fail(err);
+  }
+  CloseFd(fd);
+  SyncDirectory(dir);
   return true;
 }
 

@@ -118,6 +118,14 @@ enum class SaveMode {
 // handle is open on the new file, positioned behind the data.
 bool SaveWhole(File& f, const uint8_t* data, std::size_t size,
                SaveMode mode = SaveMode::kAsRead);
+// SaveWhole for a host path (no DOS name: no drive map, no case folding),
+// such as a command's output file: the bytes go to a temporary file beside
+// it, flushed, then renamed over it, keeping its permission bits (a
+// read-only file is refused); through a symbolic link the file it points to
+// is replaced. A file that is no plain file (a pipe, a device) is written in
+// place. On a failure an existing file is left as it was and no temporary
+// file stays behind.
+bool SaveHostFile(const std::string& hostPath, const uint8_t* data, std::size_t size);
 // Closes the file; false when it was not open or the close failed.
 bool Close(File& f);
 bool IsOpen(const File& f);

@@ -211,17 +211,17 @@ bool SplitArguments(const std::vector<std::string>& args, bool allowDryRun, Argu
 }
 
 // Writes a command's text to the host path outPath (OUT as shown in
-// messages: shownOut), or to standard output when outPath is empty.
+// messages: shownOut), or to standard output when outPath is empty. A file
+// is replaced whole or not at all, so that a full disk never leaves half an
+// export over the text that was there.
 int Emit(Context& c, const std::string& shownOut, const std::string& outPath, const std::string& text) {
   if (outPath.empty()) {
     c.out << text;  // a write error is reported when the command ends
     return kExitOk;
   }
-  std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-  if (!file) return c.Fail(shownOut + ": " + std::strerror(errno));
-  file << text;
-  file.close();
-  if (!file) return c.Fail(shownOut + ": write error");
+  if (!platform::dos::SaveHostFile(outPath, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+    return c.Fail(shownOut + ": " + platform::dos::LastErrorText());
+  }
   return kExitOk;
 }
 

@@ -1,11 +1,17 @@
-// OUT of the export commands: never a file of the door.
+// OUT of the export commands: never a file of the door, and replaced whole
+// or not at all.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/dos.h"
 #include "support/text_fixture.h"
 
 namespace {
@@ -30,7 +36,11 @@ struct OutTest : ::testing::Test {
     dir.Write("tolver02.lng", lng);
     fs::create_directory("sub");
   }
-  void TearDown() override { ::unsetenv("RERARIZE_DRIVE_C"); }
+  void TearDown() override {
+    ::unsetenv("RERARIZE_DRIVE_C");
+    platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit);
+    platform::dos::SetFaultHook(nullptr);
+  }
 
   static std::vector<std::string> Listing() {
     std::vector<std::string> names;
@@ -96,6 +106,60 @@ TEST_F(OutTest, AnOutThatNamesOrHoldsADoorFileIsRefused) {
     EXPECT_EQ(r.status, 0) << out << ": " << r.err;
     EXPECT_EQ(textfix::Slurp(dir.path() / out).rfind("# PO template", 0), 0u) << out;
   }
+}
+
+bool FailRename(platform::dos::FaultPoint p, const std::string&) {
+  return p == platform::dos::FaultPoint::Rename;
+}
+
+// A disk that fills up or fails while OUT is written leaves the text that
+// was there byte for byte, and no temporary file beside it; a written OUT
+// keeps its permission bits, and a link to it stays a link.
+TEST_F(OutTest, AnOutIsReplacedWholeOrNotAtAll) {
+  const std::vector<uint8_t> earlier{'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'};
+  dir.Write("de.txt", earlier);
+  fs::permissions("de.txt", fs::perms(0640));
+  fs::create_symlink("de.txt", "link.txt");
+  const std::vector<std::string> before = Listing();
+  platform::dos::SetWriteLimit(100);
+  textfix::Result r = Tool({"export-lng", "TOLVER01.LNG", "de.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tolver-text: de.txt: No space left on device\n");
+  r = Tool({"export-pot", "link.txt"});
+  EXPECT_EQ(r.err, "tolver-text: link.txt: No space left on device\n");
+  platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit);
+  platform::dos::SetFaultHook(FailRename);
+  r = Tool({"export-cfg", "TOLVER.CFG", "de.txt"});
+  EXPECT_EQ(r.err, "tolver-text: de.txt: Input/output error\n");
+  platform::dos::SetFaultHook(nullptr);
+  EXPECT_EQ(dir.Read("de.txt"), earlier);
+  EXPECT_EQ(Listing(), before);
+
+  r = Tool({"export-lng", "TOLVER01.LNG", "link.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink("link.txt"));
+  EXPECT_EQ(textfix::Slurp("de.txt"), Tool({"export-lng", "TOLVER01.LNG"}).out);
+  EXPECT_EQ(fs::status("de.txt").permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(Listing(), before);
+
+  // A read-only OUT is refused, as a read-only door file is.
+  fs::permissions("de.txt", fs::perms(0440));
+  r = Tool({"export-pot", "de.txt"});
+  EXPECT_EQ(r.err, "tolver-text: de.txt: Permission denied\n");
+  EXPECT_EQ(textfix::Slurp("de.txt"), Tool({"export-lng", "TOLVER01.LNG"}).out);
+}
+
+// A pipe as OUT gets the text as it comes and stays a pipe.
+TEST_F(OutTest, APipeIsWrittenInPlace) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::string got;
+  std::thread reader([&got] { got = textfix::Slurp("pipe"); });
+  const textfix::Result r = Tool({"export-pot", "pipe"});
+  if (r.status != 0) std::ofstream("pipe").close();  // lets the reader end
+  reader.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(got, Tool({"export-pot"}).out);
+  EXPECT_TRUE(fs::is_fifo("pipe"));
 }
 
 }  // namespace
