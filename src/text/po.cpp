@@ -73,27 +73,31 @@ void Collect(int severity, int line, std::string message) {
       .push_back({line, std::move(message)});
 }
 
+// Each handler builds and collects its message in an inner block, so that
+// no object with a destructor is alive when it jumps.
 void OnProblem(int severity, po_message_t, const char* filename, size_t lineno, size_t, int,
                const char* text) {
-  Collect(severity, LineOf(filename, lineno), OneLine(text));
+  { Collect(severity, LineOf(filename, lineno), OneLine(text)); }
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(gFatal, 1);
 }
 
 void OnProblem2(int severity, po_message_t, const char* filename1, size_t lineno1, size_t, int,
                 const char* text1, po_message_t, const char* filename2, size_t lineno2, size_t,
                 int, const char* text2) {
-  std::string message = OneLine(text1);
-  while (message.size() >= 3 && message.compare(message.size() - 3, 3, "...") == 0) {
-    message.resize(message.size() - 3);
+  {
+    std::string message = OneLine(text1);
+    while (message.size() >= 3 && message.compare(message.size() - 3, 3, "...") == 0) {
+      message.resize(message.size() - 3);
+    }
+    const int other = LineOf(filename2, lineno2);
+    if (other > 0) {
+      message += " (line " + Number(other) + ": ";
+      std::string second = OneLine(text2);
+      while (second.rfind("...", 0) == 0) second.erase(0, 3);
+      message += second + ")";
+    }
+    Collect(severity, LineOf(filename1, lineno1), std::move(message));
   }
-  const int other = LineOf(filename2, lineno2);
-  if (other > 0) {
-    message += " (line " + Number(other) + ": ";
-    std::string second = OneLine(text2);
-    while (second.rfind("...", 0) == 0) second.erase(0, 3);
-    message += second + ")";
-  }
-  Collect(severity, LineOf(filename1, lineno1), message);
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(gFatal, 1);
 }
 
