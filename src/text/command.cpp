@@ -39,7 +39,7 @@ constexpr std::string_view kUsage =
     "Commands:\n"
     "  show-config [FILE]           list every field of TOLVER.CFG (default: TOLVER.CFG;\n"
     "                               a directory means its TOLVER.CFG)\n"
-    "  export-cfg [FILE] [OUT]      write TOLVER.CFG as an editable text to OUT\n"
+    "  export-cfg [FILE [OUT]]      write TOLVER.CFG as an editable text to OUT\n"
     "                               (default: standard output)\n"
     "  import-cfg [-n] TEXT [FILE]  read such a text, or only the lines to change, back\n"
     "                               into TOLVER.CFG; nothing is written on any error\n"
@@ -164,6 +164,16 @@ bool NamesFileUnderDos(const std::string& out, const std::string& file) {
                                       platform::Utf8ToCp437(HostBaseName(file)));
 }
 
+// What the first bytes of a file hold, by the signature of each record.
+enum class Signed { kNeither, kConfiguration, kLanguageFile };
+Signed SignatureAt(std::string_view start) {
+  std::array<uint8_t, std::max(config::fields::signature.width, language::parts::signature.width)> bytes{};
+  std::copy_n(start.begin(), std::min(start.size(), bytes.size()), bytes.begin());
+  if (config::HasSignature(bytes.data())) return Signed::kConfiguration;
+  if (language::HasSignature(bytes.data())) return Signed::kLanguageFile;
+  return Signed::kNeither;
+}
+
 // Why an OUT at the host path outPath would take the place of a file of the
 // door: its name is one that the door reads under DOS rules (TOLVER.CFG,
 // TOLVERnn.LNG), or the file there already holds a configuration or a
@@ -177,11 +187,14 @@ std::string DoorFileAt(const std::string& outPath) {
   // Only a plain file is read: a pipe would wait for a writer.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(outPath, ec)) return "";
-  std::array<uint8_t, std::max(config::fields::signature.width, language::parts::signature.width)> start{};
+  char start[16] = {};
   std::ifstream file(outPath, std::ios::binary);
-  file.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
-  if (config::HasSignature(start.data())) return "holds a configuration of the door";
-  if (language::HasSignature(start.data())) return "holds a language file of the door";
+  file.read(start, sizeof start);
+  switch (SignatureAt(std::string_view(start, static_cast<std::size_t>(file.gcount())))) {
+    case Signed::kConfiguration: return "holds a configuration of the door";
+    case Signed::kLanguageFile: return "holds a language file of the door";
+    case Signed::kNeither: break;
+  }
   return "";
 }
 
@@ -251,6 +264,20 @@ bool ReadInput(Context& c, const std::string& textName, std::string& text, std::
   }
   text = all.str();
   return true;
+}
+
+// The message for a TEXT that is itself a file of the kind that the import
+// writes, that is, arguments given the wrong way round; empty otherwise.
+// textWord names the TEXT argument in the usage ("TEXT", "PO file").
+std::string MixedUpArguments(std::string_view text, Signed kind, std::string_view textWord) {
+  if (SignatureAt(text) != kind) return "";
+  const bool configuration = kind == Signed::kConfiguration;
+  const std::string_view noun = configuration ? "a configuration" : "a language file";
+  const std::string_view signature =
+      configuration ? config::kConfigSignature : language::kLanguageSignature;
+  const std::string_view what = textWord == "TEXT" ? "a text" : "a PO file";
+  return "this is " + std::string(noun) + " (it starts with the signature " + std::string(signature) +
+         "), not " + std::string(what) + " (give the " + std::string(textWord) + " first)";
 }
 
 // --- Exports ------------------------------------------------------------------
@@ -356,6 +383,8 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   std::string text;
   std::string error;
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
+  const std::string mixedUp = MixedUpArguments(text, Signed::kConfiguration, "TEXT");
+  if (!mixedUp.empty()) return c.Fail(shownName + ": " + mixedUp);
 
   platform::WorkingDirectoryGuard back;
   std::string dosName, shownFile;
@@ -447,6 +476,11 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
   std::string text;
   std::string error;
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
+  // Before FILE is read: with the arguments swapped FILE is the text, which
+  // is no language file, and that message would hide the real mistake.
+  const std::string mixedUp =
+      MixedUpArguments(text, Signed::kLanguageFile, textWord == "PO" ? "PO file" : textWord);
+  if (!mixedUp.empty()) return c.Fail(shownName + ": " + mixedUp);
 
   platform::WorkingDirectoryGuard back;
   std::string dosName;

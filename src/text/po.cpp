@@ -410,8 +410,6 @@ struct PoReader {
   }
 };
 
-constexpr std::string_view kLanguageSignature = "\x05TOLV8";
-
 }  // namespace
 
 bool ExportPoTemplate(std::string& po, std::string& error) {
@@ -483,10 +481,6 @@ bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
   entriesChanged = 0;
   descriptionChanged = false;
   if (po.substr(0, 3) == "\xEF\xBB\xBF") po.remove_prefix(3);  // a byte-order mark
-  if (po.substr(0, kLanguageSignature.size()) == kLanguageSignature) {
-    problems.push_back({0, "this is a language file, not a PO file (give the PO file first)"});
-    return false;
-  }
   // The PO text, read once by the command, is handed over whole.
   platform::ScratchFile scratch("tolver-text-po");
   if (!scratch.ok() || !scratch.Put(po)) {

@@ -63,6 +63,48 @@ TEST(Command, WrongCommandLinesExitWithTwoAndAHint) {
   EXPECT_EQ(r.err, "tolver-text: -odd: No such file or directory\n");
 }
 
+// An import whose TEXT is a door file of the kind it writes has its
+// arguments the wrong way round: it says so, whatever FILE is, and writes
+// nothing.
+TEST(Command, SwappedArgumentsAreNamedFirst) {
+  support::TempDir dir;
+  const std::vector<uint8_t> cfg = textfix::NewConfigFile();
+  const std::vector<uint8_t> lng = textfix::NewLanguageFile();
+  dir.Write("TOLVER.CFG", cfg);
+  dir.Write("TOLVER02.LNG", lng);
+  dir.Write("de.po", {'#', '\n'});
+  dir.Write("de.txt", {'#', '\n'});
+  const std::string cfgHint =
+      ": this is a configuration (it starts with the signature TOLV4), not a text (give the TEXT "
+      "first)\n";
+  const std::string lngHint = ": this is a language file (it starts with the signature TOLV8), not ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    std::string input = "";
+  };
+  const Case cases[] = {
+      {{"import-po", "TOLVER02.LNG", "de.po"},
+       "tolver-text: TOLVER02.LNG" + lngHint + "a PO file (give the PO file first)\n"},
+      {{"import-po", "-n", "TOLVER02.LNG", "TOLVER02.LNG"},
+       "tolver-text: TOLVER02.LNG" + lngHint + "a PO file (give the PO file first)\n"},
+      {{"import-lng", "TOLVER02.LNG", "de.txt"},
+       "tolver-text: TOLVER02.LNG" + lngHint + "a text (give the TEXT first)\n"},
+      {{"import-cfg", "TOLVER.CFG"}, "tolver-text: TOLVER.CFG" + cfgHint},
+      {{"import-cfg", "TOLVER.CFG", "de.txt"}, "tolver-text: TOLVER.CFG" + cfgHint},
+      {{"import-cfg", "-"}, "tolver-text: standard input" + cfgHint, std::string(cfg.begin(), cfg.end())},
+  };
+  for (const Case& c : cases) {
+    const textfix::Result r = Tool(c.args, c.input);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(dir.Read("TOLVER.CFG"), cfg);
+  EXPECT_EQ(dir.Read("TOLVER02.LNG"), lng);
+  EXPECT_EQ(dir.Read("de.po"), std::vector<uint8_t>({'#', '\n'}));
+}
+
 TEST(Command, DosNamesResolveThroughTheDriveMap) {
   support::TempDir dir;
   std::filesystem::create_directories("bbs/door");

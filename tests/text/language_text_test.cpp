@@ -399,13 +399,13 @@ TEST_F(LanguageTextTest, FilesThatAreNoLanguageFilesAreRefused) {
       EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.file);
     }
   }
-  // The two arguments the wrong way round: the text is no language file.
+  // The two arguments the wrong way round: said as such.
   dir.Write("TOLVER01.LNG", base);
   const std::string e = Tool({"export-lng", "TOLVER01.LNG"}).out;
   dir.Write("t.txt", std::vector<uint8_t>(e.begin(), e.end()));
   const textfix::Result r = Tool({"import-lng", "TOLVER01.LNG", "t.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("t.txt: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind("tolver-text: TOLVER01.LNG: this is a language file", 0), 0u) << r.err;
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
   EXPECT_EQ(textfix::Slurp(dir.path() / "t.txt"), e);
 }

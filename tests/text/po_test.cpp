@@ -283,11 +283,12 @@ TEST_F(PoTest, DryRunStandardInputByteOrderMarkAndSwappedArguments) {
   EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry changed\n") << r.err;
   EXPECT_EQ(dir.Read("TOLVER01.LNG")[6], 11);
 
+  // Swapped arguments are named as such before FILE is looked at
+  // (command_test.cpp has every import).
   r = Tool({"import-po", "TOLVER01.LNG", "x.po"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("x.po"), std::string::npos) << r.err;
-  r = Tool({"import-po", "TOLVER01.LNG", "TOLVER01.LNG"});
-  EXPECT_EQ(r.err.rfind("TOLVER01.LNG: this is a language file, not a PO file", 0), 0u) << r.err;
+  EXPECT_EQ(r.err, "tolver-text: TOLVER01.LNG: this is a language file (it starts with the "
+                   "signature TOLV8), not a PO file (give the PO file first)\n");
 }
 
 // import-po saves as import-lng does: a file that a co-translator changed
