@@ -38,6 +38,7 @@
 #include "terminal/charset.h"
 #include "terminal/keys.h"
 #include "terminal/look.h"
+#include "terminal/pacing.h"
 #include "terminal/writer.h"
 
 // Last: terminfo's names are macros.
@@ -60,7 +61,9 @@ namespace {
 // set up anew.
 enum class SentCursor { kUnknown, kHidden, kUnderline, kBlock };
 
-enum class RepeatSeen { kUnasked, kWide, kAsciiOnly, kNone };
+// kAsked: the question is out, and frames go without a repeat until the
+// answers come.
+enum class RepeatSeen { kUnasked, kAsked, kWide, kAsciiOnly, kNone };
 
 struct Terminal {
   bool started = false;
@@ -103,13 +106,20 @@ struct Terminal {
   platform::ScrollLog scrolls;
   KeyDecoder decoder;
   std::vector<KeyEvent> keys;
-  // Cursor reports, kept only while they are asked for.
-  bool awaitingReports = false;
-  std::vector<TerminalInput> reports;
   timespec lastByte{};
   int wakeRead = -1;
-  // What the terminal's repeat (REP) was seen to do; asked once.
+  // What the terminal's repeat (REP) was seen to do; asked once. The
+  // columns of the cursor reports that answer the question, and the
+  // repeat strings of the terminal's description.
   RepeatSeen repeat = RepeatSeen::kUnasked;
+  std::vector<int> reportColumns;
+  std::vector<std::string> repeatTails;
+  // The program presented a screen that has not gone out yet; the bell
+  // rang meanwhile.
+  bool frameDue = false;
+  bool bellDue = false;
+  FramePacer pacer;
+  bool probeTellsGlyphs = false;  // the question's shade went out as more than ASCII
 };
 
 // The one terminal, used from main on (never during static initialisation).
@@ -120,6 +130,7 @@ volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t suspendTyped = 0;  // Ctrl-Z was read
 volatile sig_atomic_t wakeWrite = -1;
 
 // What gives the terminal back in a crash, where nothing may be computed
@@ -289,6 +300,15 @@ void RemoveSignalHandlers() {
   }
 }
 
+// Ctrl-Z suspends only where SIGTSTP would: not when it was ignored at
+// start.
+bool SuspendKeyTaken() {
+  for (std::size_t i = 0; i < kCaughtCount; ++i) {
+    if (kCaughtSignals[i] == SIGTSTP) return handlerInstalled[i];
+  }
+  return false;
+}
+
 bool OpenWakePipe() {
   int fds[2];
   if (pipe(fds) != 0) return false;
@@ -326,6 +346,24 @@ bool WriteRaw(const std::string& bytes) {
   term.shownValid = false;
   term.sentCursor = SentCursor::kUnknown;
   return false;
+}
+
+long long NowMs() {
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Sends a frame in one write: the bell when it rang since the last frame,
+// the cells, and the status request when the frame is paced.
+void SendFrame(std::string out) {
+  if (term.bellDue) {
+    out.insert(0, term.strings.ringBell);
+    term.bellDue = false;
+  }
+  term.frameDue = false;
+  if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs())) out += kStatusRequest;
+  WriteRaw(out);
 }
 
 // What gives the terminal back: the default pen, the visible cursor, the
@@ -542,77 +580,71 @@ void DrawNotice() {
   term.writer = WriterState{};
   term.shownValid = false;
   term.scrolls.Clear();
-  WriteRaw(out);
+  SendFrame(std::move(out));
 }
 
 int MillisecondsSince(const timespec& then);
 
 bool ReadTerminal();
 
-// Waits at most half a second for the terminal's answers to two cursor
-// reports (ESC [ row ; column R); keys typed meanwhile are kept. Returns
-// the columns, 0 for an answer that did not come.
-std::array<int, 2> ReadPositionReports() {
-  std::array<int, 2> columns{0, 0};
-  term.reports.clear();
-  term.awaitingReports = true;
-  timespec start {};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  while (term.reports.size() < 2) {
-    int left = 500 - MillisecondsSince(start);
-    if (left <= 0) break;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&fd, 1, left);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !ReadTerminal()) break;
-  }
-  term.awaitingReports = false;
-  for (std::size_t i = 0; i < term.reports.size() && i < 2; ++i) columns[i] = term.reports[i].column;
-  term.reports.clear();
-  return columns;
-}
-
-// Finds out once, on the cleared screen, what the terminal's repeat really
-// does: a shade glyph and an "x", each followed by one repeat and a report
-// of where the cursor went. A terminal that does not answer gets no repeat.
-void AskRepeat() {
-  const std::string& once = term.strings.repeatTail.size() > 2 ? term.strings.repeatTail[2] : "";
-  if (once.empty()) {
-    term.repeat = RepeatSeen::kNone;
-    return;
-  }
-  // The shade as this character set sends it.
-  std::string probe = term.strings.clearScreen;
-  WriterState shade;
-  AppendGlyph(probe, shade, U'\u2592', term.strings);
-  probe += once;
-  if (shade.alternate) probe += term.strings.leaveAlternate;
-  WriteRaw(probe + "\x1b[6n" + "x" + once + "\x1b[6n");
-  std::array<int, 2> columns = ReadPositionReports();
-  // A shade that goes out as ASCII says nothing of the other glyphs.
-  bool wide = columns[0] == 3 && (term.strings.utf8 || shade.alternate ||
-                                  static_cast<unsigned char>(probe[term.strings.clearScreen.size()]) >= 0x80);
-  bool ascii = columns[1] == columns[0] + 2;
-  term.repeat = columns[1] == 0 ? RepeatSeen::kNone
-                : ascii         ? (wide ? RepeatSeen::kWide : RepeatSeen::kAsciiOnly)
-                                : RepeatSeen::kNone;
-}
-
-// The writer uses the repeat only as far as the terminal was seen to do it.
+// The writer uses the repeat only as far as the terminal was seen to do
+// it, and not before the answers came.
 void ApplyRepeatSeen() {
+  term.strings.repeatTail = term.repeatTails;
   term.strings.repeatWide = term.repeat == RepeatSeen::kWide;
-  if (term.repeat == RepeatSeen::kNone) {
+  if (term.repeat != RepeatSeen::kWide && term.repeat != RepeatSeen::kAsciiOnly) {
     for (std::string& tail : term.strings.repeatTail) tail.clear();
   }
 }
 
-// Before a full repaint: the screen is cleared in the default colours,
-// which the writer then knows.
-void ClearForRepaint() {
-  if (term.repeat == RepeatSeen::kUnasked && !term.strings.clearScreen.empty()) AskRepeat();
+// The answers to the question of AskTerminal: the shade glyph was repeated
+// when the first report says column 3, the "x" when the second says two
+// columns more. A report that did not come counts as no repeat.
+void SettleRepeat() {
+  const std::vector<int>& c = term.reportColumns;
+  bool wide = c.size() >= 1 && c[0] == 3 && term.probeTellsGlyphs;
+  bool ascii = c.size() >= 2 && c[1] == c[0] + 2;
+  term.repeat = ascii ? (wide ? RepeatSeen::kWide : RepeatSeen::kAsciiOnly) : RepeatSeen::kNone;
+  term.reportColumns.clear();
   ApplyRepeatSeen();
+}
+
+// Asks the terminal once, at start, on the cleared screen, what its
+// repeat really does: a shade glyph and an "x", each followed by one
+// repeat and a report of where the cursor went. The first screen does not
+// wait for the answers; it goes out without repeats when they are not in
+// yet. The answers also show whether the terminal answers at all; a
+// terminal without a repeat is asked for its status instead.
+void AskTerminal() {
+  if (term.repeat != RepeatSeen::kUnasked && term.pacer.Answers()) return;
+  const std::string& once = term.repeatTails.size() > 2 ? term.repeatTails[2] : "";
+  bool probe = term.repeat == RepeatSeen::kUnasked && !once.empty() && !term.strings.clearScreen.empty();
+  if (probe) {
+    // The shade as this character set sends it.
+    std::string question = term.strings.clearScreen;
+    WriterState shade;
+    AppendGlyph(question, shade, U'\u2592', term.strings);
+    // A shade that goes out as ASCII says nothing of the other glyphs.
+    term.probeTellsGlyphs = term.strings.utf8 || shade.alternate ||
+                            static_cast<unsigned char>(question[term.strings.clearScreen.size()]) >= 0x80;
+    question += once;
+    if (shade.alternate) question += term.strings.leaveAlternate;
+    term.pending += question + "\x1b[6n" + "x" + once + "\x1b[6n";
+    term.repeat = RepeatSeen::kAsked;
+    term.reportColumns.clear();
+  } else {
+    if (term.repeat == RepeatSeen::kUnasked) term.repeat = RepeatSeen::kNone;
+    if (term.pacer.Silent()) return;
+    term.pending += kStatusRequest;
+  }
+  term.pacer.Asked(NowMs(), !probe);
+  WriteRaw({});
+}
+
+// Before a full repaint: the screen is cleared in the default colours,
+// which the writer then knows; the bytes go first in the frame.
+std::string ClearForRepaint() {
   std::string clear = term.strings.resetAttributes + term.strings.clearScreen;
-  bool cleared = WriteRaw(clear);
   term.shown = WriterScreen{};
   term.writer = WriterState{};
   term.writer.penKnown = true;
@@ -621,19 +653,22 @@ void ClearForRepaint() {
     // Nothing known of the screen: every cell is written.
     for (WriterCell& cell : term.shown) cell.glyph = kUnknownGlyph;
   }
-  term.shownValid = cleared;
+  term.shownValid = true;
+  return clear;
 }
 
 // Brings the terminal up to date with the presented display: the writer
 // sends what differs from what the terminal shows, all in one write.
 void Draw() {
   if (!term.started || term.suspended) return;
+  if (term.repeat == RepeatSeen::kAsked && term.pacer.Silent()) SettleRepeat();
   if (term.tooSmall) {
     DrawNotice();
     return;
   }
+  std::string out;
   if (!term.shownValid) {
-    ClearForRepaint();
+    out = ClearForRepaint();
     term.scrolls.Clear();
   }
   WriterScreen want;
@@ -658,10 +693,10 @@ void Draw() {
     if (s.left == 1 && s.right == kColumns) moves.push_back(RowMove{s.top - 1, s.bottom - 1, s.lines});
   }
   term.scrolls.Clear();
-  std::string out = HideCursorBeforeUpdate(term.cursor);
+  out += HideCursorBeforeUpdate(term.cursor);
   out += WriteUpdate(term.shown, want, term.writer, term.strings, visible, row, column, moves);
   out += ShowCursorAfterUpdate(term.cursor);
-  WriteRaw(out);
+  SendFrame(std::move(out));
 }
 
 // Takes the terminal's size anew (from terminfo when the terminal does not
@@ -679,13 +714,15 @@ void ApplySize() {
   }
   term.tooSmall = term.lines < kRows || term.columns < kColumns;
   LoadStrings(term.lines, term.columns);
+  term.repeatTails = term.strings.repeatTail;
+  ApplyRepeatSeen();
   PrepareRescue();
   termios modes {};
   term.strings.lineFeedReturns = tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
                                  (modes.c_oflag & ONLCR) != 0;
   term.shownValid = false;
   term.sentCursor = SentCursor::kUnknown;
-  Draw();
+  term.frameDue = true;
 }
 
 // Takes the terminal: the program's modes, the alternate screen, the whole
@@ -708,16 +745,37 @@ void LeaveScreen() {
   terminalHeld = 0;
 }
 
+bool ReadTerminal();
+
+// Waits a little for answers still on their way, so that they do not
+// reach the shell once the terminal is given back; keys are kept.
+void AwaitAnswers() {
+  long long until = NowMs() + kFirstAnswerMs;
+  for (;;) {
+    term.pacer.Update(NowMs());
+    bool waiting = term.pacer.Outstanding() || (term.repeat == RepeatSeen::kAsked && !term.pacer.Silent());
+    long long left = until - NowMs();
+    if (!waiting || left <= 0) return;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !ReadTerminal()) return;
+  }
+}
+
 void Resume() {
   term.suspended = false;
+  term.pacer.Forget();
   EnterScreen();
   ApplySize();
 }
 
 // SIGTSTP: give the terminal back, stop as the default action would, and
-// set the terminal up again when continued. (In an orphaned process group
-// the kernel discards the stop; then the program simply carries on.)
-void Suspend() {
+// set the terminal up again when continued. Ctrl-Z stops the whole process
+// group, as the terminal's own suspend key would. (In an orphaned process
+// group the kernel discards the stop; then the program simply carries on.)
+void Suspend(bool wholeGroup) {
+  AwaitAnswers();
   LeaveScreen();
   term.suspended = true;
   struct sigaction ours {};
@@ -729,13 +787,20 @@ void Suspend() {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  if (wholeGroup) {
+    kill(0, SIGTSTP);
+  } else {
+    raise(SIGTSTP);
+  }
   sigaction(SIGTSTP, &ours, nullptr);
   continued = 0;
   Resume();
 }
 
+bool endingOnSignal = false;
+
 [[noreturn]] void EndOnSignal(int sig) {
+  endingOnSignal = true;
   StopTerminal();
   signal(sig, SIG_DFL);
   sigset_t set;
@@ -748,14 +813,17 @@ void Suspend() {
 
 void ServiceSignals() {
   if (endSignal != 0) EndOnSignal(endSignal);
-  if (stopRequested != 0) {
+  if (stopRequested != 0 || suspendTyped != 0) {
+    bool typed = suspendTyped != 0;
     stopRequested = 0;
-    Suspend();
+    suspendTyped = 0;
+    Suspend(typed);
   }
   if (continued != 0) {
     // Continued after a stop that was not ours (SIGSTOP): the shell may
     // have changed the terminal's modes meanwhile.
     continued = 0;
+    term.pacer.Forget();
     SetProgramModes();
     ApplySize();
   }
@@ -771,13 +839,35 @@ int MillisecondsSince(const timespec& then) {
   return static_cast<int>((now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000);
 }
 
-// Keys go to the program; cursor reports only while they are asked for.
+bool SuspendKeyTaken();
+
+// Keys go to the program, except Ctrl-Z, which suspends it as a
+// terminal's suspend character would (the program's modes turn that off,
+// with Ctrl-C and the others, which stay keys). The answers go to the
+// pacing and to the question about the repeat; the status answer comes
+// after the cursor reports, so reports still missing then do not come.
 void TakeInput(const std::vector<TerminalInput>& input) {
+  constexpr uint8_t kCtrlZ = 26;
   for (const TerminalInput& i : input) {
-    if (i.kind == TerminalInput::Kind::kKey) {
-      term.keys.push_back(i.key);
-    } else if (i.kind == TerminalInput::Kind::kCursorReport && term.awaitingReports) {
-      term.reports.push_back(i);
+    switch (i.kind) {
+      case TerminalInput::Kind::kKey:
+        if (!i.key.extended && i.key.code == kCtrlZ) {
+          if (SuspendKeyTaken()) suspendTyped = 1;
+        } else {
+          term.keys.push_back(i.key);
+        }
+        break;
+      case TerminalInput::Kind::kCursorReport:
+        term.pacer.Answered();
+        if (term.repeat == RepeatSeen::kAsked) {
+          term.reportColumns.push_back(i.column);
+          if (term.reportColumns.size() == 2) SettleRepeat();
+        }
+        break;
+      case TerminalInput::Kind::kStatusReport:
+        term.pacer.StatusAnswered();
+        if (term.repeat == RepeatSeen::kAsked) SettleRepeat();
+        break;
     }
   }
 }
@@ -795,6 +885,25 @@ bool ReadTerminal() {
   return true;
 }
 
+// Reads what the terminal has sent already, without waiting.
+void ReadWaiting() {
+  for (int reads = 0; reads < 64; ++reads) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0 || !ReadTerminal()) return;
+  }
+}
+
+// Sends the frame that is due unless something holds it: a key waiting
+// (read, begun, or readable), which would change the screen again, or a
+// terminal that has not yet taken the last frame.
+void ShowIfDue() {
+  if (!term.frameDue || !term.started || term.suspended) return;
+  ReadWaiting();
+  if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || suspendTyped != 0) return;
+  if (!term.pacer.MayShow(NowMs())) return;
+  Draw();
+}
+
 KeyEvent WaitForKey() {
   for (;;) {
     ServiceSignals();
@@ -806,6 +915,9 @@ KeyEvent WaitForKey() {
       term.keys.erase(term.keys.begin());
       return key;
     }
+    // Nothing to read: the screen goes out before the wait.
+    ShowIfDue();
+    if ((!term.keys.empty() && !term.tooSmall) || suspendTyped != 0) continue;
     int timeout = -1;
     int wait = KeyWaitMs(term.decoder);
     if (wait > 0) {
@@ -823,6 +935,11 @@ KeyEvent WaitForKey() {
         TakeInput(decoded);
         continue;
       }
+    }
+    if (term.frameDue && term.decoder.pending.empty()) {
+      // The frame waits for the terminal's answer, or for so long.
+      int held = term.pacer.HeldMs(NowMs());
+      if (timeout < 0 || held < timeout) timeout = held;
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.wakeRead, POLLIN, 0}};
     int ready = poll(fds, 2, timeout);
@@ -848,12 +965,14 @@ class TerminalDevice final : public Backend {
     term.cursorColumn = cursorColumn >= 1 && cursorColumn <= kColumns ? cursorColumn : 1;
     term.cursorRow = cursorRow >= 1 && cursorRow <= kRows ? cursorRow : 1;
     term.cursor = LookOfCursor(shape);
-    Draw();
+    term.frameDue = true;
+    ShowIfDue();
   }
 
-  // The bell goes out with the next present.
+  // The bell goes out with the next frame; bells of frames that did not
+  // go out ring once.
   void Bell() override {
-    if (term.started && !term.suspended) term.pending += term.strings.ringBell;
+    if (term.started && !term.suspended) term.bellDue = true;
   }
 
   KeyEvent NextKey() override {
@@ -945,11 +1064,15 @@ bool StartTerminal(std::string* error) {
   term.cursor = CursorLook::kHidden;
   term.sentCursor = SentCursor::kUnknown;
   term.decoder.pending.clear();
+  term.decoder.loneEscMs = LoneEscMs(std::getenv("ESCDELAY"));
   term.keys.clear();
   term.scrolls.Clear();
   term.suspended = false;
   endSignal = 0;
   stopRequested = 0;
+  suspendTyped = 0;
+  term.frameDue = false;
+  term.bellDue = false;
   continued = 0;
   resized = 0;
   term.started = true;
@@ -959,6 +1082,7 @@ bool StartTerminal(std::string* error) {
     registered = true;
   }
   ApplySize();
+  AskTerminal();
   return true;
 }
 
@@ -966,7 +1090,13 @@ Backend* TerminalBackend() { return &device; }
 
 void StopTerminal() {
   if (!term.started) return;
-  if (!term.suspended) LeaveScreen();
+  if (!term.suspended) {
+    if (!endingOnSignal) AwaitAnswers();
+    LeaveScreen();
+  }
+  // A question without its answers is asked again at the next start.
+  if (term.repeat == RepeatSeen::kAsked) term.repeat = RepeatSeen::kUnasked;
+  term.pacer.Forget();
   terminalHeld = 0;
   if (std::get_terminate() == OnTerminate) std::set_terminate(previousTerminate);
   // Keys typed but not read must not land on the shell prompt.

@@ -1,5 +1,6 @@
 #include "terminal/keys.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/cp437.h"
@@ -239,6 +240,8 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
       if (s[2] == '[' || s[2] == 'O') {
         Step inner = s[2] == '[' ? DecodeCsi(s.substr(1)) : DecodeSs3(s.substr(1));
         if (inner.kind == StepKind::kIncomplete) return inner;
+        // The terminal's answer right behind a lone Esc: both count.
+        if (inner.kind == StepKind::kInput && inner.input.kind != TerminalInput::Kind::kKey) return Plain(1, 27);
         return Skip(inner.length + 1);
       }
       return Plain(1, 27);
@@ -306,9 +309,19 @@ void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<Termi
   Decode(decoder, input, false);
 }
 
+int LoneEscMs(const char* escDelay) {
+  if (escDelay == nullptr || *escDelay == '\0') return kLoneEscMs;
+  long value = 0;
+  for (const char* c = escDelay; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return kLoneEscMs;
+    value = std::min(value * 10 + (*c - '0'), 60000L);
+  }
+  return std::max(1, static_cast<int>(value));
+}
+
 int KeyWaitMs(const KeyDecoder& decoder) {
   if (decoder.pending.empty()) return 0;
-  if (decoder.pending.find_first_not_of('\x1b') == std::string::npos) return kLoneEscMs;
+  if (decoder.pending.find_first_not_of('\x1b') == std::string::npos) return decoder.loneEscMs;
   return kSequenceMs;
 }
 

@@ -20,6 +20,11 @@ enum class TypedCharset {
   kOneByte,    // one byte a letter, its code page 437 code in `codes`
 };
 
+// How long a lone Esc waits for a following byte before it counts as the
+// Esc key, and how long the rest of a begun sequence may take to arrive.
+constexpr int kLoneEscMs = 25;
+constexpr int kSequenceMs = 100;
+
 // Bytes of a key that has begun but is not complete yet (an Esc that may
 // start a sequence, a partial escape sequence, a partial UTF-8 character),
 // and the character set of the typed letters.
@@ -27,6 +32,7 @@ struct KeyDecoder {
   std::string pending;
   TypedCharset charset = TypedCharset::kUtf8;
   std::array<uint8_t, 128> codes{};  // kOneByte: of bytes 0x80-0xFF; 0: none
+  int loneEscMs = kLoneEscMs;  // from LoneEscMs
 };
 
 // One thing the terminal sent: a key, or an answer to a request.
@@ -43,10 +49,10 @@ struct TerminalInput {
   int status = 0;  // of a status report (0: ready)
 };
 
-// How long a lone Esc waits for a following byte before it counts as the
-// Esc key, and how long the rest of a begun sequence may take to arrive.
-constexpr int kLoneEscMs = 25;
-constexpr int kSequenceMs = 100;
+// The lone-Esc wait from the environment's ESCDELAY (milliseconds, as
+// curses programs read it; nullptr when unset): kLoneEscMs when unset or
+// not a number, at least 1 and at most a minute otherwise.
+int LoneEscMs(const char* escDelay);
 
 // Adds bytes read from the terminal; every key or answer that they
 // complete is appended to `input`. Sequences that name nothing known are
