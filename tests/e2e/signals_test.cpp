@@ -446,12 +446,13 @@ Options UnderAShell() {
   return o;
 }
 
-// SIGTSTP in the main menu and in a line edit: the terminal is given back
-// while stopped, and after fg the screen, the cursor and the edit are as
-// they were.
+// SIGTSTP, or Ctrl-Z typed, in the main menu and in a line edit: the
+// program stops with the terminal given back, and after fg (SIGCONT) the
+// screen, the cursor and the edit are as they were.
 TEST(SignalsE2E, StopAndContinueUnderAShellRedrawTheScreen) {
+  for (bool typed : {false, true})
   for (bool editing : {false, true}) {
-    SCOPED_TRACE(editing ? "in a line edit" : "in the main menu");
+    SCOPED_TRACE(std::string(typed ? "Ctrl-Z" : "SIGTSTP") + (editing ? " in a line edit" : " in the main menu"));
     PtyProgram p;
     StartAndCreate(p, UnderAShell());
     const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
@@ -463,7 +464,11 @@ TEST(SignalsE2E, StopAndContinueUnderAShellRedrawTheScreen) {
     pid_t program = 0;
     ASSERT_TRUE(p.WaitUntil([&] { return (program = ChildOf(p.Pid())) > 0; }));
 
-    kill(program, SIGTSTP);
+    if (typed) {
+      p.Send("\x1a");
+    } else {
+      kill(program, SIGTSTP);
+    }
     ASSERT_TRUE(p.WaitUntil([&] { return ProcessState(program) == 'T'; })) << ProcessState(program);
     ASSERT_TRUE(p.WaitForText("Stopped")) << p.ScreenText();
     EXPECT_FALSE(p.AltScreen());
@@ -568,6 +573,25 @@ TEST(SignalsE2E, ResizeDuringALineEditKeepsTheEdit) {
     std::copy(name.begin(), name.end(), want.begin() + 846);
     EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == want);
   }
+}
+
+// Shrunk while the main menu shows: the notice stands on a cleared
+// screen, with nothing of the menu or the desktop left on any row.
+TEST(SignalsE2E, TheTooSmallNoticeStandsOnAClearedScreen) {
+  PtyProgram p;
+  StartAndCreate(p);
+  p.Resize(70, 20);
+  ASSERT_TRUE(p.WaitForText("(now 70 x 20)")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  std::vector<std::string> shown;
+  for (int row = 1; row <= 20; ++row) {
+    const std::string text = p.RowText(row);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos) shown.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  }
+  const std::vector<std::string> notice = {"RERARIZE needs a terminal of at least 80 x 25 (now 70 x 20).",
+                                           "Please make the window larger."};
+  EXPECT_EQ(shown, notice) << p.ScreenText();
 }
 
 // Started on a terminal one column or one row short: the notice, and keys

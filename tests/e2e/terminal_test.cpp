@@ -164,6 +164,58 @@ TEST(TerminalE2E, KeysArriveAsPcCodes) {
   EXPECT_TRUE(p.HasText(std::to_string(n + 2) + ": c27"));
 }
 
+// ESCDELAY sets how long a lone Esc waits: with a second, Esc and a
+// letter typed apart are still Alt-X; without a number, the short default.
+TEST(TerminalE2E, EscDelayFromTheEnvironment) {
+  struct {
+    const char* escDelay;
+    const char* afterEscX;
+  } const cases[] = {{"1000", "keys=1 last=x45"}, {"soon", "keys=2 last=c120"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("ESCDELAY=") + c.escDelay);
+    PtyProgram p;
+    Options o = DriverOptions();
+    o.env = {{"ESCDELAY", c.escDelay}};
+    START_DRIVER(p, o);
+    p.Send(pty::keys::kEsc);
+    p.Send("x");  // the harness holds it back beyond the default delay
+    ASSERT_TRUE(p.WaitForText(c.afterEscX)) << p.ScreenText();
+  }
+}
+
+// Ctrl-Z suspends as the terminal's suspend key would: never a key. Here,
+// in a process group of its own without a shell, the kernel discards the
+// stop: the terminal is given back, taken again and drawn anew. Where
+// SIGTSTP is ignored, Ctrl-Z does nothing.
+TEST(TerminalE2E, CtrlZSuspendsAndIsNoKey) {
+  {
+    PtyProgram p;
+    START_DRIVER(p, DriverOptions());
+    const std::size_t before = p.Output().size();
+    p.Send("\x1a");
+    ASSERT_TRUE(p.WaitUntil([&] {
+      std::size_t left = p.Output().find("\x1b[?1049l", before);
+      return left != std::string::npos && p.Output().find("keys=0 last=-", left) != std::string::npos;
+    })) << "no leave and redraw";
+    ASSERT_TRUE(p.WaitStable());
+    EXPECT_TRUE(p.AltScreen());
+    p.Send("z");
+    ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
+  }
+  {
+    PtyProgram p;
+    Options o = DriverOptions();
+    o.program = "/bin/bash";
+    o.args = {"-c", "trap '' TSTP; exec \"$1\"", "ignoring", DriverPath()};
+    START_DRIVER(p, o);
+    const std::size_t before = p.Output().size();
+    p.Send("\x1a");
+    p.Send("z");
+    ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
+    EXPECT_EQ(p.Output().find("\x1b[?1049l", before), std::string::npos);
+  }
+}
+
 TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions());

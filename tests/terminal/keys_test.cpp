@@ -108,6 +108,8 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
       {"status among arrows", "\x1b[A\x1b[0n\x1b[B", "x72 n0 x80"},
       {"private report: not ours", "\x1b[?1;2R", ""},
       {"one number: no cursor report", "\x1b[5R", ""},
+      {"status right behind a lone Esc", "\x1b\x1b[0n", "c27 n0"},
+      {"cursor report right behind a lone Esc", "\x1b\x1b[3;1R", "c27 R3,1"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
 
@@ -116,6 +118,13 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
   FeedKeyBytes(d, "x\x1b[24;", got);
   FeedKeyBytes(d, "80R", got);
   EXPECT_EQ(Show(got), "c120 R24,80");
+  // The Esc key waits for what follows; the answer that follows in time
+  // takes nothing of it.
+  got.clear();
+  FeedKeyBytes(d, "\x1b", got);
+  FeedKeyBytes(d, "\x1b[0", got);
+  FeedKeyBytes(d, "n", got);
+  EXPECT_EQ(Show(got), "c27 n0");
 }
 
 TEST(TerminalKeys, ControlKeysInRawMode) {
@@ -201,6 +210,29 @@ TEST(TerminalKeys, LoneEscWaitsShortlyThenIsEsc) {
 
   EXPECT_EQ(Decode("\x1b\x1b", true), "c27 c27");
   EXPECT_EQ(Decode("\x1b\x1b\x1b", true), "c27 c27 c27");
+}
+
+// ESCDELAY as curses programs read it: milliseconds; what is not a
+// number leaves the default.
+TEST(TerminalKeys, LoneEscWaitsForEscDelay) {
+  const struct {
+    const char* value;
+    int ms;
+  } cases[] = {
+      {nullptr, 25}, {"", 25},    {"300", 300},  {"1000", 1000}, {"0", 1},
+      {"-5", 25},    {"20ms", 25}, {" 300", 25}, {"99999999999999999999", 60000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(terminal::LoneEscMs(c.value), c.ms) << (c.value ? c.value : "unset");
+
+  KeyDecoder d;
+  d.loneEscMs = 300;
+  std::vector<TerminalInput> keys;
+  FeedKeyBytes(d, "\x1b", keys);
+  EXPECT_EQ(terminal::KeyWaitMs(d), 300);
+  FeedKeyBytes(d, "x", keys);
+  EXPECT_EQ(Show(keys), "x45");
+  FeedKeyBytes(d, "\x1b[", keys);
+  EXPECT_EQ(terminal::KeyWaitMs(d), terminal::kSequenceMs);
 }
 
 TEST(TerminalKeys, SequenceSplitAcrossReads) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -112,8 +113,15 @@ struct VtermCallbacks {
   }
   static void Output(const char* bytes, size_t len, void* user) {
     auto* self = static_cast<PtyProgram*>(user);
-    // Answers of the terminal (cursor reports and such) go back as input.
-    if (self->master_ >= 0) self->WriteInput(std::string_view(bytes, len));
+    std::string_view out(bytes, len);
+    if (self->burst_ != nullptr) {
+      self->burst_->append(out);
+    } else if (self->encodingKey_) {
+      if (self->master_ >= 0) self->WriteInput(out);
+    } else {
+      // Answers of the terminal (cursor reports and such) go back as input.
+      self->TerminalAnswers(out);
+    }
   }
 };
 
@@ -197,6 +205,7 @@ bool PtyProgram::Start(const Options& options) {
   for (std::string& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
   std::string dir = dir_.string();
+  answerDelayMs_ = options.answerDelayMs;
   bool raw = options.rawTerminal;
   bool nonBlocking = options.nonBlocking;
 
@@ -254,6 +263,65 @@ void PtyProgram::WriteInput(std::string_view bytes) {
   }
 }
 
+void PtyProgram::TerminalAnswers(std::string_view bytes) {
+  if (master_ < 0 || answerDelayMs_ == kNeverAnswer) return;
+  if (answerDelayMs_ == 0 && !holdAnswers_ && answers_.empty()) {
+    WriteInput(bytes);
+    return;
+  }
+  answers_.emplace_back(NowMs() + answerDelayMs_, std::string(bytes));
+}
+
+void PtyProgram::SendDueAnswers() {
+  if (holdAnswers_) return;
+  long long now = NowMs();
+  std::size_t sent = 0;
+  while (sent < answers_.size() && answers_[sent].first <= now) WriteInput(answers_[sent++].second);
+  answers_.erase(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(sent));
+}
+
+void PtyProgram::HoldAnswers(bool hold) {
+  holdAnswers_ = hold;
+  SendDueAnswers();
+}
+
+int PtyProgram::InputPending() const {
+  if (master_ < 0) return 0;
+  // The program's side of the terminal, opened for the question only, so
+  // that the end of the program still shows as the end of its output.
+  const char* name = ptsname(master_);
+  int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+  if (slave < 0) return 0;
+  int pending = 0;
+  if (ioctl(slave, FIONREAD, &pending) != 0) pending = 0;
+  close(slave);
+  return pending;
+}
+
+long PtyProgram::ReadAtMost(long bytes) {
+  SendDueAnswers();
+  if (master_ < 0 || eof_) return -1;
+  char buffer[16384];
+  long total = 0;
+  while (total < bytes) {
+    std::size_t want = static_cast<std::size_t>(std::min<long>(bytes - total, sizeof buffer));
+    ssize_t n = read(master_, buffer, want);
+    if (n > 0) {
+      lastRead_ = Clock::now();
+      output_.append(buffer, static_cast<std::size_t>(n));
+      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      total += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    eof_ = true;
+    break;
+  }
+  Reap();
+  return total > 0 || !eof_ ? total : -1;
+}
+
 void PtyProgram::Reap() {
   if (exited_ || pid_ <= 0) return;
   int status = 0;
@@ -270,6 +338,7 @@ void PtyProgram::Reap() {
 }
 
 long PtyProgram::ReadAvailable() {
+  SendDueAnswers();
   if (master_ < 0 || eof_) return -1;
   char buffer[16384];
   long total = 0;
@@ -309,9 +378,12 @@ bool PtyProgram::Pump(int timeoutMs) {
     Reap();
     return false;
   }
+  // Held answers that fall due meanwhile are not kept waiting.
+  if (!answers_.empty() && !holdAnswers_ && timeoutMs > 5) timeoutMs = 5;
   pollfd fd{master_, POLLIN, 0};
   int ready = poll(&fd, 1, timeoutMs < 0 ? 0 : timeoutMs);
   bool got = ready > 0 && ReadAvailable() > 0;
+  if (ready <= 0) SendDueAnswers();
   Reap();
   return got;
 }
@@ -323,9 +395,14 @@ Answer PtyProgram::ReadAnswer(Clock::time_point from, int quietMs, int firstByte
     double waited = MsBetween(answer.any ? last : from, Clock::now());
     double limit = answer.any ? quietMs : firstByteMs;
     if (waited >= limit || master_ < 0 || eof_) break;
+    int slice = static_cast<int>(limit - waited) + 1;
+    if (!answers_.empty() && !holdAnswers_ && slice > 5) slice = 5;
     pollfd fd{master_, POLLIN, 0};
-    int ready = poll(&fd, 1, static_cast<int>(limit - waited) + 1);
-    if (ready <= 0) continue;
+    int ready = poll(&fd, 1, slice);
+    if (ready <= 0) {
+      SendDueAnswers();
+      continue;
+    }
     long n = ReadAvailable();
     if (n < 0) break;
     if (n > 0) {
@@ -351,9 +428,22 @@ Answer PtyProgram::Exchange(Key key, int quietMs, int firstByteMs) {
   return ReadAnswer(from, quietMs, firstByteMs);
 }
 
+void PtyProgram::SendBurst(Key key, int count) {
+  std::string bytes;
+  burst_ = &bytes;
+  for (int i = 0; i < count; ++i) SendKey(key);
+  burst_ = nullptr;
+  WriteInput(bytes);
+}
+
 void PtyProgram::SendKey(Key key) {
   // libvterm encodes the key as xterm would in the program's modes, and
   // hands the bytes to the output callback, which writes them at once.
+  struct Encoding {
+    bool& flag;
+    explicit Encoding(bool& f) : flag(f) { flag = true; }
+    ~Encoding() { flag = false; }
+  } encoding(encodingKey_);
   VTermKey special = VTERM_KEY_NONE;
   switch (key.kind) {
     case Key::kChar:

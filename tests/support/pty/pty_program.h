@@ -105,7 +105,13 @@ struct Options {
   // or one byte each as ISO-8859-1 or code page 437 has it.
   enum class Decode { kUtf8, kLatin1, kCp437 };
   Decode decode = Decode::kUtf8;
+  // How long the terminal's answers (cursor and status reports) take to
+  // reach the program, as over a link; kNeverAnswer: a terminal that does
+  // not answer.
+  int answerDelayMs = 0;
 };
+
+inline constexpr int kNeverAnswer = -1;
 
 // The built rerarize: $RERARIZE_BIN (CTest sets it), else beside this
 // program.
@@ -131,6 +137,14 @@ class PtyProgram {
   void Send(std::string_view bytes);
   // Sends a key as the terminal encodes it in the program's modes, at once.
   void SendKey(Key key);
+  // Sends the key `count` times in one write, as a paste or a fast
+  // keyboard repeat over a link delivers them.
+  void SendBurst(Key key, int count);
+  // While held, the terminal's answers are kept back; released, they go
+  // to the program (those held first).
+  void HoldAnswers(bool hold);
+  // Bytes written to the program that it has not read yet.
+  int InputPending() const;
 
   // Waits until cond() holds, reading the program's output meanwhile.
   bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
@@ -150,6 +164,11 @@ class PtyProgram {
   Answer Exchange(Key key, int quietMs, int firstByteMs);
   // The bytes of the last answer (or of the start).
   std::string LastBytes() const { return output_.substr(answerFrom_); }
+  // Reads at most `bytes` of the program's output that are there, as a
+  // slow link would hand them on; returns how many, -1 at the end.
+  long ReadAtMost(long bytes);
+  // When the program started.
+  Clock::time_point Started() const { return started_; }
 
   // The screen, 1-based.
   int Columns() const { return columns_; }
@@ -203,6 +222,10 @@ class PtyProgram {
 
  private:
   void WriteInput(std::string_view bytes);
+  // The terminal's answer to a request of the program: now, later or never.
+  void TerminalAnswers(std::string_view bytes);
+  // Sends the held answers that are due.
+  void SendDueAnswers();
   // Reads what is there; returns the bytes read, -1 at the end of output.
   long ReadAvailable();
   // Reads output for up to timeoutMs; true when something was read.
@@ -230,6 +253,11 @@ class PtyProgram {
   int bells_ = 0;
   std::string title_;
   long long loneEscAt_ = -1;
+  int answerDelayMs_ = 0;
+  bool holdAnswers_ = false;
+  bool encodingKey_ = false;  // the key encoder writes, not the terminal's answers
+  std::string* burst_ = nullptr;  // keys collected for one write
+  std::vector<std::pair<long long, std::string>> answers_;  // due time (ms), bytes
   Clock::time_point started_;
   Clock::time_point lastRead_;  // when the last read returned bytes
   std::string output_;
