@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "screen/screen.h"
 #include "terminal/backend.h"
 #include "terminal/look.h"
+#include "terminal/pacing.h"
 #include "terminal/writer.h"
 
 // From terminfo (its header's macros and curses' struct screen would clash
@@ -304,6 +306,15 @@ void PresentInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   if (started) {
     platform::Backend* device = terminal::TerminalBackend();
     device->Present(a.cells.data(), a.column, a.row, a.shape, {});
+    // The stand-in answers no status request: once the backend has stopped
+    // waiting for answers (for the rest of the run), presents go out as
+    // they come.
+    static bool answersGivenUp = false;
+    if (!answersGivenUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(terminal::kFirstAnswerMs + 50));
+      device->Present(a.cells.data(), a.column, a.row, a.shape, {});
+      answersGivenUp = true;
+    }
     pty.Settle();
     before = pty.Bytes();
     bool flip = false;

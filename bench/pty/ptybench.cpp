@@ -5,6 +5,7 @@
 //
 //   rerarize_ptybench --rerarize build/bench/rerarize --out bench/results.md
 
+#include <poll.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -109,6 +110,8 @@ struct Settings {
   int starts = 10;  // extra starts per round and program
   std::string trace;  // file for the bytes of the first answers of each action
   int traceKeys = 4;
+  int linkRounds = 1;  // sessions per program and rate on the slow link
+  int lateStarts = 5;  // starts per program and answer delay
 };
 
 Settings settings;
@@ -432,6 +435,172 @@ void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::
   f.peakRssKiB = std::max(f.peakRssKiB, s.Finish());
 }
 
+// --- Bursts, a slow link, late answers ------------------------------------------
+
+struct BurstKind {
+  const char* name;
+  Key key;
+  int count;
+};
+const BurstKind kBursts[] = {
+    {"10 Down", kDown, 10}, {"60 Down", kDown, 60}, {"200 Down", kDown, 200}, {"10 PgDn", kPgDn, 10}};
+constexpr int kLinkRates[] = {960, 5600};
+constexpr int kAnswerDelays[] = {0, 200, pty::kNeverAnswer};
+// Down held for 2 s at 30 keys per second.
+constexpr int kHeldKeys = 60;
+constexpr double kHeldKeyGapMs = 1000.0 / 30;
+
+struct BurstSample {
+  long bytes = 0;
+  long least = 0;
+};
+struct LinkSample {
+  double lastKeyToFinalMs = 0;
+  long bytes = 0;
+  long least = 0;
+};
+struct StartSample {
+  double firstScreenMs = 0;
+  long bytes = 0;
+};
+struct Extra {
+  std::map<std::string, std::vector<BurstSample>> bursts;
+  std::map<int, std::vector<LinkSample>> links;   // by bytes per second
+  std::map<int, std::vector<StartSample>> starts;  // by answer delay
+};
+std::map<std::string, Extra> extras;
+
+double MsSince(pty::Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(pty::Clock::now() - from).count();
+}
+
+// The long list: the entry editor of TOLVER49.LNG, or the peer's menu of
+// 170 items, its first item chosen.
+void OpenList(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
+              PtyProgram& s) {
+  pty::Options o;
+  o.program = p.program;
+  o.dir = p.peer ? empty : door;
+  if (p.peer) o.args = p.sessions[1].args;
+  if (!s.Start(o)) Fail(s.Error());
+  auto expect = [&](const char* text) {
+    if (!s.WaitForText(text, 5000)) Fail(p.name + ": no \"" + text + "\" on\n" + ScreenDump(s));
+  };
+  if (p.peer) {
+    expect("[^W^]rite");
+  } else {
+    expect("[1] General Config");
+    s.SendKey(Key::Char('2'));
+    expect("TOLVER49.LNG");
+    s.SendKey(kEnter);
+    expect("Editing LNG-File");
+  }
+  s.WaitStable(150);
+}
+
+void RunBursts(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty) {
+  for (const BurstKind& b : kBursts) {
+    PtyProgram s;
+    OpenList(p, door, empty, s);
+    Screen before = Snapshot(s);
+    std::size_t mark = s.Output().size();
+    s.SendBurst(b.key, b.count);
+    s.WaitStable(200, 30000);
+    Screen after = Snapshot(s);
+    extras[p.name].bursts[b.name].push_back(
+        {static_cast<long>(s.Output().size() - mark), ComputeLeastCost(before, after).bytes});
+    s.Finish();
+  }
+}
+
+// The program's output read at `rate` bytes per second (a link that is
+// idle banks nothing), Down held on the long list; from the last key to
+// the last change of the screen.
+void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
+                 int rate) {
+  PtyProgram s;
+  OpenList(p, door, empty, s);
+  Screen before = Snapshot(s);
+  Screen shown = before;
+  std::size_t mark = s.Output().size();
+  pty::Clock::time_point t0 = pty::Clock::now();
+  double credit = 0;
+  double then = 0;
+  double lastKeyMs = 0;
+  double lastChangeMs = 0;
+  double lastByteMs = 0;
+  int sent = 0;
+  for (;;) {
+    double t = MsSince(t0);
+    while (sent < kHeldKeys && t >= sent * kHeldKeyGapMs) {
+      s.SendKey(kDown);
+      lastKeyMs = MsSince(t0);
+      ++sent;
+    }
+    credit = std::min(credit + rate * (t - then) / 1000.0, rate * 0.02 + 1);
+    then = t;
+    long n = 0;
+    if (credit >= 1) {
+      n = s.ReadAtMost(static_cast<long>(credit), 1);
+      if (n < 0) break;
+      // Bytes not there to be read leave the link idle.
+      credit = n > 0 ? credit - static_cast<double>(n) : 0;
+    } else {
+      poll(nullptr, 0, 1);
+    }
+    if (n > 0) {
+      lastByteMs = MsSince(t0);
+      Screen now = Snapshot(s);
+      if (!SameScreen(now, shown)) {
+        lastChangeMs = lastByteMs;
+        shown = now;
+      }
+    }
+    if (sent == kHeldKeys && t - lastByteMs > 1500 && t - lastKeyMs > 1500) break;
+    if (t > 180000) Fail(p.name + ": the slow link did not settle");
+  }
+  extras[p.name].links[rate].push_back({lastChangeMs - lastKeyMs, static_cast<long>(s.Output().size() - mark),
+                                        ComputeLeastCost(before, shown).bytes});
+  s.Finish();
+}
+
+// From the start to the last change of the first screen, with the
+// terminal's answers late by `delay` ms (or never).
+void RunLateStart(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
+                  int delay) {
+  const SessionPlan& plan = p.sessions[0];
+  PtyProgram s;
+  pty::Options o;
+  o.program = p.program;
+  o.args = plan.args;
+  o.dir = p.peer ? empty : door;
+  o.answerDelayMs = delay;
+  if (!s.Start(o)) Fail(s.Error());
+  Screen shown = Snapshot(s);
+  double lastChangeMs = 0;
+  double lastByteMs = 0;
+  long bytes = 0;
+  for (;;) {
+    long n = s.ReadAtMost(1 << 20, 2);
+    if (n < 0) break;
+    double t = MsSince(s.Started());
+    if (n > 0) {
+      lastByteMs = t;
+      Screen now = Snapshot(s);
+      if (!SameScreen(now, shown)) {
+        lastChangeMs = t;
+        bytes = static_cast<long>(s.Output().size());
+        shown = now;
+      }
+    }
+    // Beyond the answers and what the program waits for them.
+    if (t - lastByteMs > 800 && t > 1000) break;
+  }
+  if (!s.HasText(plan.readyText)) Fail(p.name + ": first screen lacks \"" + plan.readyText + "\"");
+  extras[p.name].starts[delay].push_back({lastChangeMs, bytes});
+  s.Finish();
+}
+
 // --- Statistics and report --------------------------------------------------
 
 double Percentile(std::vector<double> v, double p) {
@@ -595,7 +764,79 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
        << Fixed(f.peakRssKiB / 1024.0, 1) << " |\n";
   }
 
+  const Extra& RX = extras["RERARIZE"];
+  auto medianOf = [](const auto& samples, auto field) {
+    std::vector<double> v;
+    for (const auto& x : samples) v.push_back(static_cast<double>(x.*field));
+    return Median(v);
+  };
+  const char* const kPrograms[] = {"RERARIZE", "dialog", "whiptail"};
+  md << "\n## Bursts in one write\n\nKeys written to the long list (entry editor, or the peer's menu of 170 "
+        "items) in one write, from its first item; bytes until 200 ms pass without output, medians of "
+        << settings.rounds << " rounds.\n\n";
+  md << "| Burst | Program | Bytes | Least | x least |\n|---|---|---:|---:|---:|\n";
+  for (const BurstKind& b : kBursts) {
+    for (const char* name : kPrograms) {
+      const auto& v = extras[name].bursts[b.name];
+      double bytes = medianOf(v, &BurstSample::bytes);
+      double least = medianOf(v, &BurstSample::least);
+      md << "| " << b.name << " | " << name << " | " << Fixed(bytes, 0) << " | " << Fixed(least, 0) << " | "
+         << Ratio(bytes, least) << " |\n";
+    }
+  }
+  md << "\n## A slow link\n\nThe pseudo-terminal read at so many bytes per second (the terminal answers "
+        "as it reads), Down held on the long list for 2 s at 30 keys per second; from the last key to the "
+        "last change of the screen, beside the least bytes from the screen before the first key to the "
+        "final one over the rate. "
+     << settings.linkRounds << " session(s) per program and rate.\n\n";
+  md << "| Rate (B/s) | Program | Last key to final screen (s) | Least / rate (s) | x | Bytes |\n"
+        "|---:|---|---:|---:|---:|---:|\n";
+  for (int rate : kLinkRates) {
+    for (const char* name : kPrograms) {
+      const auto& v = extras[name].links[rate];
+      double ms = medianOf(v, &LinkSample::lastKeyToFinalMs);
+      double least = medianOf(v, &LinkSample::least) * 1000.0 / rate;
+      md << "| " << rate << " | " << name << " | " << Fixed(ms / 1000, 2) << " | " << Fixed(least / 1000, 2) << " | "
+         << Ratio(ms, least) << " | " << Fixed(medianOf(v, &LinkSample::bytes), 0) << " |\n";
+    }
+  }
+  auto delayName = [](int delay) {
+    return delay == pty::kNeverAnswer ? std::string("never") : std::to_string(delay) + " ms";
+  };
+  md << "\n## Start-up with late answers\n\nThe terminal's answers (cursor and status reports) reach the "
+        "program so late, or never; from the start to the last change of the first screen, and the bytes "
+        "until then. Medians of "
+     << settings.lateStarts * settings.rounds << " starts.\n\n";
+  md << "| Answers | Program | First screen (ms) | Bytes |\n|---|---|---:|---:|\n";
+  for (int delay : kAnswerDelays) {
+    for (const char* name : kPrograms) {
+      const auto& v = extras[name].starts[delay];
+      md << "| " << delayName(delay) << " | " << name << " | " << Fixed(medianOf(v, &StartSample::firstScreenMs), 1)
+         << " | " << Fixed(medianOf(v, &StartSample::bytes), 0) << " |\n";
+    }
+  }
+
   md << "\n## Targets\n\n| Target | Measured | |\n|---|---|---|\n";
+  for (const BurstKind& b : kBursts) {
+    const auto& v = RX.bursts.at(b.name);
+    double ratio = medianOf(v, &BurstSample::bytes) / std::max(1.0, medianOf(v, &BurstSample::least));
+    md << "| burst of " << b.name << ": at most 1.25 x the least | " << Fixed(ratio, 2) << " x | "
+       << Met(ratio <= 1.25) << " |\n";
+  }
+  for (int rate : kLinkRates) {
+    const auto& v = RX.links.at(rate);
+    double least = medianOf(v, &LinkSample::least) * 1000.0 / rate;
+    double ratio = medianOf(v, &LinkSample::lastKeyToFinalMs) / std::max(1.0, least);
+    md << "| slow link at " << rate << " B/s: last key to final screen at most 1.25 x least / rate | "
+       << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25) << " |\n";
+  }
+  for (int delay : kAnswerDelays) {
+    double r = medianOf(RX.starts.at(delay), &StartSample::firstScreenMs);
+    double slower = std::max(medianOf(extras["dialog"].starts[delay], &StartSample::firstScreenMs),
+                             medianOf(extras["whiptail"].starts[delay], &StartSample::firstScreenMs));
+    md << "| first screen with answers " << delayName(delay) << ": no later than the slower peer | " << Fixed(r, 1)
+       << " ms against " << Fixed(slower, 1) << " ms | " << Met(r <= slower) << " |\n";
+  }
   for (const ActionInfo& info : kActions) {
     ActionFigures r = Summarise(R, info.action);
     double ratio = r.leastPerKey > 0 ? r.bytesPerKey / r.leastPerKey : 0;
@@ -646,7 +887,8 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
 void Usage() {
   std::fprintf(stderr,
                "usage: rerarize_ptybench --rerarize PATH [--out FILE] [--rounds N] [--keys N]\n"
-               "                         [--quiet-ms N] [--starts N] [--label TEXT] [--trace FILE]\n");
+               "                         [--quiet-ms N] [--starts N] [--label TEXT] [--trace FILE]\n"
+               "                         [--link-rounds N] [--late-starts N]\n");
   std::exit(2);
 }
 
@@ -675,6 +917,10 @@ int main(int argc, char** argv) {
       settings.starts = std::max(0, std::atoi(value().c_str()));
     } else if (a == "--trace") {
       settings.trace = value();
+    } else if (a == "--link-rounds") {
+      settings.linkRounds = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--late-starts") {
+      settings.lateStarts = std::max(1, std::atoi(value().c_str()));
     } else if (a == "--label") {
       settings.label = value();
     } else {
@@ -708,6 +954,13 @@ int main(int argc, char** argv) {
         SessionPlan start = s;
         start.cycles.clear();
         for (int i = 0; i < settings.starts; ++i) RunSession(p, start, p.peer ? empty : door, figures[p.name]);
+      }
+      RunBursts(p, door, empty);
+      for (int delay : kAnswerDelays) {
+        for (int i = 0; i < settings.lateStarts; ++i) RunLateStart(p, door, empty, delay);
+      }
+      if (round < settings.linkRounds) {
+        for (int rate : kLinkRates) RunSlowLink(p, door, empty, rate);
       }
     }
   }

@@ -120,6 +120,7 @@ struct Terminal {
   bool bellDue = false;
   FramePacer pacer;
   bool probeTellsGlyphs = false;  // the question's shade went out as more than ASCII
+  timespec askedAt{};  // when the repeat question went out
 };
 
 // The one terminal, used from main on (never during static initialisation).
@@ -632,6 +633,7 @@ void AskTerminal() {
     term.pending += question + "\x1b[6n" + "x" + once + "\x1b[6n";
     term.repeat = RepeatSeen::kAsked;
     term.reportColumns.clear();
+    clock_gettime(CLOCK_MONOTONIC, &term.askedAt);
   } else {
     if (term.repeat == RepeatSeen::kUnasked) term.repeat = RepeatSeen::kNone;
     if (term.pacer.Silent()) return;
@@ -899,6 +901,13 @@ void ReadWaiting() {
 void ShowIfDue() {
   if (!term.frameDue || !term.started || term.suspended) return;
   ReadWaiting();
+  // A terminal nearby answers the repeat question within a millisecond of
+  // the start: the first frame waits that long for the answers, which
+  // make it kilobytes shorter, and no longer.
+  while (term.repeat == RepeatSeen::kAsked && MillisecondsSince(term.askedAt) < 1) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 1) <= 0 || !ReadTerminal()) break;
+  }
   if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || suspendTyped != 0) return;
   if (!term.pacer.MayShow(NowMs())) return;
   Draw();

@@ -298,9 +298,13 @@ int PtyProgram::InputPending() const {
   return pending;
 }
 
-long PtyProgram::ReadAtMost(long bytes) {
+long PtyProgram::ReadAtMost(long bytes, int waitMs) {
   SendDueAnswers();
   if (master_ < 0 || eof_) return -1;
+  if (waitMs > 0) {
+    pollfd fd{master_, POLLIN, 0};
+    poll(&fd, 1, waitMs);
+  }
   char buffer[16384];
   long total = 0;
   while (total < bytes) {

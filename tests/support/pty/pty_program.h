@@ -164,9 +164,10 @@ class PtyProgram {
   Answer Exchange(Key key, int quietMs, int firstByteMs);
   // The bytes of the last answer (or of the start).
   std::string LastBytes() const { return output_.substr(answerFrom_); }
-  // Reads at most `bytes` of the program's output that are there, as a
-  // slow link would hand them on; returns how many, -1 at the end.
-  long ReadAtMost(long bytes);
+  // Reads at most `bytes` of the program's output, as a slow link would
+  // hand them on, waiting up to waitMs for some; returns how many, -1 at
+  // the end.
+  long ReadAtMost(long bytes, int waitMs = 0);
   // When the program started.
   Clock::time_point Started() const { return started_; }
 
