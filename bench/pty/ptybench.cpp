@@ -112,9 +112,12 @@ struct Settings {
   int traceKeys = 4;
   int linkRounds = 1;  // sessions per program and rate on the slow link
   int lateStarts = 5;  // starts per program and answer delay
+  std::string only;    // keys, bursts, link or late: that part alone
 };
 
 Settings settings;
+
+bool Runs(const char* part) { return settings.only.empty() || settings.only == part; }
 std::ofstream traceFile;
 
 const char* ActionName(Action a) {
@@ -764,7 +767,7 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
        << Fixed(f.peakRssKiB / 1024.0, 1) << " |\n";
   }
 
-  const Extra& RX = extras["RERARIZE"];
+  Extra& RX = extras["RERARIZE"];
   auto medianOf = [](const auto& samples, auto field) {
     std::vector<double> v;
     for (const auto& x : samples) v.push_back(static_cast<double>(x.*field));
@@ -818,20 +821,20 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
 
   md << "\n## Targets\n\n| Target | Measured | |\n|---|---|---|\n";
   for (const BurstKind& b : kBursts) {
-    const auto& v = RX.bursts.at(b.name);
+    const auto& v = RX.bursts[b.name];
     double ratio = medianOf(v, &BurstSample::bytes) / std::max(1.0, medianOf(v, &BurstSample::least));
     md << "| burst of " << b.name << ": at most 1.25 x the least | " << Fixed(ratio, 2) << " x | "
        << Met(ratio <= 1.25) << " |\n";
   }
   for (int rate : kLinkRates) {
-    const auto& v = RX.links.at(rate);
+    const auto& v = RX.links[rate];
     double least = medianOf(v, &LinkSample::least) * 1000.0 / rate;
     double ratio = medianOf(v, &LinkSample::lastKeyToFinalMs) / std::max(1.0, least);
     md << "| slow link at " << rate << " B/s: last key to final screen at most 1.25 x least / rate | "
        << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25) << " |\n";
   }
   for (int delay : kAnswerDelays) {
-    double r = medianOf(RX.starts.at(delay), &StartSample::firstScreenMs);
+    double r = medianOf(RX.starts[delay], &StartSample::firstScreenMs);
     double slower = std::max(medianOf(extras["dialog"].starts[delay], &StartSample::firstScreenMs),
                              medianOf(extras["whiptail"].starts[delay], &StartSample::firstScreenMs));
     md << "| first screen with answers " << delayName(delay) << ": no later than the slower peer | " << Fixed(r, 1)
@@ -888,7 +891,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: rerarize_ptybench --rerarize PATH [--out FILE] [--rounds N] [--keys N]\n"
                "                         [--quiet-ms N] [--starts N] [--label TEXT] [--trace FILE]\n"
-               "                         [--link-rounds N] [--late-starts N]\n");
+               "                         [--link-rounds N] [--late-starts N] [--only keys|bursts|link|late]\n");
   std::exit(2);
 }
 
@@ -917,6 +920,8 @@ int main(int argc, char** argv) {
       settings.starts = std::max(0, std::atoi(value().c_str()));
     } else if (a == "--trace") {
       settings.trace = value();
+    } else if (a == "--only") {
+      settings.only = value();
     } else if (a == "--link-rounds") {
       settings.linkRounds = std::max(1, std::atoi(value().c_str()));
     } else if (a == "--late-starts") {
@@ -948,6 +953,7 @@ int main(int argc, char** argv) {
       const ProgramPlan& p = programs[(turn + static_cast<std::size_t>(round)) % programs.size()];
       std::fprintf(stderr, "round %d: %s\n", round + 1, p.name.c_str());
       for (const SessionPlan& s : p.sessions) {
+        if (!Runs("keys")) break;
         RunSession(p, s, p.peer ? empty : door, figures[p.name]);
         // More starts alone: a start takes a few milliseconds and varies.
         if (!s.firstScreen) continue;
@@ -955,11 +961,11 @@ int main(int argc, char** argv) {
         start.cycles.clear();
         for (int i = 0; i < settings.starts; ++i) RunSession(p, start, p.peer ? empty : door, figures[p.name]);
       }
-      RunBursts(p, door, empty);
+      if (Runs("bursts")) RunBursts(p, door, empty);
       for (int delay : kAnswerDelays) {
-        for (int i = 0; i < settings.lateStarts; ++i) RunLateStart(p, door, empty, delay);
+        for (int i = 0; i < settings.lateStarts && Runs("late"); ++i) RunLateStart(p, door, empty, delay);
       }
-      if (round < settings.linkRounds) {
+      if (round < settings.linkRounds && Runs("link")) {
         for (int rate : kLinkRates) RunSlowLink(p, door, empty, rate);
       }
     }

@@ -904,9 +904,14 @@ void ShowIfDue() {
   // A terminal nearby answers the repeat question within a millisecond of
   // the start: the first frame waits that long for the answers, which
   // make it kilobytes shorter, and no longer.
-  while (term.repeat == RepeatSeen::kAsked && MillisecondsSince(term.askedAt) < 1) {
+  while (term.repeat == RepeatSeen::kAsked) {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long left = 1000000 - ((now.tv_sec - term.askedAt.tv_sec) * 1000000000L + (now.tv_nsec - term.askedAt.tv_nsec));
+    if (left <= 0) break;
+    timespec wait{0, left};
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, 1) <= 0 || !ReadTerminal()) break;
+    if (ppoll(&fd, 1, &wait, nullptr) <= 0 || !ReadTerminal()) break;
   }
   if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || suspendTyped != 0) return;
   if (!term.pacer.MayShow(NowMs())) return;

@@ -52,21 +52,29 @@ Options Driver(int answerDelayMs = 0) {
 }
 
 // Keys that come in one write are all read before anything is drawn: the
-// screen after the last one goes out, not one per key.
+// screen after the last one goes out, not one per key. Each key changes
+// the status row and scrolls the key log, so a frame of many keys costs
+// about what the frame of one does.
 TEST(FramesE2E, KeysInOneWriteGetOneFrame) {
   for (int count : {10, 60, 200}) {
     SCOPED_TRACE(std::to_string(count) + " keys");
     PtyProgram p;
     START_DRIVER(p, Driver());
-    const std::size_t mark = p.Output().size();
+    std::size_t mark = p.Output().size();
+    p.Send("y");
+    ASSERT_TRUE(p.WaitForText("keys=1 last=c121")) << p.ScreenText();
+    ASSERT_TRUE(p.WaitStable());
+    const std::size_t one = p.Output().size() - mark;
+    mark = p.Output().size();
     p.SendBurst(Key::Char('z'), count);
-    const std::string last = "keys=" + std::to_string(count) + " last=c122";
+    const std::string last = "keys=" + std::to_string(count + 1) + " last=c122";
     ASSERT_TRUE(p.WaitForText(last)) << p.ScreenText();
     ASSERT_TRUE(p.WaitStable());
     // A read may end inside the burst: one frame more at most.
     EXPECT_LE(Requests(p, mark), 2u);
-    EXPECT_TRUE(p.HasText(std::to_string(count) + ": c122"));
-    EXPECT_TRUE(p.HasText(std::to_string(count - 3) + ": c122"));
+    EXPECT_LE(p.Output().size() - mark, 2 * one + 16) << "one key's frame: " << one << " bytes";
+    EXPECT_TRUE(p.HasText(std::to_string(count + 1) + ": c122"));
+    EXPECT_TRUE(p.HasText(std::to_string(count - 2) + ": c122"));
   }
 }
 
