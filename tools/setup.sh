@@ -4,7 +4,7 @@
 set -u
 
 rerarize_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
-  libgettextpo-dev gettext locales)
+  libgettextpo-dev gettext locales tmux)
 # Added by tools/package.sh: what cpack needs for the Debian package
 # (dpkg-shlibdeps, file), and man-db, with which CI finds the installed man page.
 rerarize_package_tools=(dpkg-dev file man-db)

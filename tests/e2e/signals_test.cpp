@@ -576,22 +576,49 @@ TEST(SignalsE2E, ResizeDuringALineEditKeepsTheEdit) {
 }
 
 // Shrunk while the main menu shows: the notice stands on a cleared
-// screen, with nothing of the menu or the desktop left on any row.
+// screen, with nothing of the menu or the desktop left on any row; also
+// inside tmux, which keeps what a program leaves of its rows (run there
+// where tmux is installed).
 TEST(SignalsE2E, TheTooSmallNoticeStandsOnAClearedScreen) {
-  PtyProgram p;
-  StartAndCreate(p);
-  p.Resize(70, 20);
-  ASSERT_TRUE(p.WaitForText("(now 70 x 20)")) << p.ScreenText();
-  ASSERT_TRUE(p.WaitStable());
-  std::vector<std::string> shown;
-  for (int row = 1; row <= 20; ++row) {
-    const std::string text = p.RowText(row);
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first != std::string::npos) shown.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                       ("rerarize-tmux-" + std::to_string(getpid()) + ".conf");
+  std::ofstream(config) << "set -g status off\n";
+  const std::string socket = "rerarize-e2e-" + std::to_string(getpid());
+  // The tmux server outlives its client: it goes at the end in any case.
+  struct Cleanup {
+    std::string command;
+    std::filesystem::path config;
+    ~Cleanup() {
+      if (std::system(command.c_str()) != 0) {
+      }
+      std::error_code ec;
+      std::filesystem::remove(config, ec);
+    }
+  } cleanup{"tmux -L " + socket + " kill-server 2>/dev/null", config};
+  for (bool inTmux : {false, true}) {
+    SCOPED_TRACE(inTmux ? "in tmux" : "directly");
+    if (inTmux && access("/usr/bin/tmux", X_OK) != 0) continue;
+    PtyProgram p;
+    Options o;
+    if (inTmux) {
+      o.program = "/usr/bin/tmux";
+      o.args = {"-L", socket, "-f", config.string(), "new-session",
+                "TERM=tmux-256color " + pty::ProgramPath()};
+    }
+    StartAndCreate(p, o);
+    p.Resize(70, 20);
+    ASSERT_TRUE(p.WaitForText("(now 70 x 20)")) << p.ScreenText();
+    ASSERT_TRUE(p.WaitStable());
+    std::vector<std::string> shown;
+    for (int row = 1; row <= 20; ++row) {
+      const std::string text = p.RowText(row);
+      const std::size_t first = text.find_first_not_of(' ');
+      if (first != std::string::npos) shown.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    }
+    const std::vector<std::string> notice = {"RERARIZE needs a terminal of at least 80 x 25 (now 70 x 20).",
+                                             "Please make the window larger."};
+    EXPECT_EQ(shown, notice) << p.ScreenText();
   }
-  const std::vector<std::string> notice = {"RERARIZE needs a terminal of at least 80 x 25 (now 70 x 20).",
-                                           "Please make the window larger."};
-  EXPECT_EQ(shown, notice) << p.ScreenText();
 }
 
 // Started on a terminal one column or one row short: the notice, and keys
