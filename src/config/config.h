@@ -358,6 +358,12 @@ NetAddress GetAddress(Field f);
 void SetAddress(Field f, const NetAddress& a);
 // zone:net/node.point in decimal.
 std::string AddressText(const NetAddress& a);
+// A ColourPair field: the background byte, then the foreground byte.
+struct ColourPair {
+  uint8_t background = 0, foreground = 0;
+};
+ColourPair GetColourPair(Field f);
+void SetColourPair(Field f, const ColourPair& c);
 inline uint8_t* FieldPtr(std::size_t offset) { return ConfigRecord.data() + offset; }
 
 // Constant tables: nine names of 10 characters indexed by bbsType, and the

@@ -50,6 +50,13 @@ void SetAddress(Field f, const NetAddress& a) {
   SetWord(f.offset + 6, a.point);
 }
 
+ColourPair GetColourPair(Field f) { return {GetByte(f.offset), GetByte(f.offset + 1)}; }
+
+void SetColourPair(Field f, const ColourPair& c) {
+  SetByte(f.offset, c.background);
+  SetByte(f.offset + 1, c.foreground);
+}
+
 std::string AddressText(const NetAddress& a) {
   return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
          std::to_string(a.point);

@@ -68,10 +68,10 @@ void RedrawPage(int shown, int first) {
 // The configuration's TEXT colour, the meaning of a colour byte of 0. The
 // masks keep a damaged configuration inside the pickers' grid.
 uint8_t DefaultBackground() {
-  return config::GetByte(config::fields::textColour.offset) & 0x07;
+  return config::GetColourPair(config::fields::textColour).background & 0x07;
 }
 uint8_t DefaultForeground() {
-  return config::GetByte(config::fields::textColour.offset + 1) & 0x0F;
+  return config::GetColourPair(config::fields::textColour).foreground & 0x0F;
 }
 
 void EditText() {

@@ -137,11 +137,11 @@ void CheckValues(Checker& c) {
   for (const config::FieldInfo& f : config::kConfigFields) {
     const bool pair = f.kind == config::Kind::kColourPair;
     if (!pair && f.kind != config::Kind::kColourByte) continue;
-    const uint8_t fg = config::GetByte(f.field.offset + (pair ? 1 : 0));
-    const uint8_t bg = pair ? config::GetByte(f.field.offset) : 0;
-    if (fg > 15 || bg > 7) {
-      c.Warning(std::string(f.name) + ": colour out of range (foreground " + Number(fg) +
-                (pair ? ", background " + Number(bg) : std::string()) + ")");
+    const config::ColourPair colour =
+        pair ? config::GetColourPair(f.field) : config::ColourPair{0, config::GetByte(f.field.offset)};
+    if (colour.foreground > 15 || colour.background > 7) {
+      c.Warning(std::string(f.name) + ": colour out of range (foreground " + Number(colour.foreground) +
+                (pair ? ", background " + Number(colour.background) : std::string()) + ")");
     }
   }
 }

@@ -157,12 +157,11 @@ std::string Value(const FieldInfo& r, Field f, std::string& note) {
     case Kind::kPortAddresses: return List(f, 2);
     case Kind::kPortIrqs: return List(f, 1);
     case Kind::kColourPair: {
-      const uint8_t bg = Byte(f.offset);
-      const uint8_t fg = Byte(f.offset + 1);
-      if (r.loadRepair != 0 && bg == 0) {
+      const config::ColourPair c = config::GetColourPair(f);
+      if (r.loadRepair != 0 && c.background == 0) {
         note = "RERARIZE reads the black background as " + std::string(ColourName(r.loadRepair)) + ".";
       }
-      return ColourText(fg, &bg);
+      return ColourText(c.foreground, &c.background);
     }
     case Kind::kColourByte: {
       const uint8_t fg = Byte(f.offset);
@@ -494,15 +493,20 @@ bool ApplyColour(const FieldInfo& r, Field f, std::string_view value, std::strin
                    : "only a foreground colour can be set for this field";
     return false;
   }
-  const std::size_t fgAt = f.offset + (pair ? 1 : 0);
-  uint8_t fg = 0;
-  uint8_t bg = 0;
-  if (!ParseOneColour(value.substr(0, slash), 15, Byte(fgAt), "foreground", fg, problem)) return false;
-  if (pair && !ParseOneColour(value.substr(slash + 1), 7, Byte(f.offset), "background", bg, problem)) {
+  const config::ColourPair stored = pair ? config::GetColourPair(f) : config::ColourPair{0, Byte(f.offset)};
+  config::ColourPair c;
+  if (!ParseOneColour(value.substr(0, slash), 15, stored.foreground, "foreground", c.foreground, problem)) {
     return false;
   }
-  config::SetByte(fgAt, fg);
-  if (pair) config::SetByte(f.offset, bg);
+  if (pair && !ParseOneColour(value.substr(slash + 1), 7, stored.background, "background", c.background,
+                              problem)) {
+    return false;
+  }
+  if (pair) {
+    config::SetColourPair(f, c);
+  } else {
+    config::SetByte(f.offset, c.foreground);
+  }
   return true;
 }
 

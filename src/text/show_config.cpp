@@ -168,11 +168,10 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
       break;
     }
     case Kind::kColourPair: {
-      const uint8_t bg = config::GetByte(f.offset);
-      const uint8_t fg = config::GetByte(f.offset + 1);
-      std::string value = ColourPairValue(bg, fg);
-      if (r.loadRepair != 0 && bg == 0) {
-        value += ", read by RERARIZE as " + ColourPairValue(r.loadRepair, fg);
+      const config::ColourPair c = config::GetColourPair(f);
+      std::string value = ColourPairValue(c.background, c.foreground);
+      if (r.loadRepair != 0 && c.background == 0) {
+        value += ", read by RERARIZE as " + ColourPairValue(r.loadRepair, c.foreground);
       }
       AddLine(out, name, value);
       break;

@@ -64,6 +64,18 @@ TEST(RecordAccess, LongIsLowWordFirst) {
   EXPECT_EQ(config::GetLong(428), 0x0001FDE8u);
 }
 
+TEST(RecordAccess, ColourPairIsBackgroundThenForeground) {
+  config::FillNewRecord();
+  config::SetColourPair(config::Field{326, 2}, {1, 14});  // STATUSLINE: yellow on blue
+  EXPECT_EQ(config::ConfigRecord[326], 1);
+  EXPECT_EQ(config::ConfigRecord[327], 14);
+  config::ConfigRecord[889] = 3;  // LIGHTBAR
+  config::ConfigRecord[890] = 15;
+  const config::ColourPair c = config::GetColourPair(config::Field{889, 2});
+  EXPECT_EQ(c.background, 3);
+  EXPECT_EQ(c.foreground, 15);
+}
+
 TEST(RecordAccess, StringKeepsTheBytesBehindItsLength) {
   config::FillNewRecord();
   uint8_t* f = config::ConfigRecord.data() + 846;  // sysOpName, max 40
