@@ -406,22 +406,7 @@ std::string ExportLanguage(std::string_view fileName) {
 }
 
 bool WriteLanguageFile(std::string_view dosName, std::string& error) {
-  platform::dos::File& f = readFile;
-  if (f.name != dosName) platform::dos::Assign(f, dosName);
-  std::vector<uint8_t> whole(LanguageRecord.begin(), LanguageRecord.end());
-  whole.insert(whole.end(), bytesBehindRecord.begin(), bytesBehindRecord.end());
-  if (!platform::dos::SaveWhole(f, whole.data(), whole.size())) {
-    if (platform::dos::LastErrorKind() == platform::dos::ErrorKind::kChanged) {
-      error = QuoteText(dosName) +
-              ": not written: changed by someone else since it was read; import again";
-      return false;
-    }
-    std::string why = platform::dos::LastErrorText();
-    error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
-    return false;
-  }
-  platform::dos::Close(f);
-  return true;
+  return WriteRecordFile(readFile, dosName, LanguageRecord, bytesBehindRecord, error);
 }
 
 bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems,

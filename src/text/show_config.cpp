@@ -228,24 +228,7 @@ bool ReadConfigFile(std::string_view dosName, std::string& error) {
 }
 
 bool WriteConfigFile(std::string_view dosName, std::string& error) {
-  platform::dos::File& f = configFile;
-  if (f.name != dosName) platform::dos::Assign(f, dosName);
-  std::vector<uint8_t> whole(config::ConfigRecord.begin(), config::ConfigRecord.end());
-  whole.insert(whole.end(), configBehind.begin(), configBehind.end());
-  // The handle that read the file saves it, so that a file changed since it
-  // was read is not replaced.
-  if (!platform::dos::SaveWhole(f, whole.data(), whole.size())) {
-    if (platform::dos::LastErrorKind() == platform::dos::ErrorKind::kChanged) {
-      error = QuoteText(dosName) +
-              ": not written: changed by someone else since it was read; import again";
-      return false;
-    }
-    std::string why = platform::dos::LastErrorText();
-    error = QuoteText(dosName) + ": not written: " + (why.empty() ? "the save failed" : why);
-    return false;
-  }
-  platform::dos::Close(f);
-  return true;
+  return WriteRecordFile(configFile, dosName, config::ConfigRecord, configBehind, error);
 }
 
 std::string ListConfig() {

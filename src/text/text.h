@@ -10,11 +10,16 @@
 #include <ctime>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "language/language.h"
+
+namespace platform::dos {
+struct File;
+}
 
 namespace text {
 
@@ -61,6 +66,14 @@ int ParseColour(std::string_view token);
 // it names nothing ("drive C: is not mapped; set RERARIZE_DRIVE_C"); empty
 // for any other name.
 std::string UnmappedDrive(std::string_view dosName);
+
+// Writes a record, followed by the bytes that the file held behind it, as
+// the whole new content of the file that the handle read (bound again when
+// it names another file): through the safe save, and only while the file is
+// as the handle read it. False with a message that names the file.
+bool WriteRecordFile(platform::dos::File& file, std::string_view dosName,
+                     std::span<const uint8_t> record, const std::vector<uint8_t>& behind,
+                     std::string& error);
 
 // --- TOLVER.CFG -----------------------------------------------------------------
 // Reads the configuration named by dosName (through the DOS layer) into
