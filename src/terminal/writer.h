@@ -133,8 +133,8 @@ struct WriterState {
   bool alternate = false;  // in the alternate character set (only within an update)
 };
 
-// Fills the table from the terminfo entry in use (after setupterm or
-// newterm) for a terminal of lines x columns.
+// Fills the table from the terminfo entry in use (after setupterm) for a
+// terminal of lines x columns.
 void LoadWriterTerminal(WriterTerminal& terminal, int lines, int columns);
 
 // The bytes that turn `shown` into `want` and, when the cursor is to be

@@ -32,6 +32,8 @@ long long NowMs() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// The harness's own encoder, so that the tests never decode the program's
+// output with the code under test.
 void AppendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
