@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace terminal {
 
@@ -11,24 +12,11 @@ using platform::KeyEvent;
 using platform::ReadUtf8;
 using platform::UnicodeToCp437;
 using platform::Utf8Read;
+// The PC key codes and scan codes; the Esc byte that starts a terminal's
+// sequences is the Esc key's code.
+namespace keys = platform::keys;
 
 namespace {
-
-constexpr uint8_t kEsc = 0x1B;
-
-// PC scan codes of the extended keys a terminal can send.
-constexpr uint8_t kScanAltX = 45;
-constexpr uint8_t kScanAltC = 46;
-constexpr uint8_t kScanHome = 71;
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanPgUp = 73;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanEnd = 79;
-constexpr uint8_t kScanDown = 80;
-constexpr uint8_t kScanPgDn = 81;
-constexpr uint8_t kScanIns = 82;
-constexpr uint8_t kScanDel = 83;
 
 // Longest escape sequence taken as one key; anything longer is garbage.
 constexpr std::size_t kMaxSequence = 32;
@@ -60,14 +48,14 @@ struct LetterKey {
   uint8_t scan;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', kScanUp},   {'B', kScanDown}, {'C', kScanRight}, {'D', kScanLeft},
-    {'H', kScanHome}, {'F', kScanEnd},  {'a', kScanUp},    {'b', kScanDown},
-    {'c', kScanRight}, {'d', kScanLeft},
+    {'A', keys::kUp},    {'B', keys::kDown}, {'C', keys::kRight}, {'D', keys::kLeft},
+    {'H', keys::kHome},  {'F', keys::kEnd},  {'a', keys::kUp},    {'b', keys::kDown},
+    {'c', keys::kRight}, {'d', keys::kLeft},
 };
 
 // CSI n ~ (and rxvt's shifted CSI n $): 1 and 7 Home, 4 and 8 End.
-constexpr uint8_t kTildeKeys[] = {0, kScanHome, kScanIns, kScanDel, kScanEnd,
-                                  kScanPgUp, kScanPgDn, kScanHome, kScanEnd};
+constexpr uint8_t kTildeKeys[] = {0, keys::kHome, keys::kIns, keys::kDel, keys::kEnd,
+                                  keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd};
 
 // Application-keypad keys (SS3 j..y) and their characters.
 constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxyX";
@@ -77,11 +65,11 @@ constexpr std::string_view kKeypadChars = "*+,-./0123456789=";
 bool MetaKey(uint8_t byte, KeyEvent& key) {
   char c = static_cast<char>(byte & 0x7F);
   if (c == 'x' || c == 'X') {
-    key = {true, kScanAltX};
+    key = {true, keys::kAltX};
     return true;
   }
   if (c == 'c' || c == 'C') {
-    key = {true, kScanAltC};
+    key = {true, keys::kAltC};
     return true;
   }
   return false;
@@ -228,12 +216,12 @@ Step TypedCharacter(std::size_t length, char32_t cp) {
 
 Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
   uint8_t b = Byte(s, 0);
-  if (b == kEsc) {
+  if (b == keys::kEsc) {
     if (s.size() < 2) return Incomplete();
     uint8_t c = Byte(s, 1);
     if (c == '[') return DecodeCsi(s);
     if (c == 'O') return DecodeSs3(s);
-    if (c == kEsc) {
+    if (c == keys::kEsc) {
       // ESC ESC [ ... is an Alt-modified key on some terminals; two Esc
       // presses otherwise.
       if (s.size() < 3) return Incomplete();
@@ -282,10 +270,10 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
     Step step = DecodeOne(decoder, rest);
     if (step.kind == StepKind::kIncomplete) {
       if (!flush) break;
-      if (Byte(rest, 0) == kEsc) {
+      if (Byte(rest, 0) == keys::kEsc) {
         // A lone Esc (or the first of two) is the Esc key; the rest of an
         // unfinished sequence is dropped.
-        if (rest.size() == 1 || Byte(rest, 1) == kEsc) {
+        if (rest.size() == 1 || Byte(rest, 1) == keys::kEsc) {
           step = Plain(1, 27);
         } else {
           step = Skip(rest.size());
