@@ -51,7 +51,9 @@ TEST_F(GeneralPage, DrawsFrameLabelsAndValues) {
     const int chars = static_cast<int>(platform::Utf8ToCp437(r.text).size());
     EXPECT_EQ(RowText(r.row, 3, 2 + chars), r.text) << "row " << r.row;
     EXPECT_EQ(AttrAt(17, r.row), 7) << "row " << r.row;
-    if (r.text.size() > 16) EXPECT_EQ(AttrAt(19, r.row), 15) << "row " << r.row;
+    if (r.text.size() > 16) {
+      EXPECT_EQ(AttrAt(19, r.row), 15) << "row " << r.row;
+    }
   }
   EXPECT_EQ(CharAt(19, 12), 26);
   // The bar covers the padded label of item 1 only.
