@@ -1,28 +1,41 @@
-// tolver-text import-lng with an arbitrary text against a valid language
-// file, the whole command as the command line runs it.
+// tolver-text import-lng, import-cfg and import-po with an arbitrary text
+// against a valid file, the whole command as the command line runs it.
 //
-// Input: byte 0 selects the file and the command line: bits 0-1 the file (a
-// new file with the built-in texts; one whose every byte holds data, most
-// lengths and colours out of range; each also longer than a record), bit 2
-// -n, bit 3 the text on standard input instead of a file. The rest is the
-// text.
+// Input: byte 0 selects the command, the file and the command line: bits 4-5
+// the command (0 import-lng, 1 import-cfg, 2 and 3 import-po); bits 0-1 the
+// file (a new one as RERARIZE creates it; one whose every byte behind the
+// signature holds data, for a language file most lengths and colours out of
+// range; each also longer than a record), bit 2 -n, bit 3 the text on
+// standard input instead of a file, bit 6 (import-cfg) no FILE, so that
+// TOLVER.CFG of the current directory is meant. The rest is the text.
 //
 // Checked:
 // - the command ends with 0 or 1, never with a wrong command line;
 // - when it fails, reports no change or only checks (-n), the directory is
 //   byte for byte as it was;
-// - when it writes, the language file keeps its size, its signature, its
-//   reserved blocks and the bytes behind its record, no other file is made,
-//   and the new file exported and imported again changes nothing;
+// - when it writes, the file keeps its size, its signature, the blocks that
+//   no import may change and the bytes behind its record, no other file is
+//   made, the same text imported again changes nothing, and the new file
+//   exported and imported again changes nothing;
 // - no message or output holds a control character or invalid UTF-8, so
 //   nothing from the text can reach the terminal raw;
+// - nothing, libgettextpo included, writes to the process's own standard
+//   output or standard error, and nothing ends the process;
 // - the directory is left clean and no file stays open.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/config.h"
 #include "harness.h"
 #include "text/text.h"
 
@@ -31,27 +44,116 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using fuzz::Fail;
 
-constexpr const char* kName = "TOLVER01.LNG";
 constexpr const char* kTextName = "import.txt";
-constexpr std::size_t kRecord = 6000;
 constexpr std::size_t kTail = 37;
 
-// What no import may change: the signature and the two reserved blocks.
 struct Range {
   std::size_t from, to;  // inclusive
 };
-constexpr Range kKeptRanges[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
+// What no import may change: the signature and, in a language file, the two
+// reserved blocks.
+constexpr Range kLanguageKept[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
+constexpr Range kConfigKept[] = {{0, 5}};
+
+struct Mode {
+  const char* import;
+  const char* exportCommand;
+  const char* file;
+  std::size_t record;
+  std::span<const Range> kept;
+};
+const Mode kModes[] = {
+    {"import-lng", "export-lng", "TOLVER01.LNG", 6000, kLanguageKept},
+    {"import-cfg", "export-cfg", "TOLVER.CFG", config::kConfigSize, kConfigKept},
+    {"import-po", "export-po", "TOLVER01.LNG", 6000, kLanguageKept},
+    {"import-po", "export-po", "TOLVER01.LNG", 6000, kLanguageKept},
+};
+
+// Standard output and standard error of the process, moved to a file while
+// a command runs: the command writes only to the streams it is given, so
+// whatever arrives there came from elsewhere (a library reporting on its
+// own). The file is in TMPDIR and named by the process, so that the report
+// of a crash during a command stays in it; a clean exit removes it.
+class StdioTrap {
+ public:
+  // Never destroyed: the handler at exit uses it.
+  static StdioTrap& Get() {
+    static StdioTrap* trap = new StdioTrap;
+    return *trap;
+  }
+
+  void Arm() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail("cannot empty " + path_);
+    ::dup2(fd_, 1);
+    ::dup2(fd_, 2);
+    armed_ = true;
+  }
+
+  // What arrived since Arm.
+  std::string Disarm() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Restore();
+    struct stat st {};
+    std::string got;
+    if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
+      got.resize(static_cast<std::size_t>(st.st_size));
+      const ssize_t n = ::pread(fd_, got.data(), got.size(), 0);
+      got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    return got;
+  }
+
+ private:
+  StdioTrap() {
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fuzz_import-stdio." +
+            std::to_string(::getpid());
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    out_ = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    err_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0 || out_ < 0 || err_ < 0) Fail("cannot set up " + path_);
+    // Registered after libFuzzer's own handler, so it runs first: the report
+    // that the target exited reaches the log.
+    std::atexit([] { Get().AtExit(); });
+  }
+
+  void Restore() {
+    ::dup2(out_, 1);
+    ::dup2(err_, 2);
+    armed_ = false;
+  }
+
+  void AtExit() {
+    if (!armed_) {
+      ::unlink(path_.c_str());
+      return;
+    }
+    Restore();
+    std::fprintf(stderr, "\n*** fuzz check failed: the process exited inside a command; what it "
+                         "wrote is in %s\n", path_.c_str());
+  }
+
+  std::string path_;
+  int fd_ = -1, out_ = -1, err_ = -1;
+  bool armed_ = false;
+};
 
 struct Run {
   int status = -1;
   std::string out, err;
 };
 
-Run Import(const std::vector<std::string>& args, const std::string& input) {
+Run Command(const std::vector<std::string>& args, const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out, err;
   Run r;
+  StdioTrap::Get().Arm();
   r.status = text::RunTextCommand(args, in, out, err);
+  const std::string stray = StdioTrap::Get().Disarm();
+  if (!stray.empty()) Fail(args[0] + " wrote to the standard streams of the process: " + stray);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -98,69 +200,77 @@ void CheckShown(const std::string& s, const std::string& what) {
   }
 }
 
+bool NoChanges(const Run& r) { return r.status == text::kExitOk && r.out.find(": no changes") != std::string::npos; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const Bytes files[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile(),
-                                WithTail(fuzz::NewLanguageFile()), WithTail(fuzz::BusyLanguageFile())};
-  static const bool once = (fuzz::ClearDriveMap(), true);
+  static const Bytes languageFiles[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile(),
+                                        WithTail(fuzz::NewLanguageFile()),
+                                        WithTail(fuzz::BusyLanguageFile())};
+  static const Bytes configFiles[] = {fuzz::NewConfigFile(), fuzz::BusyConfigFile(),
+                                      WithTail(fuzz::NewConfigFile()), WithTail(fuzz::BusyConfigFile())};
+  static const bool once = (fuzz::ClearDriveMap(), StdioTrap::Get(), true);
   (void)once;
   if (size < 1) return 0;
-  const Bytes& file = files[data[0] & 3];
+  const Mode& mode = kModes[data[0] >> 4 & 3];
+  const bool isConfig = mode.kept.data() == kConfigKept;
+  const Bytes& file = (isConfig ? configFiles : languageFiles)[data[0] & 3];
   const bool dryRun = (data[0] & 4) != 0;
   const bool onStdin = (data[0] & 8) != 0;
+  const bool defaultFile = isConfig && (data[0] & 0x40) != 0;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string command = mode.import;
 
   fuzz::Iteration it;
-  it.dir().Write(kName, file);
+  it.dir().Write(mode.file, file);
   if (!onStdin) it.dir().Write(kTextName, Bytes(text.begin(), text.end()));
   const fuzz::Snapshot before = fuzz::TakeSnapshot(it.dir().path());
 
-  std::vector<std::string> args = {"import-lng"};
+  std::vector<std::string> args = {command};
   if (dryRun) args.push_back("-n");
   args.push_back(onStdin ? "-" : kTextName);
-  args.push_back(kName);
-  const Run r = Import(args, onStdin ? text : std::string());
+  if (!defaultFile) args.push_back(mode.file);
+  const Run r = Command(args, onStdin ? text : std::string());
   CheckShown(r.out, "the output");
   CheckShown(r.err, "a message");
   if (r.status != text::kExitOk && r.status != text::kExitFailure) {
-    Fail("import-lng ended with " + std::to_string(r.status) + ": " + r.err);
+    Fail(command + " ended with " + std::to_string(r.status) + ": " + r.err);
   }
-  const bool unchanged = r.status != text::kExitOk || dryRun ||
-                         r.out.find(": no changes") != std::string::npos;
-  if (unchanged) {
+  if (r.status != text::kExitOk || dryRun || NoChanges(r)) {
     fuzz::ExpectSameDirectory(before, fuzz::TakeSnapshot(it.dir().path()),
                               r.status != text::kExitOk ? "after a refused import" : "after " + r.out);
     return 0;
   }
-  if (r.out.find(" changed") == std::string::npos) Fail("import-lng wrote, saying: " + r.out);
+  if (r.out.find(" changed") == std::string::npos) Fail(command + " wrote, saying: " + r.out);
 
-  // Written: only the language file differs, and it differs only where a
-  // text may.
+  // Written: only the file differs, and it differs only where a value may.
   fuzz::Snapshot after = fuzz::TakeSnapshot(it.dir().path());
-  const Bytes written = after[kName].bytes;
+  const Bytes written = after[mode.file].bytes;
   if (written.size() != file.size()) {
-    Fail("the language file has " + std::to_string(written.size()) + " bytes after the import, " +
+    Fail(std::string(mode.file) + " has " + std::to_string(written.size()) + " bytes after the import, " +
          std::to_string(file.size()) + " before");
   }
-  for (const Range& k : kKeptRanges) {
+  for (const Range& k : mode.kept) {
     for (std::size_t i = k.from; i <= k.to; ++i) {
       if (written[i] != file[i]) Fail("byte " + std::to_string(i) + " of a kept range changed");
     }
   }
-  for (std::size_t i = kRecord; i < file.size(); ++i) {
+  for (std::size_t i = mode.record; i < file.size(); ++i) {
     if (written[i] != file[i]) Fail("byte " + std::to_string(i) + " behind the record changed");
   }
-  after[kName] = before.at(kName);
-  fuzz::ExpectSameDirectory(before, after, "besides the language file, after the import");
+  after[mode.file] = before.at(mode.file);
+  fuzz::ExpectSameDirectory(before, after, "besides " + std::string(mode.file) + ", after the import");
+
+  // Every value of the text is in the file now.
+  const Run same = Command({command, onStdin ? "-" : kTextName, mode.file}, onStdin ? text : std::string());
+  if (!NoChanges(same)) Fail("the same text imported again changes the file: " + same.out + same.err);
 
   // The new file as text, read back into it: nothing changes.
-  const Run exported = Import({"export-lng", kName, "again.txt"}, "");
+  const Run exported = Command({mode.exportCommand, mode.file, "again.txt"}, "");
   if (exported.status != text::kExitOk) Fail("the imported file does not export: " + exported.err);
-  const Run again = Import({"import-lng", "again.txt", kName}, "");
-  if (again.status != text::kExitOk || again.out.find(": no changes") == std::string::npos) {
-    Fail("the export of the imported file changes it: " + again.out + again.err);
-  }
-  if (it.dir().Read(kName) != written) Fail("importing the export rewrote the file");
+  const Run again = Command({command, "again.txt", mode.file}, "");
+  if (!NoChanges(again)) Fail("the export of the imported file changes it: " + again.out + again.err);
+  if (it.dir().Read(mode.file) != written) Fail("importing the export rewrote the file");
   return 0;
 }

@@ -10,8 +10,13 @@
 #include <fstream>
 #include <utility>
 
+#include "config/config.h"
 #include "language/language.h"
 #include "platform/pc.h"
+
+// libgettextpo (gettext 0.21) keeps a few small strings of every PO file it
+// reads or writes and never frees them (as tools/sanitizer_defaults.cpp says).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
 
 namespace fuzz {
 
@@ -40,6 +45,21 @@ std::vector<uint8_t> NewLanguageFile() {
 std::vector<uint8_t> BusyLanguageFile() {
   std::vector<uint8_t> file = NewLanguageFile();
   uint32_t x = 2024;
+  for (std::size_t i = 6; i < file.size(); ++i) {
+    x = x * 1103515245u + 12345u;
+    file[i] = static_cast<uint8_t>(x >> 16);
+  }
+  return file;
+}
+
+std::vector<uint8_t> NewConfigFile() {
+  config::FillNewRecord();
+  return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
+}
+
+std::vector<uint8_t> BusyConfigFile() {
+  std::vector<uint8_t> file = NewConfigFile();
+  uint32_t x = 4000;
   for (std::size_t i = 6; i < file.size(); ++i) {
     x = x * 1103515245u + 12345u;
     file[i] = static_cast<uint8_t>(x >> 16);

@@ -28,6 +28,10 @@ std::vector<uint8_t> NewLanguageFile();
 // A valid language file with data in every byte behind its signature: most
 // lengths, hot-keys and colour words out of range.
 std::vector<uint8_t> BusyLanguageFile();
+// A new configuration as RERARIZE creates it.
+std::vector<uint8_t> NewConfigFile();
+// A configuration with its signature and data in every byte behind it.
+std::vector<uint8_t> BusyConfigFile();
 
 // Open file descriptors of the process.
 int OpenDescriptors();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,97 @@ std::string WithText(std::string exported, int n, const std::string& value) {
   return exported.replace(at + 1, end - at - 1, "text = \"" + value + "\"");
 }
 
-// Byte 0 selects the file and the command line (see fuzz_import.cpp).
+// What a tolver-text command writes to its standard output.
+std::string Output(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  if (text::RunTextCommand(args, in, out, err) != text::kExitOk) {
+    std::fprintf(stderr, "%s\n", err.str().c_str());
+  }
+  return out.str();
+}
+
+// The line that starts with key replaced by line (after the first place
+// after from).
+std::string WithLine(std::string text, const std::string& key, const std::string& line,
+                     const std::string& from = "") {
+  const std::size_t at = text.find("\n" + key, from.empty() ? 0 : text.find(from));
+  if (at == std::string::npos) return text;
+  const std::size_t end = text.find('\n', at + 1);
+  return text.replace(at + 1, end - at - 1, line);
+}
+
+// import-cfg: byte 0 is 0x10 with the bits of the file and the command line.
+void ConfigImportSeeds(const std::filesystem::path& dir) {
+  const Bytes files[] = {fuzz::NewConfigFile(), fuzz::BusyConfigFile()};
+  for (uint8_t f = 0; f < 2; ++f) {
+    support::TempDir tmp;
+    tmp.Write("TOLVER.CFG", files[f]);
+    const std::string exported = Output({"export-cfg", "TOLVER.CFG"});
+    const std::string name = f == 0 ? "cfg-new" : "cfg-busy";
+    const uint8_t cfg = static_cast<uint8_t>(0x10 | f);
+    Save(dir, name + "-as-exported", Bytes{cfg} + Text(exported));
+    std::string edited = WithLine(exported, "sysop name", "sysop name = \"Jo Doe\"");
+    edited = WithLine(edited, "allow tagging", "allow tagging = no");
+    edited = WithLine(edited, "gate address", "gate address = 2:240/1.5");
+    edited = WithLine(edited, "text colour", "text colour = white/blue");
+    edited = WithLine(edited, "max message length", "max message length = 65000");
+    edited = WithLine(edited, "system path", "system path = \"c:\\\\tolver\\\\\" + 00 41");
+    edited = WithLine(edited, "hot key", "hot key = \"q\"", "[protocol 3]");
+    edited.insert(edited.find("\n[protocol 1]"), "\nreserved 6 = 01 02 03 FF");
+    Save(dir, name + "-edited", Bytes{cfg} + Text(edited));
+    Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(cfg | 2 | 4)} + Text(edited));
+    Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(cfg | 2 | 8)} + Text(edited));
+    Save(dir, name + "-edited-default", Bytes{static_cast<uint8_t>(cfg | 0x40)} + Text(edited));
+    std::string broken = WithLine(exported, "sysop name", "sysop name = \"" + std::string(60, 'x') + "\"");
+    broken = WithLine(broken, "email area", "email area = 70000");
+    broken = WithLine(broken, "gate address", "gate address = 2:240");
+    broken = WithLine(broken, "bbs program", "bbs program = \"\xff\x1b]0;title\x07\"");
+    broken += "allow tagging = maybe\nallow tagging = no\n[protocol 11]\nno such field = 1\nwhat\n";
+    Save(dir, name + "-broken", Bytes{cfg} + Text(broken));
+  }
+  Save(dir, "cfg-one-line", Bytes{0x18} + Text("sysop name = \"Jo Doe\"\n"));
+  Save(dir, "cfg-small", Bytes{0x10} + Text("# a few\r\nformat = 1\nquote string = \"\\xDB> \"\n"
+                                           "com port irqs = 4, 3, 5, 7\n[protocol 2]\nbatch = yes\n"));
+}
+
+// import-po: byte 0 is 0x20 with the bits of the file and the command line.
+void PoImportSeeds(const std::filesystem::path& dir) {
+  const Bytes files[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile()};
+  for (uint8_t f = 0; f < 2; ++f) {
+    support::TempDir tmp;
+    tmp.Write("TOLVER01.LNG", files[f]);
+    const std::string exported = Output({"export-po", "TOLVER01.LNG"});
+    const std::string name = f == 0 ? "po-new" : "po-busy";
+    const uint8_t po = static_cast<uint8_t>(0x20 | f);
+    Save(dir, name + "-as-exported", Bytes{po} + Text(exported));
+    std::string edited = WithLine(exported, "msgstr", "msgstr \"[^S^]chreib\"", "\"entry 1\"");
+    edited = WithLine(edited, "msgstr", "msgstr \"S\"", "\"entry 2\"");
+    edited = WithLine(edited, "msgstr", "msgstr \"\"", "\"entry 3\"");
+    edited = WithLine(edited, "msgstr", "msgstr \"Gr\xc3\xbc\xc3\x9f \\\\xDB\"\n\"zwei\"", "\"entry 5\"");
+    edited = WithLine(edited, "#, max-length:12", "#, fuzzy, max-length:12", "\"entry 5\"");
+    edited = WithLine(edited, "\"X-Tolver-Description", "\"X-Tolver-Description: \\\"Deutsch\\\"\\n\"");
+    edited = WithLine(edited, "\"Language:", "\"Language: de\\n\"");
+    Save(dir, name + "-edited", Bytes{po} + Text(edited));
+    Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(po | 2 | 4)} + Text(edited));
+    Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(po | 2 | 8)} + Text(edited));
+    std::string broken = WithLine(exported, "msgstr", "msgstr \"" + std::string(90, 'x') + "\"", "\"entry 7\"");
+    broken = WithLine(broken, "msgstr", "msgstr \"\xff\x1b]0;title\x07\"", "\"entry 8\"");
+    broken += "\nmsgctxt \"entry 168\"\nmsgid \"a\"\nmsgstr \"b\"\n"
+              "\nmsgctxt \"entry 9\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n"
+              "\ndomain \"other\"\nmsgid \"c\"\nmsgstr \"d\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\nwhat\n";
+    Save(dir, name + "-broken", Bytes{po} + Text(broken));
+  }
+  Save(dir, "po-small", Bytes{0x28} + Text("\xef\xbb\xbfmsgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                                          "charset=UTF-8\\n\"\n\nmsgctxt \"entry 42\"\nmsgid \"x\"\n"
+                                          "msgstr \"Hallo \\\\xDB\"\n"));
+  Save(dir, "po-latin1", Bytes{0x20} + Text("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                                           "charset=ISO-8859-1\\n\"\n\nmsgctxt \"entry 5\"\n"
+                                           "msgid \"x\"\nmsgstr \"B\xe4r\"\n"));
+}
+
+// Byte 0 selects the command, the file and the command line (see
+// fuzz_import.cpp).
 void ImportSeeds(const std::filesystem::path& dir) {
   support::ScriptedBackend b;
   support::Install(b);
@@ -144,6 +235,8 @@ void ImportSeeds(const std::filesystem::path& dir) {
                                      "[entry 42] max=60 colour=light-red/blue\ntext = \"Hallo \\xDB\"\n"
                                      "[entry 78] hot-key\ntext = \"*\"\n"));
   Save(dir, "no-format", Bytes{8} + Text("[entry 1]\ntext = \"x\"\n"));
+  ConfigImportSeeds(dir);
+  PoImportSeeds(dir);
 }
 
 // Drawing steps (see fuzz_writer.cpp): 0 show, 1 box, 2 text, 3 rows moved,
