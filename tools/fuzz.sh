@@ -45,13 +45,14 @@ CC=clang CXX=clang++ cmake -S "$REPO" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # The largest input each target reads: a record, a mode byte or three, and
-# some keys behind it; a whole export of a language file; drawing steps.
+# some keys behind it; a whole export of a language file (PO included) or of
+# a configuration; drawing steps.
 max_len() {
   case $1 in
     config) echo 4400 ;;
     language) echo 6400 ;;
     listing) echo 4096 ;;
-    import) echo 32768 ;;
+    import) echo 49152 ;;
     writer) echo 1024 ;;
     *) echo 512 ;;
   esac
@@ -99,6 +100,12 @@ for t in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { if (NR) print n }')
   summary+=("$(printf '%-9s %12s executions in %s s x %s, corpus %s inputs, exit %s' \
     "$t" "${runs:-?}" "$seconds" "$jobs" "$(ls "$corpus" | wc -l)" "$status")")
+  # What reached the standard streams while the import target had them
+  # moved (a crash inside a command reports there).
+  for f in "$TMPDIR/fuzz_$t"-stdio.*; do
+    [ -s "$f" ] && { echo "--- written to the standard streams during a command ($f):"; cat "$f"; } >>"$log"
+    rm -f "$f"
+  done
   if [ "$status" -ne 0 ] || grep -q -E '^(==[0-9]+==ERROR|SUMMARY: |\*\*\* fuzz check failed)' "$log"; then
     echo "!! $t: finding, see $log and $artifacts" >&2
     grep -m1 -A12 -E '^(==[0-9]+==ERROR|\*\*\* fuzz check failed|.*runtime error)' "$log" >&2 || tail -n 20 "$log" >&2
