@@ -26,9 +26,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -200,6 +203,52 @@ void CheckShown(const std::string& s, const std::string& what) {
   }
 }
 
+// The lines of a configuration text by field: "SLOT:NAME" (slot 0 before
+// the first [protocol N] line; the name without case, blanks, hyphens and
+// underscores, every reserved row of a slot as "reserved") to the values
+// given, for comparing two exports and for the fields a text names.
+std::map<std::string, std::string> ConfigLines(std::string_view text) {
+  std::map<std::string, std::string> lines;
+  std::string slot = "0";
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      slot.clear();
+      for (char c : line) {
+        if (c >= '0' && c <= '9') slot.push_back(c);
+      }
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string name;
+    for (char c : line.substr(0, eq)) {
+      if (c != ' ' && c != '\t' && c != '-' && c != '_') name.push_back(static_cast<char>(std::tolower(c)));
+    }
+    if (name.rfind("reserved", 0) == 0) name = "reserved";
+    lines[slot + ":" + name] += std::string(line.substr(eq)) + "\n";
+  }
+  return lines;
+}
+
+// Fails unless every field whose value differs between the two exports is
+// one that the text gives.
+void ExpectOnlyNamedFields(const std::string& before, const std::string& after, const std::string& text) {
+  const auto was = ConfigLines(before), now = ConfigLines(after), named = ConfigLines(text);
+  for (const auto* side : {&was, &now}) {
+    for (const auto& [key, value] : *side) {
+      const auto a = was.find(key), b = now.find(key);
+      const bool same = a != was.end() && b != now.end() && a->second == b->second;
+      if (!same && named.count(key) == 0) Fail("the import changed " + key + ", which the text does not give");
+    }
+  }
+}
+
 bool NoChanges(const Run& r) { return r.status == text::kExitOk && r.out.find(": no changes") != std::string::npos; }
 
 }  // namespace
@@ -269,6 +318,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The new file as text, read back into it: nothing changes.
   const Run exported = Command({mode.exportCommand, mode.file, "again.txt"}, "");
   if (exported.status != text::kExitOk) Fail("the imported file does not export: " + exported.err);
+  if (isConfig) {
+    const Bytes now = it.dir().Read("again.txt");
+    it.dir().Write(mode.file, file);
+    const Run old = Command({mode.exportCommand, mode.file, "before.txt"}, "");
+    const Bytes was = it.dir().Read("before.txt");
+    it.dir().Write(mode.file, written);
+    if (old.status != text::kExitOk) Fail("the file does not export: " + old.err);
+    ExpectOnlyNamedFields(std::string(was.begin(), was.end()), std::string(now.begin(), now.end()), text);
+  }
   const Run again = Command({command, "again.txt", mode.file}, "");
   if (!NoChanges(again)) Fail("the export of the imported file changes it: " + again.out + again.err);
   if (it.dir().Read(mode.file) != written) Fail("importing the export rewrote the file");
