@@ -15,8 +15,9 @@
 //   byte for byte as it was;
 // - when it writes, the file keeps its size, its signature, the blocks that
 //   no import may change and the bytes behind its record, no other file is
-//   made, the same text imported again changes nothing, and the new file
-//   exported and imported again changes nothing;
+//   made, only the fields or entries that the text gives differ in the
+//   exports before and after, the same text imported again changes nothing,
+//   and the new file exported and imported again changes nothing;
 // - no message or output holds a control character or invalid UTF-8, so
 //   nothing from the text can reach the terminal raw;
 // - nothing, libgettextpo included, writes to the process's own standard
@@ -32,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -236,15 +239,63 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
   return lines;
 }
 
-// Fails unless every field whose value differs between the two exports is
-// one that the text gives.
-void ExpectOnlyNamedFields(const std::string& before, const std::string& after, const std::string& text) {
-  const auto was = ConfigLines(before), now = ConfigLines(after), named = ConfigLines(text);
+// The sections of a language file's export: "head" (the lines before the
+// first entry) and "entry N", each to its lines but the comments.
+std::map<std::string, std::string> LanguageSections(std::string_view text) {
+  std::map<std::string, std::string> sections;
+  std::string section = "head";
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("[entry ", 0) == 0) section = "entry " + std::to_string(std::atoi(line.data() + 7));
+    sections[section] += std::string(line) + "\n";
+  }
+  return sections;
+}
+
+// The sections that a text for import-lng (entry lines "[entry N]") or
+// import-po (msgctxt "entry N") gives, "head" for any mention of a
+// description; nothing when it names an entry in a form not read here, for
+// then it may mean any.
+std::optional<std::set<std::string>> NamedSections(std::string_view text, bool po) {
+  std::set<std::string> named;
+  std::string lower;
+  for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (lower.find("description") != std::string::npos) named.insert("head");
+  const std::string_view head = po ? "msgctxt" : "[";
+  const std::string_view entry = po ? "msgctxt \"entry " : "[entry ";
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\xEF' ||
+                             line.front() == '\xBB' || line.front() == '\xBF')) {
+      line.remove_prefix(1);
+    }
+    if (line.rfind(head, 0) != 0) continue;
+    if (line.rfind(entry, 0) != 0) return std::nullopt;
+    std::size_t i = entry.size(), digits = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) ++i, ++digits;
+    const char close = po ? '"' : ']';
+    if (digits == 0 || i >= line.size() || line[i] != close) return std::nullopt;
+    named.insert("entry " + std::to_string(std::atoi(std::string(line.substr(entry.size(), digits)).c_str())));
+  }
+  return named;
+}
+
+// Fails unless every part whose lines differ between the two exports is one
+// that the text gives.
+void ExpectOnlyNamed(const std::map<std::string, std::string>& was,
+                     const std::map<std::string, std::string>& now, const std::set<std::string>& named) {
   for (const auto* side : {&was, &now}) {
-    for (const auto& [key, value] : *side) {
-      const auto a = was.find(key), b = now.find(key);
+    for (const auto& part : *side) {
+      const auto a = was.find(part.first), b = now.find(part.first);
       const bool same = a != was.end() && b != now.end() && a->second == b->second;
-      if (!same && named.count(key) == 0) Fail("the import changed " + key + ", which the text does not give");
+      if (!same && named.count(part.first) == 0) {
+        Fail("the import changed " + part.first + ", which the text does not give");
+      }
     }
   }
 }
@@ -318,15 +369,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The new file as text, read back into it: nothing changes.
   const Run exported = Command({mode.exportCommand, mode.file, "again.txt"}, "");
   if (exported.status != text::kExitOk) Fail("the imported file does not export: " + exported.err);
-  if (isConfig) {
-    const Bytes now = it.dir().Read("again.txt");
-    it.dir().Write(mode.file, file);
-    const Run old = Command({mode.exportCommand, mode.file, "before.txt"}, "");
-    const Bytes was = it.dir().Read("before.txt");
-    it.dir().Write(mode.file, written);
-    if (old.status != text::kExitOk) Fail("the file does not export: " + old.err);
-    ExpectOnlyNamedFields(std::string(was.begin(), was.end()), std::string(now.begin(), now.end()), text);
+  // It changed only what the text gives: the exports of the file before and
+  // after compared.
+  const char* exportCommand = isConfig ? "export-cfg" : "export-lng";
+  const Run newText = Command({exportCommand, mode.file, "after.txt"}, "");
+  it.dir().Write(mode.file, file);
+  const Run oldText = Command({exportCommand, mode.file, "before.txt"}, "");
+  it.dir().Write(mode.file, written);
+  if (newText.status != text::kExitOk || oldText.status != text::kExitOk) {
+    Fail("the file does not export: " + oldText.err + newText.err);
   }
+  const Bytes was = it.dir().Read("before.txt"), now = it.dir().Read("after.txt");
+  const std::string_view wasText(reinterpret_cast<const char*>(was.data()), was.size());
+  const std::string_view nowText(reinterpret_cast<const char*>(now.data()), now.size());
+  if (isConfig) {
+    std::set<std::string> named;
+    for (const auto& line : ConfigLines(text)) named.insert(line.first);
+    ExpectOnlyNamed(ConfigLines(wasText), ConfigLines(nowText), named);
+  } else if (const auto named = NamedSections(text, mode.exportCommand == std::string_view("export-po"))) {
+    ExpectOnlyNamed(LanguageSections(wasText), LanguageSections(nowText), *named);
+  }
+
   const Run again = Command({command, "again.txt", mode.file}, "");
   if (!NoChanges(again)) Fail("the export of the imported file changes it: " + again.out + again.err);
   if (it.dir().Read(mode.file) != written) Fail("importing the export rewrote the file");
