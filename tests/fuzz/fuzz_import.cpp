@@ -239,6 +239,13 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
   return lines;
 }
 
+// The number that s begins with (at most six digits).
+long LeadingNumber(std::string_view s) {
+  long n = 0;
+  for (std::size_t i = 0; i < s.size() && i < 6 && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + (s[i] - '0');
+  return n;
+}
+
 // The sections of a language file's export: "head" (the lines before the
 // first entry) and "entry N", each to its lines but the comments.
 std::map<std::string, std::string> LanguageSections(std::string_view text) {
@@ -249,7 +256,7 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("[entry ", 0) == 0) section = "entry " + std::to_string(std::atoi(line.data() + 7));
+    if (line.rfind("[entry ", 0) == 0) section = "entry " + std::to_string(LeadingNumber(line.substr(7)));
     sections[section] += std::string(line) + "\n";
   }
   return sections;
@@ -280,7 +287,7 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) ++i, ++digits;
     const char close = po ? '"' : ']';
     if (digits == 0 || i >= line.size() || line[i] != close) return std::nullopt;
-    named.insert("entry " + std::to_string(std::atoi(std::string(line.substr(entry.size(), digits)).c_str())));
+    named.insert("entry " + std::to_string(LeadingNumber(line.substr(entry.size()))));
   }
   return named;
 }
