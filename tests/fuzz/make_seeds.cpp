@@ -220,8 +220,8 @@ void ImportSeeds(const std::filesystem::path& dir) {
     std::string edited = WithText(exported, 1, "\\x4Eeu ^W^\\\\\\\"");
     edited = WithText(edited, 2, "w");
     edited = WithText(edited, 16, "Schreiben, Lesen, Suchen \xc3\xa4\xe2\x95\x90 ^X^ \\xFF");
-    const std::size_t head = edited.find("[entry 41]");
-    edited.replace(edited.find('\n', head), 0, " colour=yellow");
+    const std::size_t colour = edited.find(" colour=", edited.find("[entry 41]"));
+    edited.replace(colour, edited.find('\n', colour) - colour, " colour=yellow");
     edited.replace(edited.find("description = "), 0, "# a comment\r\n");
     Save(dir, name + "-edited", Bytes{f} + Text(edited));
     Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(f | 2 | 4)} + Text(edited));
