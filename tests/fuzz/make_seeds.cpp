@@ -5,6 +5,7 @@
 // language files, edited and broken; screens as the program draws them.
 // The corpus in the tree was made with it:
 //   build/fuzz/fuzz_seeds tests/fuzz
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,9 @@ void PoImportSeeds(const std::filesystem::path& dir) {
   for (uint8_t f = 0; f < 2; ++f) {
     support::TempDir tmp;
     tmp.Write("TOLVER01.LNG", files[f]);
+    // A fixed revision date (the file's time), so that the seeds stay the same.
+    std::filesystem::last_write_time(
+        "TOLVER01.LNG", std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1767225600))));
     const std::string exported = Output({"export-po", "TOLVER01.LNG"});
     const std::string name = f == 0 ? "po-new" : "po-busy";
     const uint8_t po = static_cast<uint8_t>(0x20 | f);
