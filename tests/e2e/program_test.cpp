@@ -439,21 +439,26 @@ TEST(ProgramE2E, WithoutATerminalItRefusesToRun) {
 }  // namespace
 
 // Whether the terminal repeats a multibyte glyph is asked once, with two
-// cursor-position reports; libvterm does repeat it, so the desktop's shade
-// goes out as one glyph and a repeat. A terminal type without a repeat is
-// not asked.
+// cursor-position reports; libvterm does repeat it, so once the answers are
+// in, shade that comes back (under a closed window) goes out as one glyph and
+// a repeat. The first screen does not wait for the answers, so it may or may
+// not use repeats. A terminal type without a repeat is not asked.
 TEST(ProgramE2E, RepeatOfMultibyteGlyphsOnlyWhereTheTerminalDoesIt) {
   const std::regex shadeRepeat("\xE2\x96\x92\x1b\\[[0-9]+b");
   {
     PtyProgram p;
     StartAndCreate(p);
+    p.Send("1");
+    ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+    const std::size_t opened = p.Output().size();
+    ASSERT_TRUE(pty::EscUntilGone(p, "GENERAL CONFIG")) << p.Error();
     const std::string& out = p.Output();
     std::size_t first = out.find("\x1b[6n");
     ASSERT_NE(first, std::string::npos);
     std::size_t second = out.find("\x1b[6n", first + 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(out.find("\x1b[6n", second + 1), std::string::npos) << "asked once";
-    EXPECT_TRUE(std::regex_search(out.substr(second), shadeRepeat));
+    EXPECT_TRUE(std::regex_search(out.substr(opened), shadeRepeat));
     EXPECT_EQ(TextAt(p, 1, 1, 3), "▒▒▒");
     ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   }
