@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -324,6 +325,9 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
 #ifdef RERARIZE_ASAN
   GTEST_SKIP() << "the sanitizer's allocator does not go through malloc";
 #endif
+  if (std::getenv("RERARIZE_E2E_MEMCHECK") != nullptr) {
+    GTEST_SKIP() << "memcheck's operator new does not go through malloc";
+  }
   NoCoreDumps();
   PtyProgram p;
   Options o;
