@@ -9,33 +9,17 @@
 #include <filesystem>
 #include <string>
 
+#include "driver_session.h"
 #include "support/pty/pty_program.h"
 
 namespace {
 
 using pty::Options;
 using pty::PtyProgram;
-
-std::string DriverPath() { return pty::BuiltProgram("terminal_driver"); }
-
-Options DriverOptions(const std::string& term, const std::string& lang) {
-  Options o;
-  o.program = DriverPath();
-  o.term = term;
-  o.env.push_back({"LANG", lang});
-  return o;
-}
-
-#define START_DRIVER(p, options)                                              \
-  do {                                                                        \
-    if (access(DriverPath().c_str(), X_OK) != 0)                              \
-      GTEST_SKIP() << "build terminal_driver first: " << DriverPath();        \
-    ASSERT_TRUE((p).Start(options)) << (p).Error();                           \
-    ASSERT_TRUE((p).WaitForText("keys=0 last=-")) << (p).ScreenText();        \
-  } while (0)
-
-std::string GlyphOf(const PtyProgram& p, int c) { return p.Cell(c % 64 + 1, c / 64 + 17).glyph; }
-pty::CellInfo AttrCell(const PtyProgram& p, int a) { return p.Cell(a % 16 + 1, a / 16 + 1); }
+using driver::AttrCell;
+using driver::DriverOptions;
+using driver::DriverPath;
+using driver::GlyphOf;
 
 bool HasHighByte(const std::string& bytes) {
   for (unsigned char b : bytes) {

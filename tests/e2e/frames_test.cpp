@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "driver_session.h"
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
@@ -20,8 +21,6 @@ using pty::Options;
 using pty::PtyProgram;
 
 constexpr std::string_view kStatusRequest = "\x1b[5n";
-
-std::string DriverPath() { return pty::BuiltProgram("terminal_driver"); }
 
 std::size_t Requests(const PtyProgram& p, std::size_t from = 0) {
   std::size_t n = 0;
@@ -34,19 +33,15 @@ std::size_t Requests(const PtyProgram& p, std::size_t from = 0) {
 
 // The driver's first screen, with every answer to the start's questions
 // read by it.
-#define START_DRIVER(p, options)                                                     \
-  do {                                                                               \
-    if (access(DriverPath().c_str(), X_OK) != 0)                                     \
-      GTEST_SKIP() << "build terminal_driver first: " << DriverPath();               \
-    ASSERT_TRUE((p).Start(options)) << (p).Error();                                  \
-    ASSERT_TRUE((p).WaitForText("keys=0 last=-")) << (p).ScreenText();               \
-    ASSERT_TRUE((p).WaitStable());                                                   \
-    ASSERT_TRUE((p).WaitUntil([&] { return (p).InputPending() == 0; }));             \
+#define START_DRIVER_SETTLED(p, options)                                     \
+  do {                                                                       \
+    START_DRIVER(p, options);                                                \
+    ASSERT_TRUE((p).WaitStable());                                           \
+    ASSERT_TRUE((p).WaitUntil([&] { return (p).InputPending() == 0; }));     \
   } while (0)
 
 Options Driver(int answerDelayMs = 0) {
-  Options o;
-  o.program = DriverPath();
+  Options o = driver::DriverOptions();
   o.answerDelayMs = answerDelayMs;
   return o;
 }
@@ -59,7 +54,7 @@ TEST(FramesE2E, KeysInOneWriteGetOneFrame) {
   for (int count : {10, 60, 200}) {
     SCOPED_TRACE(std::to_string(count) + " keys");
     PtyProgram p;
-    START_DRIVER(p, Driver());
+    START_DRIVER_SETTLED(p, Driver());
     std::size_t mark = p.Output().size();
     p.Send("y");
     ASSERT_TRUE(p.WaitForText("keys=1 last=c121")) << p.ScreenText();
@@ -83,7 +78,7 @@ TEST(FramesE2E, KeysInOneWriteGetOneFrame) {
 // and with the bells they rang (once).
 TEST(FramesE2E, AFrameWaitsForTheAnswerToTheLast) {
   PtyProgram p;
-  START_DRIVER(p, Driver());
+  START_DRIVER_SETTLED(p, Driver());
   p.HoldAnswers(true);
   p.Send("z");
   ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "driver_session.h"
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
@@ -16,29 +17,10 @@ namespace {
 
 using pty::Options;
 using pty::PtyProgram;
-
-std::string DriverPath() { return pty::BuiltProgram("terminal_driver"); }
-
-Options DriverOptions(const std::string& term = "xterm-256color") {
-  Options o;
-  o.program = DriverPath();
-  o.term = term;
-  return o;
-}
-
-// Starts the driver and waits for its first screen.
-#define START_DRIVER(p, options)                                              \
-  do {                                                                        \
-    if (access(DriverPath().c_str(), X_OK) != 0)                              \
-      GTEST_SKIP() << "build terminal_driver first: " << DriverPath();        \
-    ASSERT_TRUE((p).Start(options)) << (p).Error();                           \
-    ASSERT_TRUE((p).WaitForText("keys=0 last=-")) << (p).ScreenText();        \
-  } while (0)
-
-// The cell of attribute a in the grid.
-pty::CellInfo AttrCell(const PtyProgram& p, int a) { return p.Cell(a % 16 + 1, a / 16 + 1); }
-// The cell of CP437 code c in the glyph rows.
-std::string GlyphOf(const PtyProgram& p, int c) { return p.Cell(c % 64 + 1, c / 64 + 17).glyph; }
+using driver::AttrCell;
+using driver::DriverOptions;
+using driver::DriverPath;
+using driver::GlyphOf;
 
 TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
   PtyProgram p;
