@@ -119,6 +119,20 @@ void StartAndCreate(PtyProgram& p, Options o = Options()) {
   ASSERT_TRUE(p.WaitStable());
 }
 
+// From the main menu: a new language file TOLVER01.LNG ("Test") of the
+// program's own making, open in the entry editor.
+void CreateLanguageFile01(PtyProgram& p) {
+  p.Send("2");
+  ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
+  p.Send("n");
+  ASSERT_TRUE(p.WaitForText("CREATE NEW FILE")) << p.ScreenText();
+  p.Send("01");
+  p.Send(k::kEnter);
+  p.Send("Test");
+  p.Send(k::kEnter);
+  ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER01.LNG")) << p.ScreenText();
+}
+
 // --- Ending signals -----------------------------------------------------------
 
 enum class Where { kMenuAfterEdits, kEditingAField, kEntryEditor, kSavePrompt, kTooSmall };
@@ -212,15 +226,7 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
     StartAndCreate(p, o);
     if (c.where == Where::kEntryEditor) {
       // A language file of the program's own making, from a first run.
-      p.Send("2");
-      ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
-      p.Send("n");
-      ASSERT_TRUE(p.WaitForText("CREATE NEW FILE")) << p.ScreenText();
-      p.Send("01");
-      p.Send(k::kEnter);
-      p.Send("Test");
-      p.Send(k::kEnter);
-      ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER01.LNG")) << p.ScreenText();
+      ASSERT_NO_FATAL_FAILURE(CreateLanguageFile01(p));
       p.Send(k::kEsc);
       ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
       p.Send("n");
@@ -399,15 +405,7 @@ TEST(SignalsE2E, ANonBlockingTerminalGetsEveryByte) {
   Options o;
   o.nonBlocking = true;
   StartAndCreate(p, o);
-  p.Send("2");
-  ASSERT_TRUE(p.WaitForText("New LNG-File")) << p.ScreenText();
-  p.Send("n");
-  ASSERT_TRUE(p.WaitForText("CREATE NEW FILE")) << p.ScreenText();
-  p.Send("01");
-  p.Send(k::kEnter);
-  p.Send("Test");
-  p.Send(k::kEnter);
-  ASSERT_TRUE(p.WaitForText("Editing LNG-File: TOLVER01.LNG")) << p.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(CreateLanguageFile01(p));
   ASSERT_TRUE(p.WaitStable());
   const Snapshot before = Take(p);
   std::string keys;

@@ -13,6 +13,7 @@
 
 #include "config/config.h"
 #include "language/language.h"
+#include "platform/dos.h"
 #include "support/scripted.h"
 #include "text/text.h"
 
@@ -82,6 +83,18 @@ inline std::vector<std::string> Lines(const std::string& s) {
 inline std::string Slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Another writer of the file (another node, a co-translator) between an
+// import's read and its write: set as the fault hook, it writes rivalWrite
+// over the file when the import creates its new file, then empties it.
+inline std::vector<uint8_t> rivalWrite;
+inline bool RivalWrites(platform::dos::FaultPoint p, const std::string& path) {
+  if (p != platform::dos::FaultPoint::Create || rivalWrite.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(rivalWrite.data()), static_cast<std::streamsize>(rivalWrite.size()));
+  rivalWrite.clear();
+  return false;
 }
 
 }  // namespace textfix

@@ -431,24 +431,15 @@ TEST_F(ConfigTextTest, EveryProblemIsListedWithItsLineAndNothingIsWritten) {
 }
 
 // Another node's import between this import's read and its write.
-std::vector<uint8_t> rivalWrite;
-bool RivalWrites(platform::dos::FaultPoint p, const std::string& path) {
-  if (p != platform::dos::FaultPoint::Create || rivalWrite.empty()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(rivalWrite.data()), static_cast<std::streamsize>(rivalWrite.size()));
-  rivalWrite.clear();
-  return false;
-}
-
 TEST_F(ConfigTextTest, AFileChangedSinceItWasReadIsNotOverwritten) {
   const std::vector<uint8_t> start = textfix::NewConfigFile();
   std::vector<uint8_t> theirs = start;
   theirs[287] = 1;  // multiLine
   dir.Write("TOLVER.CFG", start);
-  rivalWrite = theirs;
-  platform::dos::SetFaultHook(RivalWrites);
+  textfix::rivalWrite = theirs;
+  platform::dos::SetFaultHook(textfix::RivalWrites);
   const textfix::Result r = Tool({"import-cfg", "-"}, "sysop name = \"Jo Doe\"\n");
-  EXPECT_TRUE(rivalWrite.empty()) << "the rival did not write";
+  EXPECT_TRUE(textfix::rivalWrite.empty()) << "the rival did not write";
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tolver-text: TOLVER.CFG: not written: changed by someone else since it was read; "

@@ -293,25 +293,16 @@ TEST_F(PoTest, DryRunStandardInputByteOrderMarkAndSwappedArguments) {
 
 // import-po saves as import-lng does: a file that a co-translator changed
 // between the read and the write is not overwritten.
-std::vector<uint8_t> rivalWrite;
-bool RivalWrites(platform::dos::FaultPoint p, const std::string& path) {
-  if (p != platform::dos::FaultPoint::Create || rivalWrite.empty()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(rivalWrite.data()), static_cast<std::streamsize>(rivalWrite.size()));
-  rivalWrite.clear();
-  return false;
-}
-
 TEST_F(PoTest, AFileChangedSinceItWasReadIsNotOverwritten) {
   std::vector<uint8_t> theirs = textfix::NewLanguageFile();
   dir.Write("TOLVER01.LNG", theirs);
   theirs[7] = 'Q';
-  rivalWrite = theirs;
+  textfix::rivalWrite = theirs;
   dir.Write("x.po", Bytes("msgctxt \"entry 2\"\nmsgid \"W\"\nmsgstr \"x\"\n"));
-  platform::dos::SetFaultHook(RivalWrites);
+  platform::dos::SetFaultHook(textfix::RivalWrites);
   const textfix::Result r = ImportPo();
   platform::dos::SetFaultHook(nullptr);
-  EXPECT_TRUE(rivalWrite.empty()) << "the rival wrote";
+  EXPECT_TRUE(textfix::rivalWrite.empty()) << "the rival wrote";
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("TOLVER01.LNG: not written: changed by someone else since it was read"),
             std::string::npos)

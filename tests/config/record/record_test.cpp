@@ -5,26 +5,15 @@
 #include <vector>
 
 #include "config/config.h"
+#include "support/editor_fixture.h"
 #include "support/expected_record.h"
 
 namespace {
 
+using fixture::Differences;
+
 std::vector<uint8_t> Record() {
   return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
-}
-
-// Lists the offsets where two records differ, so a failure names the field.
-std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
-  std::string out;
-  int shown = 0;
-  for (std::size_t i = 0; i < want.size() && shown < 20; ++i) {
-    if (got[i] != want[i]) {
-      out += " @" + std::to_string(i) + ": got " + std::to_string(got[i]) + " want " +
-             std::to_string(want[i]) + "\n";
-      ++shown;
-    }
-  }
-  return out;
 }
 
 TEST(NewRecord, EveryByteAsDocumented) {
