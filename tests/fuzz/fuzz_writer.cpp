@@ -21,8 +21,6 @@
 // glyph with the wanted colours and attributes, a visible cursor stands
 // where it was asked to, and the writer's idea of the cursor is where the
 // terminal has it.
-#include <vterm.h>
-
 #include <clocale>
 #include <cstdint>
 #include <cwchar>
@@ -31,29 +29,17 @@
 
 #include "harness.h"
 #include "platform/cp437.h"
+#include "support/writer_vterm.h"
 #include "terminal/charset.h"
 #include "terminal/look.h"
-#include "terminal/writer.h"
-
 // Last: terminfo's names are macros.
-#include <curses.h>
-#include <term.h>
-#undef lines
-#undef columns
+#include "support/writer_terminal.h"
 
 namespace {
 
 using fuzz::Fail;
 using terminal::ColourDepth;
-using terminal::RowMove;
-using terminal::WriterCell;
-using terminal::WriterPen;
-using terminal::WriterScreen;
-using terminal::WriterState;
-using terminal::WriterTerminal;
-
-constexpr int kRows = platform::kRows;
-constexpr int kColumns = platform::kColumns;
+using namespace writerfix;
 
 struct TerminalType {
   const char* name;
@@ -78,10 +64,8 @@ Loaded& Terminal(int index) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::vector<Loaded> all;
     for (const TerminalType& t : kTypes) {
-      int error = 0;
-      if (setupterm(t.name, -1, &error) != OK) Fail(std::string("no terminfo entry ") + t.name);
       Loaded l;
-      terminal::LoadWriterTerminal(l.strings, t.lines, t.columns);
+      if (!LoadTerminal(t.name, l.strings, t.lines, t.columns)) Fail(std::string("no terminfo entry ") + t.name);
       l.oneByte = l.strings;
       l.oneByte.utf8 = false;
       const char* acsc = tigetstr("acsc");
@@ -272,12 +256,6 @@ std::string Paint(const WriterScreen& s, int row, int column) {
     }
   }
   return out + Sgr(pen) + Cup(row, column);
-}
-
-int ColourOf(const VTermColor& c, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return 1000;
 }
 
 // The bytes for a message, the first 2000 of them.

@@ -7,23 +7,14 @@
 #include <string>
 
 #include "terminal/charset.h"
-#include "terminal/writer.h"
-
 // Last: terminfo's names are macros.
-#include <curses.h>
-#include <term.h>
-#undef lines
-#undef columns
+#include "support/writer_terminal.h"
 
 namespace {
 
 using terminal::Charset;
 using terminal::GlyphByte;
-using terminal::WriterCell;
-using terminal::WriterPen;
-using terminal::WriterScreen;
-using terminal::WriterState;
-using terminal::WriterTerminal;
+using namespace writerfix;
 
 TEST(TerminalCharset, ChosenByTheSettingTheTerminalAndTheLocale) {
   struct {
@@ -121,18 +112,12 @@ WriterPen Grey() {
   return p;
 }
 
-void Put(WriterScreen& s, int row, int column, const std::u32string& text, const WriterPen& pen) {
-  for (std::size_t i = 0; i < text.size(); ++i) s[row * platform::kColumns + column + i] = {text[i], pen};
-}
-
 // xterm-256color (whose sgr0 also leaves the alternate characters) in
 // ISO-8859-1.
 class OneByteWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int error = 0;
-    ASSERT_EQ(setupterm("xterm-256color", -1, &error), OK);
-    terminal::LoadWriterTerminal(t, platform::kRows, platform::kColumns);
+    ASSERT_TRUE(LoadTerminal("xterm-256color", t));
     t.utf8 = false;
     t.glyphBytes = terminal::GlyphBytesOf(Charset::kLocale, "ISO-8859-1", kXtermAcsc);
     for (WriterCell& c : shown) c = {U' ', Grey()};

@@ -7,22 +7,12 @@
 #include <span>
 #include <string>
 
-#include "terminal/writer.h"
-
 // Last: terminfo's names are macros.
-#include <curses.h>
-#include <term.h>
-#undef lines
-#undef columns
+#include "support/writer_terminal.h"
 
 namespace {
 
-using terminal::RowMove;
-using terminal::WriterCell;
-using terminal::WriterPen;
-using terminal::WriterScreen;
-using terminal::WriterState;
-using terminal::WriterTerminal;
+using namespace writerfix;
 
 WriterPen Pen(int fg, int bg) {
   WriterPen p;
@@ -39,16 +29,10 @@ void Fill(WriterScreen& s, const WriterPen& pen) {
   for (WriterCell& c : s) c = {U' ', pen};
 }
 
-void Put(WriterScreen& s, int row, int column, const std::u32string& text, const WriterPen& pen) {
-  for (std::size_t i = 0; i < text.size(); ++i) s[row * platform::kColumns + column + i] = {text[i], pen};
-}
-
 class WriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int error = 0;
-    ASSERT_EQ(setupterm("xterm-256color", -1, &error), OK);
-    terminal::LoadWriterTerminal(strings, platform::kRows, platform::kColumns);
+    ASSERT_TRUE(LoadTerminal("xterm-256color", strings));
     Fill(shown, kGrey);
     state.cursorKnown = true;
     state.penKnown = true;

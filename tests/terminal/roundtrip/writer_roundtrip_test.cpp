@@ -7,44 +7,23 @@
 // they may cost bytes, never a cell.
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <random>
 #include <vector>
 #include <string>
 
-#include "terminal/writer.h"
-
+#include "support/writer_vterm.h"
 // Last: terminfo's names are macros.
-#include <curses.h>
-#include <term.h>
-#undef lines
-#undef columns
+#include "support/writer_terminal.h"
 
 namespace {
 
-using terminal::RowMove;
-using terminal::WriterCell;
-using terminal::WriterPen;
-using terminal::WriterScreen;
-using terminal::WriterState;
-using terminal::WriterTerminal;
-
-constexpr int kRows = platform::kRows;
-constexpr int kColumns = platform::kColumns;
-
-int ColourOf(const VTermColor& c, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return 1000;
-}
+using namespace writerfix;
 
 class Terminal {
  public:
   explicit Terminal(const char* type, int lines = kRows, int columns = kColumns) {
-    int error = 0;
-    EXPECT_EQ(setupterm(type, -1, &error), OK) << type;
-    terminal::LoadWriterTerminal(strings, lines, columns);
+    EXPECT_TRUE(LoadTerminal(type, strings, lines, columns)) << type;
     vt = vterm_new(lines, columns);
     vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
