@@ -14,12 +14,7 @@
 
 namespace {
 
-using pty::Options;
-using pty::PtyProgram;
-using driver::AttrCell;
-using driver::DriverOptions;
-using driver::DriverPath;
-using driver::GlyphOf;
+using namespace driver;
 
 bool HasHighByte(const std::string& bytes) {
   for (unsigned char b : bytes) {

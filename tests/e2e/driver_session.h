@@ -13,6 +13,9 @@
 
 namespace driver {
 
+using pty::Options;
+using pty::PtyProgram;
+
 inline std::string DriverPath() { return pty::BuiltProgram("terminal_driver"); }
 
 // The driver on a terminal of the given type; with lang, in that locale.

@@ -16,9 +16,8 @@
 
 namespace {
 
+using namespace driver;
 using pty::Key;
-using pty::Options;
-using pty::PtyProgram;
 
 constexpr std::string_view kStatusRequest = "\x1b[5n";
 

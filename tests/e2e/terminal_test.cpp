@@ -15,12 +15,7 @@
 
 namespace {
 
-using pty::Options;
-using pty::PtyProgram;
-using driver::AttrCell;
-using driver::DriverOptions;
-using driver::DriverPath;
-using driver::GlyphOf;
+using namespace driver;
 
 TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
   PtyProgram p;
