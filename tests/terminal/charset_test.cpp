@@ -43,7 +43,9 @@ TEST(TerminalCharset, ChosenByTheSettingTheTerminalAndTheLocale) {
   for (const auto& c : cases) {
     Charset got = Charset::kUtf8;
     EXPECT_EQ(terminal::ChooseCharset(c.setting, c.type, c.codeset, got), c.known) << c.type;
-    if (c.known) EXPECT_EQ(got, c.charset) << (c.setting ? c.setting : "-") << " " << c.type << " " << c.codeset;
+    if (c.known) {
+      EXPECT_EQ(got, c.charset) << (c.setting ? c.setting : "-") << " " << c.type << " " << c.codeset;
+    }
   }
 }
 
