@@ -42,30 +42,25 @@ std::vector<uint8_t> NewLanguageFile() {
   return tmp.Read("TOLVER01.LNG");
 }
 
-std::vector<uint8_t> BusyLanguageFile() {
-  std::vector<uint8_t> file = NewLanguageFile();
-  uint32_t x = 2024;
+// Every byte behind the 6-byte signature from a fixed pseudo-random run, so
+// that the same seed gives the same file.
+static std::vector<uint8_t> BusyBehindSignature(std::vector<uint8_t> file, uint32_t seed) {
+  uint32_t x = seed;
   for (std::size_t i = 6; i < file.size(); ++i) {
     x = x * 1103515245u + 12345u;
     file[i] = static_cast<uint8_t>(x >> 16);
   }
   return file;
 }
+
+std::vector<uint8_t> BusyLanguageFile() { return BusyBehindSignature(NewLanguageFile(), 2024); }
 
 std::vector<uint8_t> NewConfigFile() {
   config::FillNewRecord();
   return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
 }
 
-std::vector<uint8_t> BusyConfigFile() {
-  std::vector<uint8_t> file = NewConfigFile();
-  uint32_t x = 4000;
-  for (std::size_t i = 6; i < file.size(); ++i) {
-    x = x * 1103515245u + 12345u;
-    file[i] = static_cast<uint8_t>(x >> 16);
-  }
-  return file;
-}
+std::vector<uint8_t> BusyConfigFile() { return BusyBehindSignature(NewConfigFile(), 4000); }
 
 int OpenDescriptors() {
   DIR* d = opendir("/proc/self/fd");
