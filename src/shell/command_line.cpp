@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/notice.h"
 #include "platform/host_dir.h"
 
 #ifndef RERARIZE_VERSION
@@ -31,14 +32,31 @@ constexpr std::string_view kUsage =
     "      --version  show the version and exit\n"
     "\n"
     "DOS paths without a drive letter are taken relative to DIR; drive letters are\n"
-    "mapped by RERARIZE_DRIVE_X=/host/dir. See rerarize(1).\n";
+    "mapped by RERARIZE_DRIVE_X=/host/dir.\n"
+    "Exit status: 0 when the sysop leaves it, 1 when DIR, the terminal or a file\n"
+    "cannot be used, 2 wrong command line.\n"
+    "See rerarize(1).\n";
 
 void Print(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
 
 bool WrongCommandLine(const std::string& message, int* exitCode) {
-  std::fprintf(stderr, "rerarize: %s\n", message.c_str());
-  Print(stderr, kUsage);
+  std::fprintf(stderr, "rerarize: %s\nTry 'rerarize --help' for more information.\n",
+               message.c_str());
   *exitCode = kExitUsage;
+  return false;
+}
+
+// Prints the help or the version on standard output. A full disk or a
+// closed output shows only when the buffer is flushed: then it is a failure.
+bool Answer(std::string_view first, std::string_view rest, int* exitCode) {
+  Print(stdout, first);
+  Print(stdout, rest);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "rerarize: standard output: write error\n");
+    *exitCode = kExitFailure;
+  } else {
+    *exitCode = kExitOk;
+  }
   return false;
 }
 
@@ -70,15 +88,9 @@ bool HandleCommandLine(int argc, const char* const* argv, int* exitCode) {
   if (operands > 1) return WrongCommandLine("only one DIR may be given", exitCode);
 
   if (option == "--version") {
-    Print(stdout, "rerarize " RERARIZE_VERSION "\n");
-    *exitCode = kExitOk;
-    return false;
+    return Answer("rerarize " RERARIZE_VERSION "\n", base::kVersionNotice, exitCode);
   }
-  if (!option.empty()) {
-    Print(stdout, kUsage);
-    *exitCode = kExitOk;
-    return false;
-  }
+  if (!option.empty()) return Answer(kUsage, "", exitCode);
   std::string reason;
   if (operands == 1 && !platform::EnterDirectory(directory, &reason)) {
     std::fprintf(stderr, "rerarize: %s: %s\n", directory.c_str(), reason.c_str());

@@ -7,8 +7,8 @@ namespace shell {
 // or the version, reports a wrong command line or a door directory that
 // cannot be entered, or makes the door directory the current one. True when
 // the program goes on to run; false with *exitCode set (0 after help and
-// version, 1 for a directory that cannot be entered, 2 for a wrong command
-// line) when it ends here.
+// version, 1 for a directory that cannot be entered or help or version that
+// cannot be written, 2 for a wrong command line) when it ends here.
 bool HandleCommandLine(int argc, const char* const* argv, int* exitCode);
 
 }  // namespace shell

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/notice.h"
 #include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -576,7 +577,7 @@ int Dispatch(Context& c, const std::vector<std::string>& args) {
   }
   if (version) {
     if (args.size() != 1) return c.Usage("'--version' stands alone");
-    c.out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n";
+    c.out << kProgram << " (RERARIZE) " << RERARIZE_VERSION << "\n" << base::kVersionNotice;
     return kExitOk;
   }
   if (args.empty()) return c.Usage("no command given");

@@ -59,9 +59,11 @@ struct Outcome {
 
 // Runs rerarize with args in dir as a shell script would: no terminal
 // anywhere (standard input from /dev/null, output to files) and no TERM.
-Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path& dir) {
+// With outDevice, standard output goes there and is not read back.
+Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path& dir,
+                           const fs::path& outDevice = {}) {
   Outcome run;
-  const fs::path outFile = dir / ".out";
+  const fs::path outFile = outDevice.empty() ? dir / ".out" : outDevice;
   const fs::path errFile = dir / ".err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -93,12 +95,13 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path&
   if (spawned != 0) return run;
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = ReadText(outFile);
+  if (outDevice.empty()) run.out = ReadText(outFile);
   run.err = ReadText(errFile);
   return run;
 }
 
 const char kUsageLine[] = "Usage: rerarize [DIR]\n";
+const char kTryHelp[] = "Try 'rerarize --help' for more information.\n";
 
 // Every form that ends before the terminal: its exit status, and what goes
 // to standard output and standard error (the start of it, or all of it).
@@ -113,13 +116,19 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
     int exitCode;
     std::string out;  // start of standard output
     std::string err;  // start of standard error
-    bool usageOnErr;  // the usage follows on standard error
+    bool tryHelp;     // the hint to --help follows on standard error
   };
   const Case cases[] = {
       {{"--help"}, 0, kUsageLine, "", false},
       {{"-h"}, 0, kUsageLine, "", false},
       {{"--help", "--"}, 0, kUsageLine, "", false},
-      {{"--version"}, 0, "rerarize 4.40\n", "", false},
+      {{"--version"}, 0,
+       "rerarize 4.40\n"
+       "Copyright (C) 2026-2027 The RERARIZE authors\n"
+       "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       "", false},
       {{"plain-file"}, 1, "", "rerarize: plain-file: Not a directory\n", false},
       {{"missing"}, 1, "", "rerarize: missing: No such file or directory\n", false},
       {{""}, 1, "", "rerarize: : No such file or directory\n", false},
@@ -139,24 +148,34 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
     for (const std::string& a : c.args) label += "[" + a + "] ";
     const Outcome run = RunWithoutTerminal(c.args, dir.path());
     EXPECT_EQ(run.exitCode, c.exitCode) << label << run.err;
-    if (c.out.empty()) {
-      EXPECT_EQ(run.out, "") << label;
+    if (c.out.empty() || c.args[0] == "--version") {
+      EXPECT_EQ(run.out, c.out) << label;
     } else {
       EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << label;
     }
-    if (c.usageOnErr) {
-      EXPECT_EQ(run.err.substr(0, c.err.size() + sizeof kUsageLine - 1), c.err + kUsageLine) << label;
-    } else {
-      EXPECT_EQ(run.err, c.err) << label;
-    }
+    EXPECT_EQ(run.err, c.tryHelp ? c.err + kTryHelp : c.err) << label;
     // Nothing was sent to a terminal, and nothing was created.
     EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << label;
     EXPECT_FALSE(fs::exists(dir.path() / "TOLVER.CFG")) << label;
   }
-  // The help names every form.
+  // The help names every form and the exit statuses.
   const std::string help = RunWithoutTerminal({"--help"}, dir.path()).out;
-  for (const char* word : {"--help", "--version", "DIR", "RERARIZE_DRIVE_X"}) {
+  for (const char* word : {"--help", "--version", "DIR", "RERARIZE_DRIVE_X",
+                           "Exit status: 0 when the sysop leaves it, 1 when DIR, the terminal or "
+                           "a file\ncannot be used, 2 wrong command line.\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word << "\n" << help;
+  }
+}
+
+// Help and version on a full device fail with a message, as any output
+// that cannot be written.
+TEST(CommandLine, HelpAndVersionReportWriteErrors) {
+  TempDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  for (const char* option : {"--help", "-h", "--version"}) {
+    const Outcome run = RunWithoutTerminal({option}, dir.path(), "/dev/full");
+    EXPECT_EQ(run.exitCode, 1) << option;
+    EXPECT_EQ(run.err, "rerarize: standard output: write error\n") << option;
   }
 }
 

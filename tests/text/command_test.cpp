@@ -27,7 +27,12 @@ TEST(Command, HelpAndVersionGoToStandardOutput) {
   }
   const textfix::Result r = Tool({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "tolver-text (RERARIZE) 4.40\n");
+  EXPECT_EQ(r.out,
+            "tolver-text (RERARIZE) 4.40\n"
+            "Copyright (C) 2026-2027 The RERARIZE authors\n"
+            "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST(Command, WrongCommandLinesExitWithTwoAndAHint) {
