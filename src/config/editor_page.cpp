@@ -131,9 +131,13 @@ void EditNumber(Field f, uint8_t column, uint8_t row) {
   const uint32_t old = GetNumber(f);
   std::string text = DecimalText(old);
   // A stored number too long for the field (only a 32-bit one can be) is
-  // typed afresh, and its whole old text is blanked afterwards.
+  // typed afresh: its whole old text is blanked before the edit, so that no
+  // digit of it stays beside the field, and again afterwards.
   const std::size_t shown = std::max<std::size_t>(text.size(), kNumberWidth);
-  if (text.size() > kNumberWidth) text.clear();
+  if (text.size() > kNumberWidth) {
+    text.clear();
+    screen::BlankCells(column, row, static_cast<uint8_t>(shown), kLabelAttr);
+  }
   const uint8_t key =
       screen::EditField(column, row, kNumberWidth, screen::DigitChars, false, text, text);
   // Esc keeps the stored number, even one above the limit.

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
 
@@ -114,6 +118,53 @@ TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
   want[324] = 1;  // textColour background
   const std::vector<unsigned char> got = p.ReadFile("TOLVER.CFG");
   EXPECT_TRUE(got == want) << Differences(got, want);
+}
+
+// A stored EMAIL Costs of ten digits: shown whole, and while it is edited
+// nothing of it shows beyond the 5-cell field, on every kind of terminal.
+TEST(ConfigEditorsEndToEnd, LongCostsLeaveNothingBesideTheirField) {
+  for (const char* term : {"xterm-256color", "tmux", "screen", "linux", "vt100"}) {
+    SCOPED_TRACE(term);
+    char pattern[] = "/tmp/rerarize-costs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    config::FillNewRecord();
+    config::SetLong(config::fields::emailCosts.offset, 4294967295u);
+    {
+      std::ofstream out(dir / "TOLVER.CFG", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(config::ConfigRecord.data()),
+                static_cast<std::streamsize>(config::ConfigRecord.size()));
+    }
+    {
+      pty::PtyProgram p;
+      pty::Options o;
+      o.dir = dir;
+      o.term = term;
+      ASSERT_TRUE(p.Start(o)) << p.Error();
+      ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+      p.Send("1");
+      ASSERT_TRUE(p.WaitForText("GENERAL CONFIG")) << p.ScreenText();
+      SendTimes(p, k::kDown, 8);
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitForText("EMAIL Costs   : 4294967295")) << p.ScreenText();
+      SendTimes(p, k::kDown, 2);
+      p.Send(k::kEnter);
+      ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText("4294967295"); })) << p.ScreenText();
+      ASSERT_TRUE(p.WaitStable());
+      for (int column = 38; column <= 42; ++column)
+        EXPECT_NE(p.Cell(column, 6).glyph, " ") << "the field's cell " << column;
+      for (int column = 43; column <= 74; ++column)
+        EXPECT_EQ(p.Cell(column, 6).glyph, " ") << "column " << column << "\n" << p.ScreenText();
+      p.Send(k::kEsc);
+      ASSERT_TRUE(p.WaitForText("EMAIL Costs   : 4294967295")) << p.ScreenText();
+      ASSERT_TRUE(pty::EscUntilGone(p, " INTERNET ")) << p.Error();
+      ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+      ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
+      EXPECT_EQ(p.ExitCode(), 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 }
 
 }  // namespace

@@ -208,6 +208,31 @@ TEST_F(SubPages, InternetNumbersAndToLine) {
   Drive(k, [] { config::EditGeneralConfig(); });
   EXPECT_EQ(Trimmed(RowText(6, 38, 74)), "4000000000");
 
+  // While it is edited, nothing of it shows beyond the 5-cell field; Esc
+  // brings the stored cost back whole.
+  const std::string fill = "▓▓▓▓▓";
+  const struct {
+    const char* what;
+    Script keys;
+    std::string shown;
+  } longCosts[] = {
+      {"editing", [](auto&) {}, fill + std::string(5, ' ')},
+      {"typed", [](auto& e) { e.Type("12"); }, "12▓▓▓" + std::string(5, ' ')},
+      {"after Esc", [](auto& e) { e.Key(support::kEsc); }, "4294967295"},
+  };
+  for (const auto& c : longCosts) {
+    config::FillNewRecord();
+    config::SetLong(428, 4294967295u);
+    support::ScriptedBackend e;
+    Open(e, kInternet);
+    Open(e, 3);
+    c.keys(e);
+    Drive(e, [] { config::EditGeneralConfig(); });
+    EXPECT_EQ(RowText(6, 38, 47), c.shown) << c.what;
+    EXPECT_EQ(Trimmed(RowText(6, 48, 74)), "") << c.what;
+    EXPECT_EQ(config::GetLong(428), 4294967295u) << c.what;
+  }
+
   // The To: line takes NameChars without upper-casing, 36 at most.
   config::FillNewRecord();
   support::ScriptedBackend t;
