@@ -24,8 +24,6 @@ using config::kFileName;
 using language::kFilePattern;
 constexpr std::size_t kListedLanguageFiles = 20;
 
-std::string Number(long n) { return std::to_string(n); }
-
 std::string Shown(std::string_view cp437) { return ShowText(cp437); }
 
 struct Checker {
@@ -331,10 +329,6 @@ int CheckLanguageFiles(std::vector<Finding>& findings) {
     CheckLanguageContent(c);
   }
   return static_cast<int>(files.size());
-}
-
-std::string Count(long n, std::string_view one, std::string_view many) {
-  return Number(n) + " " + std::string(n == 1 ? one : many);
 }
 
 }  // namespace

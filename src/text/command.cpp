@@ -373,10 +373,6 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
       });
 }
 
-std::string Count(long n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 int ImportConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.empty() || a.plain.size() > 2) return c.Usage("import-cfg needs TEXT and at most FILE");
   const std::string& textName = a.plain[0];

@@ -32,14 +32,6 @@ constexpr std::size_t kHexRow = 16;
 constexpr int kSlots = static_cast<int>(config::kProtocolSlots);
 constexpr uint8_t kChooserTypes = 8;  // the BBS types the chooser offers
 
-std::string Number(uint64_t n) { return std::to_string(n); }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // A name as the import compares it: case, blanks, hyphens and underscores do
 // not matter.
 std::string Normalised(std::string_view name) {
@@ -222,13 +214,6 @@ bool ParseUnsigned(std::string_view s, uint64_t& n) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Bytes written as pairs of hexadecimal digits between blanks.
 bool ParseHex(std::string_view s, std::vector<uint8_t>& bytes, std::string& problem) {
   bytes.clear();
@@ -245,12 +230,6 @@ bool ParseHex(std::string_view s, std::vector<uint8_t>& bytes, std::string& prob
     s = Trim(s.substr(end));
   }
   return true;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return out;
 }
 
 base::CharSetId CharsOf(config::Chars chars) {
@@ -349,7 +328,7 @@ bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string&
 // its number and can only be kept.
 bool ApplyWord(Field f, std::string_view value, std::string_view word0, std::string_view word1,
                std::string& problem) {
-  const std::string v = Lower(value);
+  const std::string v = AsciiLower(value);
   const uint8_t stored = Byte(f.offset);
   uint64_t n = 0;
   if (v == word0 || v == word1) {
@@ -375,7 +354,7 @@ bool ApplyBbsType(Field f, std::string_view value, std::string& problem) {
     }
   } else {
     for (uint8_t t = 1; t <= kChooserTypes; ++t) {
-      if (Lower(name) == Lower(Trimmed(config::BbsTypeNames[t]))) {
+      if (AsciiLower(name) == AsciiLower(Trimmed(config::BbsTypeNames[t]))) {
         config::SetByte(f.offset, t);
         return true;
       }
@@ -575,7 +554,7 @@ struct Importer {
     uint64_t n = 0;
     slot = -1;
     if (close == std::string_view::npos || !Trim(s.substr(close + 1)).empty() ||
-        Lower(inside.substr(0, 9)) != "protocol " || !ParseUnsigned(Trim(inside.substr(9)), n)) {
+        AsciiLower(inside.substr(0, 9)) != "protocol " || !ParseUnsigned(Trim(inside.substr(9)), n)) {
       Report(line, "expected a protocol line such as [protocol 3]");
     } else if (n < 1 || n > static_cast<uint64_t>(kSlots)) {
       Report(line, "there is no protocol " + Number(n) + " (protocols run from 1 to " + Number(kSlots) + ")");
@@ -657,7 +636,7 @@ struct Importer {
       return;
     }
     valuesSeen = true;
-    if (key.rfind("reserved", 0) == 0 && Lower(name).rfind("reserved ", 0) == 0) {
+    if (key.rfind("reserved", 0) == 0 && AsciiLower(name).rfind("reserved ", 0) == 0) {
       Reserved(line, name.substr(9), value);
       return;
     }
@@ -717,16 +696,7 @@ bool ApplyConfigText(std::string_view exported, std::vector<Problem>& problems, 
   Importer importer{problems, 0, false, 0, {}, {}, {}};
   if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
   int line = 0;
-  std::size_t at = 0;
-  while (at < exported.size()) {
-    ++line;
-    std::size_t end = exported.find('\n', at);
-    if (end == std::string_view::npos) end = exported.size();
-    std::string_view s = exported.substr(at, end - at);
-    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    importer.Line(line, s);
-    at = end + 1;
-  }
+  for (const std::string_view s : SplitLines(exported)) importer.Line(++line, s);
   if (!problems.empty()) {
     config::ConfigRecord = before;
     return false;

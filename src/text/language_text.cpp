@@ -26,8 +26,6 @@ constexpr std::string_view kFormatVersion = "1";
 // record, and a write by import-lng keeps them.
 std::vector<uint8_t> bytesBehindRecord;
 
-std::string Number(long n) { return std::to_string(n); }
-
 bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
 
 std::string HexWord(uint16_t w) {
@@ -54,12 +52,6 @@ std::string ColourToken(int entry) {
   return HalfName(fg) + "/" + HalfName(bg);
 }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
-
 bool ParseNumber(std::string_view s, long max, long& n) {
   if (s.empty() || s.size() > 6) return false;
   n = 0;
@@ -74,7 +66,7 @@ bool ParseNumber(std::string_view s, long max, long& n) {
 // is refused by name and by number: its 0 is what "default" stores.
 bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& value,
                std::string& problem) {
-  const std::string t = Trim(token);
+  const std::string t(Trim(token));
   if (t == "default") {
     value = 0;
     return true;
@@ -104,15 +96,12 @@ bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& 
 bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::string& problem) {
   const uint16_t stored = EditTable[entry].colour;
   const uint8_t mode = EntryInfo(entry).colourMode;
-  const std::string t = Trim(token);
+  const std::string t(Trim(token));
   if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     unsigned long w = 0;
     bool ok = t.size() <= 6;
     for (std::size_t i = 2; ok && i < t.size(); ++i) {
-      const char c = t[i];
-      const int d = c >= '0' && c <= '9' ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int d = HexDigit(t[i]);
       ok = d >= 0;
       w = w * 16 + static_cast<unsigned long>(d < 0 ? 0 : d);
     }
@@ -177,7 +166,7 @@ struct Parser {
   void HeadLine(int line, std::string_view s) {
     entry = -1;
     const auto close = s.find(']');
-    std::string inside = close == std::string_view::npos ? std::string() : Trim(s.substr(1, close - 1));
+    std::string inside(close == std::string_view::npos ? std::string_view() : Trim(s.substr(1, close - 1)));
     long n = 0;
     if (close == std::string_view::npos || inside.rfind("entry ", 0) != 0 ||
         !ParseNumber(Trim(std::string_view(inside).substr(6)), 999999, n)) {
@@ -284,7 +273,7 @@ struct Parser {
 
   // False when reading cannot go on (no or an unknown format line).
   bool Line(int line, std::string_view raw) {
-    const std::string s = Trim(raw);
+    const std::string s(Trim(raw));
     if (s.empty() || s[0] == '#') return true;
     if (!formatSeen) {
       const auto eq = s.find('=');
@@ -293,7 +282,7 @@ struct Parser {
                          "\" (is it an export of tolver-text?)");
         return false;
       }
-      const std::string version = Trim(std::string_view(s).substr(eq + 1));
+      const std::string version(Trim(std::string_view(s).substr(eq + 1)));
       if (version != kFormatVersion) {
         Report(line, "format " + QuoteInput(version) +
                          " is not known here (this tolver-text reads format " +
@@ -308,7 +297,7 @@ struct Parser {
       return true;
     }
     const auto eq = s.find('=');
-    const std::string key = eq == std::string::npos ? s : Trim(std::string_view(s).substr(0, eq));
+    const std::string key(eq == std::string::npos ? std::string_view(s) : Trim(std::string_view(s).substr(0, eq)));
     const std::string_view rest = eq == std::string::npos ? std::string_view() : std::string_view(s).substr(eq + 1);
     if (eq != std::string::npos && key == "text") {
       TextLine(line, rest);
@@ -418,16 +407,10 @@ bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems
   if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
 
   int line = 0;
-  std::size_t at = 0;
   bool going = true;
-  while (going && at < exported.size()) {
-    ++line;
-    std::size_t end = exported.find('\n', at);
-    if (end == std::string_view::npos) end = exported.size();
-    std::string_view s = exported.substr(at, end - at);
-    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    going = parser.Line(line, s);
-    at = end + 1;
+  for (const std::string_view s : SplitLines(exported)) {
+    going = parser.Line(++line, s);
+    if (!going) break;
   }
   if (going && !parser.formatSeen) {
     parser.Report(line == 0 ? 1 : line, "the text holds no line \"format = " +

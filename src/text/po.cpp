@@ -36,8 +36,6 @@ using language::EditTable;
 using language::EntryInfo;
 using language::kEntryCount;
 
-std::string Number(long n) { return std::to_string(n); }
-
 bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
 
 // --- libgettextpo's reports ---------------------------------------------------
@@ -263,13 +261,8 @@ struct Lines {
 
   explicit Lines(std::string_view po) {
     int line = 0;
-    std::size_t at = 0;
-    while (at < po.size()) {
+    for (std::string_view s : SplitLines(po)) {
       ++line;
-      std::size_t end = po.find('\n', at);
-      if (end == std::string_view::npos) end = po.size();
-      std::string_view s = po.substr(at, end - at);
-      at = end + 1;
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
       if (Keyword(s, "msgid")) msgid.push_back(line);
       if (Keyword(s, "msgstr")) msgstr.push_back(line);
@@ -318,13 +311,6 @@ int EntryOfContext(const char* context) {
   return n >= 1 && n <= kEntryCount && s.substr(kPrefix.size())[0] != '0' ? n : 0;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
-
 // A header field's value, or nothing when the header lacks the field.
 std::optional<std::string> Field(const char* header, const char* name) {
   char* value = po_header_field(header, name);
@@ -346,7 +332,7 @@ struct PoReader {
     const char* header = po_message_msgstr(m);
     int line = lines.Field("Content-Type", msgstrLine);
     if (const auto type = Field(header, "Content-Type")) {
-      const std::string t = Lower(*type);
+      const std::string t = AsciiLower(*type);
       const auto at = t.find("charset=");
       std::string charset = at == std::string::npos ? "" : t.substr(at + 8);
       charset = charset.substr(0, charset.find_first_of("; "));

@@ -36,8 +36,6 @@ void AddLine(std::string& out, std::string_view name, std::string_view value) {
   out += '\n';
 }
 
-std::string Number(uint32_t n) { return std::to_string(n); }
-
 std::string Trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return std::string(s);

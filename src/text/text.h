@@ -35,6 +35,20 @@ constexpr int kExitUsage = 2;
 int RunTextCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err);
 
+// --- Plain text ------------------------------------------------------------------
+// A number as messages write it, and "1 entry" / "2 entries".
+std::string Number(long long n);
+std::string Count(long long n, std::string_view one, std::string_view many);
+// s without blanks and tabs at either end.
+std::string_view Trim(std::string_view s);
+// The lines of a text, without their "\n" and a "\r" in front of it; a last
+// line without a line feed is a line too, and an empty text has none.
+std::vector<std::string_view> SplitLines(std::string_view text);
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigit(char c);
+// s with the ASCII letters A-Z in lower case; every other byte as it is.
+std::string AsciiLower(std::string_view s);
+
 // --- Texts between the two sides --------------------------------------------
 // A code page 437 text as the inside of a double-quoted UTF-8 value: a
 // backslash is written "\\", the bytes 0-31, 127 and 255 as "\xHH", every

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Small helpers for the plain texts of the commands: numbers and counts in
+// messages, trimming, the lines of a text, hexadecimal digits and ASCII case.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace text {
+
+std::string Number(long long n) { return std::to_string(n); }
+
+std::string Count(long long n, std::string_view one, std::string_view many) {
+  return Number(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view s = text.substr(at, end - at);
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    lines.push_back(s);
+    at = end + 1;
+  }
+  return lines;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+}  // namespace text
