@@ -72,6 +72,11 @@ struct Terminal {
   bool linuxConsole = false;
   bool cursorShapes = false;  // the terminal takes cursor-shape sequences
   bool altScreen = false;
+  // The terminal's cursor row when the program started (1-based; 0 while
+  // not known), where the cursor goes when the screen is cleared at the
+  // end; asked only where there is no alternate screen to give it back.
+  int startRow = 0;
+  bool startRowAsked = false;
   // The character set of the glyphs and keys; the built-in ANSI-BBS
   // description in place of a terminfo entry.
   Charset charset = Charset::kUtf8;
@@ -367,14 +372,23 @@ void SendFrame(std::string out) {
   WriteRaw(out);
 }
 
+std::string CursorAddress(int row, int column);
+
 // What gives the terminal back: the default pen, the visible cursor, the
-// keypad in its normal mode, the shell's screen (or a cleared one) and,
-// once changed, the cursor shape.
+// keypad in its normal mode, the shell's screen (or a cleared one), once
+// changed the cursor shape, and the cursor at column 1 of the row it
+// started on (the shell's screen brings the row back with it; a cleared
+// one has the cursor at the top).
 std::string LeaveBytes() {
   const WriterTerminal& t = term.strings;
   std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + t.keypadOff +
                       (term.altScreen ? t.leaveScreen : t.clearScreen);
   if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
+  if (term.altScreen || term.startRow <= 1) {
+    bytes += '\r';
+  } else {
+    bytes += CursorAddress(std::min(term.startRow, term.lines) - 1, 0);
+  }
   return bytes;
 }
 
@@ -861,7 +875,13 @@ void TakeInput(const std::vector<TerminalInput>& input) {
         break;
       case TerminalInput::Kind::kCursorReport:
         term.pacer.Answered();
-        if (term.repeat == RepeatSeen::kAsked) {
+        if (term.startRowAsked) {
+          // The first report answers the question asked before anything
+          // moved the cursor.
+          term.startRowAsked = false;
+          term.startRow = i.row;
+          PrepareRescue();
+        } else if (term.repeat == RepeatSeen::kAsked) {
           term.reportColumns.push_back(i.column);
           if (term.reportColumns.size() == 2) SettleRepeat();
         }
@@ -1067,6 +1087,11 @@ bool StartTerminal(std::string* error) {
   PrepareRescue();
   previousTerminate = std::set_terminate(OnTerminate);
   term.pending.clear();
+  // Without an alternate screen the row to end on is asked before
+  // anything moves the cursor.
+  term.startRow = 0;
+  term.startRowAsked = !term.altScreen;
+  if (term.startRowAsked) term.pending += "\x1b[6n";
   EnterScreen();
   term.depth = DetectDepth();
   BuildPens();

@@ -436,6 +436,89 @@ TEST(ProgramE2E, WithoutATerminalItRefusesToRun) {
   std::filesystem::remove_all(dir, ec);
 }
 
+// Every way out leaves the terminal's own cursor visible at column 1 of
+// the row it was on at the start, behind what the shell printed; the
+// reason of a failure is printed from there. Terminals with an alternate
+// screen give the shell's screen back; on the others the screen is cleared.
+TEST(ProgramE2E, EveryWayOutEndsAtColumnOneOfTheStartRow) {
+  enum class Way { kDecline, kNo, kYes, kFailedLoad, kTerminate, kFault };
+  struct {
+    Way way;
+    const char* name;
+    int exitCode;  // -1: the signal ended it
+  } const ways[] = {
+      {Way::kDecline, "decline the offer", 0}, {Way::kNo, "N at the prompt", 0},
+      {Way::kYes, "Y at the prompt", 0},       {Way::kFailedLoad, "a failed load", 1},
+      {Way::kTerminate, "SIGTERM", -1},        {Way::kFault, "SIGSEGV", -1},
+  };
+  struct {
+    const char* term;
+    bool altScreen;
+  } const terminals[] = {
+      {"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
+      {"linux", false},         {"vt100", false},
+  };
+  for (const auto& t : terminals) {
+    for (const auto& w : ways) {
+      SCOPED_TRACE(std::string(t.term) + ", " + w.name);
+      char dir[] = "/tmp/rerarize-e2e-XXXXXX";
+      ASSERT_NE(mkdtemp(dir), nullptr);
+      if (w.way == Way::kFailedLoad) std::filesystem::create_directory(std::filesystem::path(dir) / "TOLVER.CFG");
+      {
+        PtyProgram p;
+        Options o;
+        o.term = t.term;
+        o.dir = dir;
+        o.shellOutput = "line one\r\nline two\r\nline three xx";
+        ASSERT_TRUE(p.Start(o)) << p.Error();
+        switch (w.way) {
+          case Way::kDecline:
+            ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+            p.Send("x");
+            break;
+          case Way::kNo:
+          case Way::kYes:
+            ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+            p.Send(" ");
+            ASSERT_TRUE(p.WaitForText(pty::kMainMenuText)) << p.ScreenText();
+            ASSERT_TRUE(pty::QuitAtSavePrompt(p, w.way == Way::kNo ? "n" : "y")) << p.Error();
+            break;
+          case Way::kFailedLoad:
+            ASSERT_TRUE(p.WaitForText("Cannot read TOLVER.CFG: Is a directory !")) << p.ScreenText();
+            p.Send(" ");
+            break;
+          case Way::kTerminate:
+          case Way::kFault:
+            ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+            p.Send(" ");
+            ASSERT_TRUE(p.WaitForText(pty::kMainMenuText)) << p.ScreenText();
+            ASSERT_TRUE(p.WaitStable());
+            ASSERT_TRUE(pty::EndBySignal(p, w.way == Way::kFault ? SIGSEGV : SIGTERM)) << p.Error();
+            break;
+        }
+        ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+        EXPECT_EQ(p.ExitCode(), w.exitCode);
+        EXPECT_FALSE(p.AltScreen());
+        EXPECT_TRUE(p.CursorVisible());
+        EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
+        EXPECT_EQ(p.CursorColumn(), 1) << p.ScreenText();
+        if (w.way == Way::kFailedLoad) {
+          EXPECT_EQ(p.RowText(3).substr(0, 48), "rerarize: cannot read TOLVER.CFG: Is a directory")
+              << p.ScreenText();
+          EXPECT_EQ(p.CursorRow(), 4) << p.ScreenText();
+        } else {
+          EXPECT_EQ(p.CursorRow(), 3) << p.ScreenText();
+          const std::string third = t.altScreen ? "line three xx" : "";
+          EXPECT_EQ(p.RowText(3).substr(0, third.size() + 1), third + " ") << p.ScreenText();
+        }
+        EXPECT_EQ(p.RowText(1).substr(0, 9), t.altScreen ? "line one " : "         ") << p.ScreenText();
+      }
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+}
+
 }  // namespace
 
 // Whether the terminal repeats a multibyte glyph is asked once, with two

@@ -187,6 +187,7 @@ bool PtyProgram::Start(const Options& options) {
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_output_set_callback(vt_, VtermCallbacks::Output, this);
   vterm_screen_reset(screen_, 1);
+  vterm_input_write(vt_, options.shellOutput.data(), options.shellOutput.size());
 
   // Everything the child needs is built before the fork.
   std::vector<std::string> envStrings = {"PATH=/usr/local/bin:/usr/bin:/bin",

@@ -109,6 +109,9 @@ struct Options {
   // reach the program, as over a link; kNeverAnswer: a terminal that does
   // not answer.
   int answerDelayMs = 0;
+  // What the terminal shows before the program starts, as a shell left it
+  // (bytes fed to the terminal, not part of Output()).
+  std::string shellOutput;
 };
 
 inline constexpr int kNeverAnswer = -1;
