@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds RERARIZE with its tests and runs them all through CTest, with the
 # compiler that CXX names (g++ by default, in build/test; clang++ in
-# build/clang). Arguments go to ctest.
+# build/clang). RERARIZE_WERROR=ON in the environment makes the compiler's
+# warnings errors (CI sets it). The benchmarks are not built here
+# (tools/bench.sh builds and runs them). Arguments go to ctest.
 set -eu
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 . "$REPO/tools/setup.sh"
@@ -13,6 +15,6 @@ case "$(basename "${CXX:-c++}")" in
     ;;
 esac
 rerarize_install_packages
-rerarize_build "$build" Debug -DRERARIZE_BENCH=ON
+rerarize_build "$build" Debug -DRERARIZE_BENCH=OFF -DRERARIZE_WERROR="${RERARIZE_WERROR:-OFF}"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -40,7 +40,7 @@ std::string lastError;
 int lastErrno = 0;
 ErrorKind lastKind = ErrorKind::kNone;
 
-bool Fail(int err, ErrorKind kind = ErrorKind::kSystem) {
+bool Fail(int err, ErrorKind kind = ErrorKind::kOther) {
   lastError = kind == ErrorKind::kChanged ? "changed since it was read" : std::strerror(err);
   lastErrno = err;
   lastKind = kind;
@@ -562,7 +562,7 @@ bool PlaceNew(const std::string& temp, const std::string& target) {
     }
     err = errno;
   }
-  return Fail(err, err == EEXIST ? ErrorKind::kNameTaken : ErrorKind::kSystem);
+  return Fail(err, err == EEXIST ? ErrorKind::kNameTaken : ErrorKind::kOther);
 }
 
 // Writes data to a new temporary file in dir, beside target, with the
@@ -804,7 +804,7 @@ bool SaveWhole(File& f, const uint8_t* data, std::size_t size, SaveMode saveMode
   if (!WriteTemporary(target, dir, data, size, mode, keepOwner ? &st : nullptr, fd, temp)) {
     return false;
   }
-  auto abandon = [&](int err, ErrorKind kind = ErrorKind::kSystem) {
+  auto abandon = [&](int err, ErrorKind kind = ErrorKind::kOther) {
     CloseFd(fd);
     ::unlink(temp.c_str());
     return Fail(err, kind);
@@ -904,7 +904,7 @@ std::string LastErrorText() { return lastError; }
 
 ErrorKind LastErrorKind() { return lastKind; }
 
-bool LastErrorWasMissing() { return lastKind == ErrorKind::kSystem && lastErrno == ENOENT; }
+bool LastErrorWasMissing() { return lastKind == ErrorKind::kOther && lastErrno == ENOENT; }
 
 void SetFaultHook(FaultHook hook) { faultHook = hook; }
 

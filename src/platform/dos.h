@@ -142,7 +142,7 @@ bool ReadWhole(File& f, std::vector<uint8_t>& bytes);
 std::string LastErrorText();
 // The kind of the last failure: the two a caller may want to ask the user
 // about, or any other.
-enum class ErrorKind { kNone, kSystem, kNameTaken, kChanged };
+enum class ErrorKind { kNone, kOther, kNameTaken, kChanged };
 ErrorKind LastErrorKind();
 // True when the last failure was that the name did not exist (so that a
 // caller can tell a missing file from one that cannot be opened).

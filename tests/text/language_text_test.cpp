@@ -465,7 +465,7 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
   fs::copy_file("TOLVER01.LNG", "door/tolver\xC3\xA4" "1.lng");
   const auto listing = [] {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(".")) names.push_back(e.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(".")) names.push_back(entry.path().string());
     std::sort(names.begin(), names.end());
     return names;
   };

@@ -186,6 +186,6 @@ TEST_P(EditorContract, EscGivesBackWhatItFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorContract, ::testing::ValuesIn(kEditors),
-                         [](const ::testing::TestParamInfo<Editor>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Editor>& param) { return std::string(param.param.name); });
 
 }  // namespace

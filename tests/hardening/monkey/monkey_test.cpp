@@ -638,8 +638,8 @@ TEST_P(LongRandomSession, EveryKeyKeepsTheFilesTheScreenAndTheSlotsSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LongRandomSession, ::testing::ValuesIn(kStarts),
-                         [](const ::testing::TestParamInfo<Start>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Start>& param) {
+                           return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -276,6 +276,7 @@ TEST_F(DosTest, InjectedFaultsOnOpenReadAndClose) {
 }  // namespace dostest
 
 namespace second_writer {
+namespace {
 
 using platform::dos::ErrorKind;
 using platform::dos::SaveMode;
@@ -312,6 +313,7 @@ bool RivalWrites(FaultPoint point, const std::string&) {
   return false;
 }
 
+}  // namespace
 }  // namespace second_writer
 
 // A save through a handle replaces only the file as the handle read it (or

@@ -51,16 +51,16 @@ class Terminal {
     }
     SCOPED_TRACE(shownBytes);
     auto rowText = [&](int r) {
-      std::string vt, w;
+      std::string seen, wanted;
       for (int c = 0; c < kColumns; ++c) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
         uint32_t g = cell.chars[0] == 0 ? ' ' : cell.chars[0];
-        vt += g < 128 ? static_cast<char>(g) : '#';
+        seen += g < 128 ? static_cast<char>(g) : '#';
         char32_t x = want[r * kColumns + c].glyph;
-        w += x < 128 ? static_cast<char>(x) : '#';
+        wanted += x < 128 ? static_cast<char>(x) : '#';
       }
-      return "\n terminal " + vt + "\n want     " + w;
+      return "\n terminal " + seen + "\n want     " + wanted;
     };
     std::string rows;
     vterm_input_write(vt, bytes.data(), bytes.size());
