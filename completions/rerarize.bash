@@ -17,8 +17,17 @@ _rerarize()
         mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         return 0
     fi
+    # Directories whose name begins with the last part of the word, without
+    # regard to case, as DOS names are matched.
+    local dir="" name part start
+    [[ $cur == */* ]] && dir=${cur%/*}/
+    start=${cur#"$dir"}
+    start=${start,,}
     compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    while IFS= read -r name; do
+        part=${name#"$dir"}
+        [[ ${part,,} == "$start"* ]] && COMPREPLY+=("$name")
+    done < <(compgen -d -- "$dir")
     return 0
 }
 

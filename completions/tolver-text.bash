@@ -3,20 +3,26 @@
 # and PO files (*.PO) whatever the case of their names, any file for a text
 # or an output, directories for check. Needs nothing but bash itself.
 
-# Adds the names that begin with $2 to COMPREPLY: directories, and files
+# Adds the names that begin with $2 to COMPREPLY, the last part of the path
+# without regard to case (TOL finds tolver02.lng): directories, and files
 # whose extension is $1 in any case ("" for every file, "/" for directories
 # only).
 _tolver_text_names()
 {
-    local want=$1 name
+    local want=$1 dir="" name part start
+    [[ $2 == */* ]] && dir=${2%/*}/
+    start=${2#"$dir"}
+    start=${start,,}
     compopt -o filenames 2>/dev/null
     while IFS= read -r name; do
+        part=${name#"$dir"}
+        [[ ${part,,} == "$start"* ]] || continue
         if [[ -d $name ]]; then
             COMPREPLY+=("$name")
         elif [[ $want != / && ( -z $want || ${name^^} == *."$want" ) ]]; then
             COMPREPLY+=("$name")
         fi
-    done < <(compgen -f -- "$2")
+    done < <(compgen -f -- "$dir")
 }
 
 _tolver_text()
@@ -28,7 +34,7 @@ _tolver_text()
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -W 'show-config export-cfg import-cfg export-lng
-                import-lng export-pot export-po import-po check help' -- "$cur")
+                import-lng export-pot export-po import-po check' -- "$cur")
         fi
         return 0
     fi
