@@ -6,8 +6,9 @@ set -u
 rerarize_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
   libgettextpo-dev gettext locales tmux)
 # Added by tools/package.sh: what cpack needs for the Debian package
-# (dpkg-shlibdeps, file), and man-db, with which CI finds the installed man page.
-rerarize_package_tools=(dpkg-dev file man-db)
+# (dpkg-shlibdeps, file, dpkg-buildflags), man-db, with which CI finds the
+# installed man page, and lintian, with which CI checks the package.
+rerarize_package_tools=(dpkg-dev file man-db lintian)
 
 rerarize_missing_packages() {
   local missing=() p
