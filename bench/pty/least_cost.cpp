@@ -462,6 +462,43 @@ std::vector<Region> ScrollCandidates(const Screen& before, const Screen& after) 
   return out;
 }
 
+// The pens a scroll may be made with: the current and the default pen, and
+// any pen that erases to a background the screen after shows blank (the
+// pens of its cells that do, and the current, the default and each cell's
+// pen with that background), the cheapest to reach first.
+std::vector<Pen> ScrollPens(const Screen& before, const Screen& after) {
+  std::vector<int> backgrounds;
+  std::vector<Pen> cellPens;
+  for (const Cell& c : after.cells) {
+    int bg = BlankBg(c);
+    if (bg != kNoBlank && std::find(backgrounds.begin(), backgrounds.end(), bg) == backgrounds.end()) {
+      backgrounds.push_back(bg);
+    }
+    if (std::find(cellPens.begin(), cellPens.end(), c.pen) == cellPens.end()) cellPens.push_back(c.pen);
+  }
+  std::vector<Pen> pens = {before.pen, Pen{}};
+  auto add = [&pens](const Pen& p) {
+    if (std::find(pens.begin(), pens.end(), p) == pens.end()) pens.push_back(p);
+  };
+  std::vector<Pen> sources = {before.pen, Pen{}};
+  sources.insert(sources.end(), cellPens.begin(), cellPens.end());
+  for (int bg : backgrounds) {
+    for (Pen p : sources) {
+      if (ErasesTo(p, bg)) {
+        add(p);
+        continue;
+      }
+      p.reverse = false;
+      p.bg = bg == kDefaultBgToken ? -1 : bg;
+      add(p);
+    }
+  }
+  std::stable_sort(pens.begin() + 2, pens.end(), [&before](const Pen& a, const Pen& b) {
+    return SgrCost(before.pen, a) < SgrCost(before.pen, b);
+  });
+  return pens;
+}
+
 }  // namespace
 
 bool SameLook(const Cell& a, const Cell& b) {
@@ -530,10 +567,13 @@ LeastCost ComputeLeastCost(const Screen& before, const Screen& after) {
     return result;
   }
   long best = WriteScreen(before, after, before.cursorRow, before.cursorColumn, before.pen, 0);
-  for (const Region& region : ScrollCandidates(before, after)) {
-    for (const Pen& pen : {before.pen, Pen{}}) {
+  std::vector<Region> regions = ScrollCandidates(before, after);
+  std::vector<Pen> scrollPens = regions.empty() ? std::vector<Pen>{} : ScrollPens(before, after);
+  for (const Region& region : regions) {
+    for (const Pen& pen : scrollPens) {
       long prefix = SgrCost(before.pen, pen);
       Screen moved = Scrolled(before, region.top, region.bottom, region.k, pen);
+      std::vector<Region> seconds = ScrollCandidates(moved, after);
       for (const ScrollOp& op :
            ScrollOps(region.top, region.bottom, region.k, before.cursorRow, before.cursorColumn)) {
         long start = prefix + op.cost;
@@ -542,6 +582,19 @@ LeastCost ComputeLeastCost(const Screen& before, const Screen& after) {
         if (total < best) {
           best = total;
           result.scrolled = true;
+        }
+        // A second move of other rows, with the same pen.
+        for (const Region& second : seconds) {
+          Screen twice = Scrolled(moved, second.top, second.bottom, second.k, pen);
+          for (const ScrollOp& op2 : ScrollOps(second.top, second.bottom, second.k, op.row, op.column)) {
+            long start2 = start + op2.cost;
+            if (start2 >= best) continue;
+            long total2 = WriteScreen(twice, after, op2.row, op2.column, pen, start2);
+            if (total2 < best) {
+              best = total2;
+              result.scrolled = true;
+            }
+          }
         }
       }
     }

@@ -3,8 +3,10 @@
 // send: glyphs in UTF-8, cursor motion (CUP, CHA, VPA, CUF/CUB/CUU/CUD, CR,
 // LF, BS), SGR colour and attribute changes, erase to the end of the line
 // (EL) and erase characters (ECH) in the current background, repeat of the
-// last glyph (REP), and one scroll of whole rows (a DECSTBM region with
-// SU/SD, or DL/IL). Cursor visibility and shape changes count as their
+// last glyph (REP), and up to two scrolls of whole rows (a DECSTBM region
+// with SU/SD, or DL/IL) in the current pen, the default pen or any pen
+// that erases to a background the screen after shows blank. Cursor
+// visibility and shape changes count as their
 // sequences. The DEC line-drawing character set and auto-wrap onto the
 // next row are not used. Cells compare by how they look: a blank by its
 // background alone.

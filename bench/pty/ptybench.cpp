@@ -96,6 +96,7 @@ struct Figures {
   long peakRssKiB = 0;
   int idleKeys = 0;        // measured keys that changed nothing and sent nothing
   int unscrolledKeys = 0;  // one-line scrolls whose least moved no rows
+  std::map<Action, int> beatenKeys;  // keys whose answer took fewer bytes than the least
 };
 
 struct Settings {
@@ -398,8 +399,12 @@ void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figure
         LeastCost least = ComputeLeastCost(before, after);
         Sample sample{a.bytes, least.bytes, a.latencyMs, a.any, least.scrolled};
         if (step.action == Action::kScroll && !least.scrolled) ++f.unscrolledKeys;
+        bool beaten = a.bytes < least.bytes;
+        if (beaten) ++f.beatenKeys[step.action];
         std::vector<Sample>& samples = f.samples[step.action];
-        if (static_cast<int>(samples.size()) < settings.traceKeys) Trace(program, step.action, s.LastBytes(), least.bytes);
+        if (beaten || static_cast<int>(samples.size()) < settings.traceKeys) {
+          Trace(program, step.action, s.LastBytes(), least.bytes);
+        }
         samples.push_back(sample);
       }
     }
@@ -877,6 +882,12 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     if (f.unscrolledKeys > 0) {
       warnings += "- " + p.name + ": " + std::to_string(f.unscrolledKeys) +
                   " one-line scrolls whose least moved no rows\n";
+    }
+    // The echo's keys are timed, not held to the least (it wraps lines).
+    if (p.program == "/bin/cat") continue;
+    for (const auto& [action, count] : f.beatenKeys) {
+      warnings += "- " + p.name + ": " + std::to_string(count) + " keys of \"" + ActionName(action) +
+                  "\" took fewer bytes than their least (the model misses a way)\n";
     }
   }
   if (!warnings.empty()) md << "\n## Notes of the run\n\n" << warnings;

@@ -146,4 +146,52 @@ TEST(LeastCost, RowsMoveWhole) {
   EXPECT_EQ(least.bytes, 22);
 }
 
+TEST(LeastCost, RowsMoveWithAPenThatErasesToTheirBackground) {
+  // As above, but the list's rows are blue (blanks of background 4) and
+  // the current pen is the default. Setting ESC[44m first lets the inserted
+  // row come in blue: ESC[44m ESC[5H ESC[M ESC[23H ESC[L, then "Line 19"
+  // (5 + 4 + 3 + 5 + 3 + 7). With the default pen the row would need
+  // ESC[44m and ESC[K after the text too (30).
+  Screen before = Hidden();
+  Screen after = Hidden();
+  Pen blue = Colours(-1, 4);
+  std::string blanks(80, ' ');
+  for (int r = 4; r <= 22; ++r) {
+    Write(before, r, 0, blanks, blue);
+    Write(after, r, 0, blanks, blue);
+  }
+  for (int k = 0; k < 19; ++k) Write(before, 4 + k, 0, "Line " + std::to_string(k), blue);
+  for (int k = 1; k <= 19; ++k) Write(after, 3 + k, 0, "Line " + std::to_string(k), blue);
+  Write(before, 23, 0, "----");
+  Write(after, 23, 0, "----");
+  auto least = ComputeLeastCost(before, after);
+  EXPECT_TRUE(least.scrolled);
+  EXPECT_EQ(least.bytes, 27);
+}
+
+TEST(LeastCost, TwoListsMoveUpApart) {
+  // Rows 1-10 and 12-21 (1-based) hold two lists of long lines, a line
+  // between them stays; each list moves up one row and leaves a blank row
+  // at its end. ESC[M at home moves everything up, ESC[10H ESC[L puts the
+  // separator and the second list back, LF LF ESC[M moves the second list
+  // (its rows below are blank): 3 + 4 + 3 + 2 + 3.
+  Screen before = Hidden();
+  Screen after = Hidden();
+  auto line = [](char list, int k) { return std::string(1, list) + std::to_string(k) + std::string(60, 'a' + k); };
+  std::string separator(70, '=');
+  for (int k = 0; k < 10; ++k) {
+    Write(before, k, 0, line('A', k));
+    Write(before, 11 + k, 0, line('B', k));
+  }
+  for (int k = 1; k < 10; ++k) {
+    Write(after, k - 1, 0, line('A', k));
+    Write(after, 10 + k, 0, line('B', k));
+  }
+  Write(before, 10, 0, separator);
+  Write(after, 10, 0, separator);
+  auto least = ComputeLeastCost(before, after);
+  EXPECT_TRUE(least.scrolled);
+  EXPECT_EQ(least.bytes, 15);
+}
+
 }  // namespace
