@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -1,35 +1,10 @@
 // The edit table: filling it with the built-in texts and help lines, and
 // moving the working texts and colours to and from the language record.
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "language/language.h"
 
 namespace language {
-namespace {
-
-// Help lines of the mark and answer characters, entries 78 to 84.
-constexpr int kFirstMark = 78;
-constexpr std::array<std::string_view, 7> kMarkPurposes{
-    "unreceived-mail mark.", "cursor mark.", "Tagged-Mail mark.", "NewMail mark.",
-    "YES.", "NO.", "Nonstop.",
-};
-
-constexpr int kToUserEntry = 88;
-
-std::string HelpLine(int n, const EntryLayout& e) {
-  if (e.maxLength != 1) {
-    std::string line = "Expect string with max. length " + std::to_string(e.maxLength);
-    if (n == kToUserEntry) line += " for `ToUser` in local messages.";
-    return line;
-  }
-  if (n >= kFirstMark && n < kFirstMark + static_cast<int>(kMarkPurposes.size()))
-    return "Expect Hot-Key for " + std::string(kMarkPurposes[n - kFirstMark]);
-  return "Expect Hot-Key for string above.";
-}
-
-}  // namespace
 
 void BuildDefaultTexts() {
   for (LanguageEntry& row : EditTable) row = LanguageEntry{};
@@ -37,7 +12,7 @@ void BuildDefaultTexts() {
     const EntryLayout& e = EntryInfo(n);
     LanguageEntry& row = EditTable[n];
     row.defaultText = std::string(e.defaultText);
-    row.description = HelpLine(n, e);
+    row.description = HelpLine(n);
     row.maxLength = e.maxLength;
     row.colourMode = e.colourMode;
     row.colour = e.colour;
@@ -58,7 +33,7 @@ void RecordToEditTable() {
 }
 
 // Only the length byte and that many characters are written; the bytes
-// behind them stay as read. A hot-key entry with no text leaves its byte.
+// behind them stay as read. A character entry with no text leaves its byte.
 void EditTableToRecord() {
   for (int n = 1; n <= kEntryCount; ++n) PutEntryText(n, EditTable[n].text);
   for (int n = 1; n <= kEntryCount; ++n) SetColourWord(n, EditTable[n].colour);

@@ -9,7 +9,7 @@
 
 #include "base/base.h"
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -27,16 +27,15 @@ constexpr uint8_t kListBottom = 23;
 constexpr uint8_t kBarAttr = 112;
 constexpr uint8_t kListAttr = 7;
 
-// The list position: the entry under the bar and the bar's row (1..19).
-int current = 1;
-int row = 1;
-
-// The key of this pass: its character code, and the extended scan code
-// when the character code is 0.
-uint8_t keyChar = 0;
-uint8_t keyExt = 0;
-
-LanguageEntry& Current() { return EditTable[current]; }
+// The list position, which the key handlers move: the entry under the bar
+// and the bar's row (1..19).
+struct List {
+  int current = 1;
+  int row = 1;
+  LanguageEntry& Current() const { return EditTable[current]; }
+  // The first entry the list shows.
+  int FirstShown() const { return current - row + 1; }
+};
 
 uint8_t ScreenRow(int listRow) { return static_cast<uint8_t>(kListTop + listRow - 1); }
 
@@ -44,10 +43,7 @@ void ShowEntry(int entry, int listRow, uint8_t attr) {
   screen::WriteAt(1, ScreenRow(listRow), attr, EditTable[entry].text);
 }
 
-void Unhighlight() { ShowEntry(current, row, kListAttr); }
-
-// The first entry the list shows.
-int FirstShown() { return current - row + 1; }
+void Unhighlight(const List& l) { ShowEntry(l.current, l.row, kListAttr); }
 
 // Draws the page of the entries first to first + 18 over the page that
 // begins with entry shown. Rows that stay in view are scrolled to their
@@ -74,17 +70,18 @@ uint8_t DefaultForeground() {
   return config::GetColourPair(config::fields::textColour).foreground & 0x0F;
 }
 
-void EditText() {
-  LanguageEntry& e = Current();
-  std::string kept = e.text;
-  std::string init = e.text.substr(0, e.maxLength);
-  screen::EditField(1, ScreenRow(row), e.maxLength, screen::TextChars, false, init, e.text);
-  if (e.text.empty()) e.text = kept;  // an entry is never made empty
-  if (e.maxLength == 1) e.text = base::UpCaseStr(e.text);
+void EditText(List& l) {
+  LanguageEntry& e = l.Current();
+  const std::string init = e.text.substr(0, e.maxLength);
+  std::string edited;
+  screen::EditField(1, ScreenRow(l.row), e.maxLength, screen::TextChars, false, init, edited);
+  if (edited.empty()) edited = e.text;  // an entry is never made empty
+  std::string stored;
+  if (StoreEntryText(l.current, edited, stored) == TextFault::kNone) e.text = stored;
 }
 
-void ChooseColour() {
-  LanguageEntry& e = Current();
+void ChooseColour(List& l) {
+  LanguageEntry& e = l.Current();
   screen::SaveScreen(3);
   // A damaged file may hold bytes beyond the palette: keep them on the grid.
   uint8_t bg = static_cast<uint8_t>(e.colour & 0x07);
@@ -107,7 +104,7 @@ void ChooseColour() {
   screen::RestoreScreen(3);
 }
 
-void EditDescription() {
+void EditDescription(List&) {
   screen::SaveScreen(3);
   std::string description = GetDescription();
   screen::EditField(64, 25, kDescriptionMax, screen::TextChars, false, description, description);
@@ -123,89 +120,91 @@ void EditDescription() {
 struct KeyHandler {
   uint8_t character;
   uint8_t ext;
-  bool (*when)();
-  void (*act)();
+  bool (*when)(const List&);
+  void (*act)(List&);
 };
 
 constexpr KeyHandler kKeyHandlers[] = {
-    {0, keys::kDown, [] { return row < kPageRows && current < kEntryCount; },
-     [] { Unhighlight(); ++current; ++row; }},
-    {0, keys::kDown, [] { return row == kPageRows && current < kEntryCount; },
-     [] {
-       Unhighlight();
-       ++current;
+    {0, keys::kDown, [](const List& l) { return l.row < kPageRows && l.current < kEntryCount; },
+     [](List& l) { Unhighlight(l); ++l.current; ++l.row; }},
+    {0, keys::kDown, [](const List& l) { return l.row == kPageRows && l.current < kEntryCount; },
+     [](List& l) {
+       Unhighlight(l);
+       ++l.current;
        screen::ScrollUp(1, kListTop, 80, kListBottom, 1, kListAttr);
      }},
-    {0, keys::kUp, [] { return row > 1 && current > 1; },
-     [] { Unhighlight(); --current; --row; }},
-    {0, keys::kUp, [] { return row == 1 && current > 1; },
-     [] {
-       Unhighlight();
-       --current;
+    {0, keys::kUp, [](const List& l) { return l.row > 1 && l.current > 1; },
+     [](List& l) { Unhighlight(l); --l.current; --l.row; }},
+    {0, keys::kUp, [](const List& l) { return l.row == 1 && l.current > 1; },
+     [](List& l) {
+       Unhighlight(l);
+       --l.current;
        screen::ScrollDown(1, kListTop, 80, kListBottom, 1, kListAttr);
      }},
-    {0, keys::kPgDn, [] { return row < kPageRows && current < kEntryCount; },
-     [] {
-       Unhighlight();
-       current += kPageRows - row;
-       row = kPageRows;
+    {0, keys::kPgDn, [](const List& l) { return l.row < kPageRows && l.current < kEntryCount; },
+     [](List& l) {
+       Unhighlight(l);
+       l.current += kPageRows - l.row;
+       l.row = kPageRows;
      }},
-    {0, keys::kPgDn, [] { return row == kPageRows && current < kEntryCount; },
-     [] {
-       const int shown = FirstShown();
-       current = std::min(current + kPageRows, kEntryCount);
-       RedrawPage(shown, current - kPageRows + 1);
+    {0, keys::kPgDn, [](const List& l) { return l.row == kPageRows && l.current < kEntryCount; },
+     [](List& l) {
+       const int shown = l.FirstShown();
+       l.current = std::min(l.current + kPageRows, kEntryCount);
+       RedrawPage(shown, l.current - kPageRows + 1);
      }},
-    {0, keys::kPgUp, [] { return row > 1 && current > 1; },
-     [] {
-       Unhighlight();
-       current -= row - 1;
-       row = 1;
+    {0, keys::kPgUp, [](const List& l) { return l.row > 1 && l.current > 1; },
+     [](List& l) {
+       Unhighlight(l);
+       l.current -= l.row - 1;
+       l.row = 1;
      }},
-    {0, keys::kPgUp, [] { return row == 1 && current > 1; },
-     [] {
-       const int shown = FirstShown();
-       current = current > kPageRows ? current - kPageRows : 1;
-       RedrawPage(shown, current);
+    {0, keys::kPgUp, [](const List& l) { return l.row == 1 && l.current > 1; },
+     [](List& l) {
+       const int shown = l.FirstShown();
+       l.current = l.current > kPageRows ? l.current - kPageRows : 1;
+       RedrawPage(shown, l.current);
      }},
-    {0, keys::kHome, [] { return current != 1; },
-     [] {
-       const int shown = FirstShown();
-       row = 1;
-       current = 1;
+    {0, keys::kHome, [](const List& l) { return l.current != 1; },
+     [](List& l) {
+       const int shown = l.FirstShown();
+       l.row = 1;
+       l.current = 1;
        RedrawPage(shown, 1);
      }},
-    {0, keys::kEnd, [] { return current != kEntryCount; },
-     [] {
-       const int shown = FirstShown();
-       row = kPageRows;
-       current = kEntryCount;
+    {0, keys::kEnd, [](const List& l) { return l.current != kEntryCount; },
+     [](List& l) {
+       const int shown = l.FirstShown();
+       l.row = kPageRows;
+       l.current = kEntryCount;
        RedrawPage(shown, kEntryCount - kPageRows + 1);
      }},
     // Esc is handled by the loop itself.
-    {keys::kEnter, 0, [] { return true; }, EditText},
-    {0, keys::kAltC, [] { return Current().colourMode != kNoColour; }, ChooseColour},
-    {0, keys::kAltX, [] { return true; }, EditDescription},
+    {keys::kEnter, 0, [](const List&) { return true; }, EditText},
+    {0, keys::kAltC, [](const List& l) { return l.Current().colourMode != kNoColour; }, ChooseColour},
+    {0, keys::kAltX, [](const List&) { return true; }, EditDescription},
 };
 
-bool Matches(const KeyHandler& h) {
+// keyChar is the key's character code, keyExt its extended scan code when
+// the character code is 0.
+bool Matches(const KeyHandler& h, uint8_t keyChar, uint8_t keyExt) {
   if (h.character != keys::kExtended) return keyChar == h.character;
   return keyChar == keys::kExtended && keyExt == h.ext;
 }
 
-void DrawPassLines() {
-  const LanguageEntry& e = Current();
+void DrawPassLines(const List& l) {
+  const LanguageEntry& e = l.Current();
   screen::BlankCells(1, 1, 80, 0);
   screen::WriteAt(1, 1, 4, "eg: " + e.defaultText.substr(0, 75));
   screen::BlankCells(1, 3, 80, 0);
   screen::WriteAt(1, 3, 12, e.description);
-  screen::WriteAt(76, 3, 12, "#" + base::IntToStr(current));
+  screen::WriteAt(76, 3, 12, "#" + base::IntToStr(l.current));
   if (e.colourMode != kNoColour) {
     screen::WriteAt(33, 25, 14, "ALT-C Change Color");
   } else {
     screen::BlankCells(33, 25, 18, 0);
   }
-  ShowEntry(current, row, kBarAttr);
+  ShowEntry(l.current, l.row, kBarAttr);
 }
 
 }  // namespace
@@ -223,17 +222,15 @@ void DrawEntryEditorFrame() {
 
 void EditEntries() {
   DrawEntryEditorFrame();
-  row = 1;
-  current = 1;
+  List list;
   for (int i = 1; i <= kPageRows; ++i) ShowEntry(i, i, kListAttr);
   for (;;) {
-    DrawPassLines();
-    keyChar = platform::ReadKey();
-    keyExt = keyChar == keys::kExtended ? platform::ReadKey() : 0;
+    DrawPassLines(list);
+    const uint8_t keyChar = platform::ReadKey();
+    const uint8_t keyExt = keyChar == keys::kExtended ? platform::ReadKey() : 0;
     for (const KeyHandler& h : kKeyHandlers) {
-      if (Matches(h) && h.when()) {
-        h.act();
-        keyExt = 0;
+      if (Matches(h, keyChar, keyExt) && h.when(list)) {
+        h.act(list);
         break;
       }
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/base.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -1,6 +1,8 @@
-// Language files: the 6000-byte record of TOLVER<nn>.LNG with its built-in
-// English texts, the edit table and the file operations, the language file
-// menu and the entry editor.
+// The language record library: the 6000-byte record of TOLVER<nn>.LNG, its
+// 167 entries with their roles and built-in English texts, the edit table and
+// the rule for a text given to an entry. No screen code: tolver-text links it.
+// The file operations, the language file menu and the entry editor are in
+// language/editors.h.
 #pragma once
 
 #include <array>
@@ -81,12 +83,62 @@ constexpr bool ColourSuits(uint8_t mode, uint16_t word) {
   return false;
 }
 
+// What an entry is for. A text entry holds a short string of at most its
+// maximum; the other roles hold one character in a field of one byte.
+enum class Role : uint8_t {
+  kText,
+  kHotKey,     // the key of the command that the entry before it names
+  kMark,       // a mark that the door shows in its lists
+  kAnswerKey,  // the key that gives an answer (YES, NO, Nonstop)
+};
+
+// The characters that the door offers together, so that no two of a group
+// may be the same: the hot-keys of one menu, the marks, the answer keys.
+enum class KeyGroup : uint8_t {
+  kNone,
+  kMainCommands,
+  kMessageCommands,
+  kSearchMenu,
+  kTaggingMenu,
+  kMarks,
+  kAnswerKeys,
+};
+// Where the door shows a group, as a message names it ("the search menu").
+std::string_view KeyGroupName(KeyGroup group);
+
+// The fixed facts of entry n (1..167) from the built-in table: where its
+// field lies, its maximum (1 for a character), its built-in text, its
+// ColourMode and built-in colour word, its role and group, and its purpose:
+// for a mark or an answer key what the character stands for ("cursor mark",
+// "YES"), for a text a note that its help line adds, if any.
+struct EntryLayout {
+  uint16_t offset;
+  uint8_t maxLength;
+  std::string_view defaultText;
+  uint8_t colourMode;
+  uint16_t colour;
+  Role role;
+  KeyGroup group;
+  std::string_view purpose;
+
+  constexpr bool IsCharacter() const { return role != Role::kText; }
+  // The bytes of the record that the field takes: a short string has its
+  // length byte in front.
+  constexpr std::size_t FieldWidth() const { return IsCharacter() ? 1 : maxLength + 1u; }
+};
+const EntryLayout& EntryInfo(int entry);
+// The entry whose command a hot-key entry belongs to: the text before it.
+constexpr int HotKeyOwner(int hotKeyEntry) { return hotKeyEntry - 1; }
+
+// The help line of entry n that the entry editor shows under the example.
+std::string HelpLine(int entry);
+
 // One row of the EditTable.
 struct LanguageEntry {
-  std::string text;         // working text, max 80 (a hot-key: one character)
+  std::string text;         // working text, max 80 (a character entry: one character)
   std::string defaultText;  // the built-in English text
   std::string description;  // the help line
-  uint8_t maxLength = 0;    // 1 for a hot-key entry
+  uint8_t maxLength = 0;    // 1 for a character entry
   uint8_t colourMode = 0;
   uint16_t colour = 0;      // foreground in the high byte, 0 = TEXT colour
 };
@@ -94,50 +146,35 @@ struct LanguageEntry {
 // The edit table, entries 1 to 167 (index 0 is not used).
 extern std::array<LanguageEntry, kEntryCount + 1> EditTable;
 
-// The fixed facts of entry n (1..167) from the built-in table: where its
-// field lies, its maximum (1 for a hot-key byte), its built-in text, its
-// ColourMode and its built-in colour word.
-struct EntryLayout {
-  uint16_t offset;
-  uint8_t maxLength;
-  std::string_view defaultText;
-  uint8_t colourMode;
-  uint16_t colour;
-};
-const EntryLayout& EntryInfo(int entry);
+// The rule for a text (code page 437) given to entry n, which the entry
+// editor and both imports follow: a character entry takes one character, a
+// letter stored upper-case; a text entry takes 1 to its maximum characters.
+// stored receives what the entry stores when the text is taken.
+enum class TextFault { kNone, kEmpty, kNotOneCharacter, kTooLong };
+TextFault StoreEntryText(int entry, std::string_view given, std::string& stored);
 
-// The language description of the record, and its signature (cut to the
-// field as every short string is).
+// The language description and the signature of a record (cut to the field
+// as every short string is); without a record, those of LanguageRecord.
+std::string GetDescription(const uint8_t* record);
+std::string GetSignature(const uint8_t* record);
 std::string GetDescription();
 void SetDescription(std::string_view text);
 std::string GetSignature();
 
-// Entry n of the record: its text (a hot-key: its one byte), cut to the
-// entry's maximum; writing an empty text leaves a hot-key's byte as it is.
-// Its colour word: foreground in the high byte, 0 = TEXT colour.
+// Entry n of the record: its text (a character entry: its one byte), cut to
+// the entry's maximum; writing an empty text leaves a character's byte as it
+// is. Its colour word: foreground in the high byte, 0 = TEXT colour.
 std::string GetEntryText(int entry);
 void PutEntryText(int entry, std::string_view text);
 uint16_t GetColourWord(int entry);
 void SetColourWord(int entry, uint16_t word);
 
-// Edit table and file operations.
+// The edit table: its fixed columns from the built-in table, the built-in
+// texts as working texts, and the working texts and colours to and from the
+// record.
 void BuildDefaultTexts();
 void CopyDefaultTexts();
 void RecordToEditTable();
 void EditTableToRecord();
-// CreateLanguageFile never replaces a file; SaveLanguageFile replaces only
-// the file as it was loaded (or last saved), with overwrite whatever is there.
-bool CreateLanguageFile(std::string_view name, std::string_view languageDescription);
-bool LoadLanguageFile(std::string_view name);
-bool SaveLanguageFile(bool overwrite = false);
-bool CloseLanguageFile();
-
-// The language file menu and the entry editor.
-extern std::string LanguageFileName;
-void LanguageMenu();
-void ListLanguageFiles();
-void EditLanguageFile(std::string_view name);
-void EditEntries();
-void DrawEntryEditorFrame();
 
 }  // namespace language

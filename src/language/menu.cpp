@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/base.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -149,14 +149,14 @@ void ListLanguageFiles() {
     platform::dos::Assign(f, rec.name);
     if (platform::dos::Reset(f, kLanguageSize)) {
       // A short file leaves the rest of the buffer zero.
-      LanguageRecord.fill(0);
+      std::array<uint8_t, kLanguageSize> start{};
       std::size_t got = 0;
-      platform::dos::ReadBlock(f, LanguageRecord.data(), kLanguageSize, got);
+      platform::dos::ReadBlock(f, start.data(), start.size(), got);
       platform::dos::Close(f);
       ListedFile& entry = fileList[fileCount++];
       entry.fileName = rec.name.substr(0, 12);
-      entry.signature = GetSignature();
-      entry.description = GetDescription();
+      entry.signature = GetSignature(start.data());
+      entry.description = GetDescription(start.data());
     }
     found = platform::dos::FindNext(rec);
   }

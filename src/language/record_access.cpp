@@ -6,17 +6,21 @@ namespace language {
 std::array<uint8_t, kLanguageSize> LanguageRecord{};
 std::array<LanguageEntry, kEntryCount + 1> EditTable{};
 
-std::string GetDescription() {
-  return base::GetShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax);
+std::string GetDescription(const uint8_t* record) {
+  return base::GetShortString(record + kDescriptionOffset, kDescriptionMax);
 }
+
+std::string GetSignature(const uint8_t* record) {
+  return base::GetShortString(record + kSignatureOffset, parts::signature.max());
+}
+
+std::string GetDescription() { return GetDescription(LanguageRecord.data()); }
 
 void SetDescription(std::string_view text) {
   base::PutShortString(LanguageRecord.data() + kDescriptionOffset, kDescriptionMax, text);
 }
 
-std::string GetSignature() {
-  return base::GetShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max());
-}
+std::string GetSignature() { return GetSignature(LanguageRecord.data()); }
 
 bool HasSignature(const uint8_t* record) {
   return record[kSignatureOffset] == kLanguageSignature.size() &&
@@ -27,14 +31,14 @@ bool HasSignature(const uint8_t* record) {
 std::string GetEntryText(int entry) {
   const EntryLayout& e = EntryInfo(entry);
   const uint8_t* field = LanguageRecord.data() + e.offset;
-  if (e.maxLength == 1) return std::string(1, static_cast<char>(field[0]));
+  if (e.IsCharacter()) return std::string(1, static_cast<char>(field[0]));
   return base::GetShortString(field, e.maxLength);
 }
 
 void PutEntryText(int entry, std::string_view text) {
   const EntryLayout& e = EntryInfo(entry);
   uint8_t* field = LanguageRecord.data() + e.offset;
-  if (e.maxLength == 1) {
+  if (e.IsCharacter()) {
     if (!text.empty()) field[0] = static_cast<uint8_t>(text[0]);
   } else {
     base::PutShortString(field, e.maxLength, text);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

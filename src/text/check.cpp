@@ -187,22 +187,20 @@ void CheckProtocols(Checker& c) {
 
 void CheckConfig(std::vector<Finding>& findings, bool& present) {
   Checker c{findings, std::string(kFileName)};
-  platform::dos::SearchRec rec;
-  present = platform::dos::FindFirst(kFileName, platform::dos::kArchive, rec);
-  if (!present) {
-    c.Error("not found");
-    return;
-  }
-  c.file = rec.name;
-  const uint32_t size = rec.size;
-  platform::dos::FindClose(rec);
+  // The name is exact: the DOS layer opens it without listing the directory
+  // (and finds it in another case when it must).
   std::string error;
-  if (!ReadConfigFile(c.file, error)) {
-    c.Error(Reason(error, c.file));
+  FileFacts facts;
+  present = true;
+  if (!ReadConfigFile(kFileName, error, &facts)) {
+    present = !facts.missing;
+    c.Error(present ? Reason(error, c.file) : std::string("not found"));
     return;
   }
-  if (size > config::kConfigSize) {
-    c.Warning(Number(size) + " bytes; only the first " + Number(config::kConfigSize) + " are read");
+  c.file = facts.name;
+  if (facts.size > config::kConfigSize) {
+    c.Warning(Number(static_cast<long long>(facts.size)) + " bytes; only the first " +
+              Number(config::kConfigSize) + " are read");
   }
   CheckDirectories(c);
   CheckValues(c);
@@ -210,23 +208,6 @@ void CheckConfig(std::vector<Finding>& findings, bool& present) {
 }
 
 // --- Language files ------------------------------------------------------------------
-
-// Hot-keys that one menu of the door offers together, and the marks that
-// must be told apart.
-struct KeyGroup {
-  std::string_view menu;
-  int entries[8];  // ends at the first 0
-};
-constexpr KeyGroup kKeyGroups[] = {
-    {"the main command line", {2, 4, 6, 8, 10, 12}},
-    {"the message command line", {18, 20, 22, 24, 26, 28, 30}},
-    {"the search menu", {45, 47, 49, 51, 53}},
-    {"the tagging menu", {58, 60, 62, 64}},
-    {"the marks", {78, 79, 80, 81}},
-    {"the answer keys", {82, 83, 84}},
-};
-constexpr int kFirstMark = 78;
-constexpr int kLastAnswer = 84;
 
 bool IsLanguageNumberName(std::string_view name) {
   const std::string up = base::UpCaseStr(name);
@@ -247,12 +228,15 @@ std::string_view Highlighted(std::string_view text) {
   return text.substr(open + 1, close - open - 1);
 }
 
+uint8_t KeyOf(int entry) { return base::UpCaseChar(static_cast<uint8_t>(EditTable[entry].text[0])); }
+std::string KeyText(uint8_t key) { return Shown(std::string(1, static_cast<char>(key))); }
+
 void CheckLanguageContent(Checker& c) {
   for (int n = 1; n <= language::kEntryCount; ++n) {
     const language::EntryLayout& info = EntryInfo(n);
     const uint8_t stored = language::LanguageRecord[info.offset];
     const std::string entry = "entry " + Number(n);
-    if (info.maxLength == 1) {
+    if (info.IsCharacter()) {
       if (stored == 0) c.Error(entry + ": the hot-key is 0 (none)");
     } else if (stored > info.maxLength) {
       c.Error(entry + ": stored length " + Number(stored) + " is more than its maximum " +
@@ -267,30 +251,26 @@ void CheckLanguageContent(Checker& c) {
       c.Warning(entry + ": colour word " + buf + " does not suit the entry");
     }
   }
-  for (const KeyGroup& g : kKeyGroups) {
-    for (int i = 0; i < 8 && g.entries[i] != 0; ++i) {
-      for (int j = 0; j < i; ++j) {
-        const uint8_t a = base::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[j]].text[0]));
-        const uint8_t b = base::UpCaseChar(static_cast<uint8_t>(EditTable[g.entries[i]].text[0]));
-        if (a == b && a != 0) {
-          c.Error("entries " + Number(g.entries[j]) + " and " + Number(g.entries[i]) +
-                  " have the same key " + Shown(std::string(1, static_cast<char>(a))) + " in " +
-                  std::string(g.menu));
-          break;
-        }
-      }
+  // Two characters of one group clash: each entry is reported against the
+  // first one before it of the same group and character.
+  for (int n = 1; n <= language::kEntryCount; ++n) {
+    const language::KeyGroup group = EntryInfo(n).group;
+    if (group == language::KeyGroup::kNone) continue;
+    for (int k = 1; k < n; ++k) {
+      if (EntryInfo(k).group != group || KeyOf(k) != KeyOf(n) || KeyOf(n) == 0) continue;
+      c.Error("entries " + Number(k) + " and " + Number(n) + " have the same key " +
+              KeyText(KeyOf(n)) + " in " + std::string(language::KeyGroupName(group)));
+      break;
     }
   }
-  // A command's hot-key directly follows its text; the letter the text
-  // highlights should be that key.
-  for (int n = 2; n <= language::kEntryCount; ++n) {
-    if (EntryInfo(n).maxLength != 1 || (n >= kFirstMark && n <= kLastAnswer)) continue;
-    const std::string_view mark = Highlighted(EditTable[n - 1].text);
-    const uint8_t key = base::UpCaseChar(static_cast<uint8_t>(EditTable[n].text[0]));
-    if (mark.size() == 1 && base::UpCaseChar(static_cast<uint8_t>(mark[0])) != key) {
-      c.Warning("entry " + Number(n) + ": the hot-key is " +
-                Shown(std::string(1, static_cast<char>(key))) + ", but entry " + Number(n - 1) +
-                " highlights " + Shown(mark));
+  // The letter that a command's text highlights should be its hot-key.
+  for (int n = 1; n <= language::kEntryCount; ++n) {
+    if (EntryInfo(n).role != language::Role::kHotKey) continue;
+    const int owner = language::HotKeyOwner(n);
+    const std::string_view mark = Highlighted(EditTable[owner].text);
+    if (mark.size() == 1 && base::UpCaseChar(static_cast<uint8_t>(mark[0])) != KeyOf(n)) {
+      c.Warning("entry " + Number(n) + ": the hot-key is " + KeyText(KeyOf(n)) + ", but entry " +
+                Number(owner) + " highlights " + Shown(mark));
     }
   }
 }

@@ -373,6 +373,37 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
       });
 }
 
+// The end of every import: the warnings and problems as TEXT:LINE: message
+// on standard error, then on success what changed (a unit of one and many:
+// "field", "fields"), written unless dryRun.
+int FinishImport(Context& c, const ImportReport& report, bool applied, bool dryRun,
+                 const std::string& shownText, const std::string& shownFile, std::string_view one,
+                 std::string_view many, const std::function<bool(std::string& error)>& write) {
+  auto where = [&](const Problem& p) {
+    return shownText + (p.line > 0 ? ":" + Number(p.line) : std::string()) + ": ";
+  };
+  for (const Problem& p : report.warnings) c.err << where(p) << "warning: " << p.message << "\n";
+  if (!applied) {
+    for (const Problem& p : report.problems) c.err << where(p) << p.message << "\n";
+    return c.Fail(shownFile + " not changed: " +
+                  Count(static_cast<long long>(report.problems.size()), "problem", "problems"));
+  }
+  std::string what = report.changed == 0 ? "" : Count(report.changed, one, many);
+  if (report.descriptionChanged) what += what.empty() ? "the description" : " and the description";
+  if (what.empty()) {
+    c.out << shownFile << ": no changes\n";
+    return kExitOk;
+  }
+  if (dryRun) {
+    c.out << shownFile << ": " << what << " would change (nothing written)\n";
+    return kExitOk;
+  }
+  std::string error;
+  if (!write(error)) return c.Fail(error);
+  c.out << shownFile << ": " << what << " changed\n";
+  return kExitOk;
+}
+
 int ImportConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.empty() || a.plain.size() > 2) return c.Usage("import-cfg needs TEXT and at most FILE");
   const std::string& textName = a.plain[0];
@@ -389,25 +420,10 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   if (!EnterConfigFile(file, dosName, shownFile, error) || !ReadConfigFile(dosName, error)) {
     return c.Fail(error);
   }
-  std::vector<Problem> problems;
-  int fields = 0;
-  if (!ApplyConfigText(text, problems, fields)) {
-    for (const Problem& p : problems) c.err << shownName << ":" << p.line << ": " << p.message << "\n";
-    return c.Fail(shownFile + " not changed: " +
-                  Count(static_cast<long>(problems.size()), "problem", "problems"));
-  }
-  if (fields == 0) {
-    c.out << shownFile << ": no changes\n";
-    return kExitOk;
-  }
-  const std::string what = Count(fields, "field", "fields");
-  if (a.dryRun) {
-    c.out << shownFile << ": " << what << " would change (nothing written)\n";
-    return kExitOk;
-  }
-  if (!WriteConfigFile(dosName, error)) return c.Fail(error);
-  c.out << shownFile << ": " << what << " changed\n";
-  return kExitOk;
+  ImportReport report;
+  const bool applied = ApplyConfigText(text, report.problems, report.changed);
+  return FinishImport(c, report, applied, a.dryRun, shownName, shownFile, "field", "fields",
+                      [&](std::string& writeError) { return WriteConfigFile(dosName, writeError); });
 }
 
 // --- Language files ------------------------------------------------------------
@@ -457,9 +473,7 @@ int ExportPotCommand(Context& c, const Arguments& a) {
 }
 
 // Reads a text into the language record; false with the problems found.
-using Apply = std::function<bool(std::string_view text, std::vector<Problem>& problems,
-                                 std::vector<Problem>& warnings, int& entriesChanged,
-                                 bool& descriptionChanged)>;
+using Apply = std::function<bool(std::string_view text, ImportReport& report)>;
 
 // import-lng and import-po: reads TEXT (called textWord in messages) into
 // language file FILE.
@@ -484,42 +498,15 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
   if (!EnterFileDirectory(a.plain[1], dosName, error) || !ReadLanguageFile(dosName, error)) {
     return c.Fail(error);
   }
-  const std::string file = QuoteInput(a.plain[1]);
-  std::vector<Problem> problems;
-  std::vector<Problem> warnings;
-  int entries = 0;
-  bool description = false;
-  const bool applied = apply(text, problems, warnings, entries, description);
-  auto where = [&](const Problem& p) {
-    return shownName + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) + ": ";
-  };
-  for (const Problem& p : warnings) c.err << where(p) << "warning: " << p.message << "\n";
-  if (!applied) {
-    for (const Problem& p : problems) c.err << where(p) << p.message << "\n";
-    return c.Fail(file + " not changed: " + std::to_string(problems.size()) +
-                  (problems.size() == 1 ? " problem" : " problems"));
-  }
-  std::string what = entries == 0 ? "" : std::to_string(entries) + (entries == 1 ? " entry" : " entries");
-  if (description) what += what.empty() ? "the description" : " and the description";
-  if (what.empty()) {
-    c.out << file << ": no changes\n";
-    return kExitOk;
-  }
-  if (a.dryRun) {
-    c.out << file << ": " << what << " would change (nothing written)\n";
-    return kExitOk;
-  }
-  if (!WriteLanguageFile(dosName, error)) return c.Fail(error);
-  c.out << file << ": " << what << " changed\n";
-  return kExitOk;
+  ImportReport report;
+  const bool applied = apply(text, report);
+  return FinishImport(c, report, applied, a.dryRun, shownName, QuoteInput(a.plain[1]), "entry",
+                      "entries",
+                      [&](std::string& writeError) { return WriteLanguageFile(dosName, writeError); });
 }
 
 int ImportCommand(Context& c, const Arguments& a) {
-  return ImportWith(c, a, "import-lng", "TEXT",
-                    [](std::string_view text, std::vector<Problem>& problems, std::vector<Problem>&,
-                       int& entries, bool& description) {
-                      return ApplyLanguageText(text, problems, entries, description);
-                    });
+  return ImportWith(c, a, "import-lng", "TEXT", ApplyLanguageText);
 }
 
 int ImportPoCommand(Context& c, const Arguments& a) { return ImportWith(c, a, "import-po", "PO", ApplyLanguagePo); }

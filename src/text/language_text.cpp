@@ -22,11 +22,7 @@ using language::LanguageRecord;
 
 constexpr std::string_view kFormatVersion = "1";
 
-// The bytes of the file behind its record, as read: the door reads only the
-// record, and a write by import-lng keeps them.
-std::vector<uint8_t> bytesBehindRecord;
-
-bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
+bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
 
 std::string HexWord(uint16_t w) {
   char buf[8];
@@ -312,55 +308,7 @@ struct Parser {
   }
 };
 
-// The language file as ReadLanguageFile read it: WriteLanguageFile replaces
-// only that file, not one someone else wrote meanwhile.
-platform::dos::File readFile;
-
 }  // namespace
-
-bool ReadLanguageFile(std::string_view dosName, std::string& error) {
-  const std::string name = QuoteText(dosName);
-  platform::dos::File& f = readFile;
-  platform::dos::Assign(f, dosName);
-  if (!platform::dos::Reset(f, language::kLanguageSize)) {
-    std::string why = platform::dos::LastErrorText();
-    error = name + ": " + (why.empty() ? "cannot be opened" : why);
-    return false;
-  }
-  std::array<uint8_t, language::kLanguageSize> buffer{};
-  std::size_t got = 0;
-  bool read = platform::dos::ReadBlock(f, buffer.data(), buffer.size(), got);
-  std::vector<uint8_t> behind;
-  if (read && got == buffer.size()) {
-    std::size_t more = 0;
-    do {
-      const std::size_t at = behind.size();
-      behind.resize(at + 65536);
-      read = platform::dos::ReadBlock(f, behind.data() + at, 65536, more);
-      behind.resize(at + (read ? more : 0));
-    } while (read && more != 0);
-  }
-  platform::dos::Close(f);
-  if (!read) {
-    error = name + ": " + platform::dos::LastErrorText();
-    return false;
-  }
-  if (got < buffer.size()) {
-    error = name + ": " + Number(static_cast<long>(got)) + " bytes, shorter than a language file (" +
-            Number(static_cast<long>(buffer.size())) + " bytes)";
-    return false;
-  }
-  if (!language::HasSignature(buffer.data())) {
-    error = name + ": not a language file of the door (no signature " +
-            std::string(language::kLanguageSignature) + ")";
-    return false;
-  }
-  LanguageRecord = buffer;
-  bytesBehindRecord = std::move(behind);
-  language::BuildDefaultTexts();
-  language::RecordToEditTable();
-  return true;
-}
 
 std::string ExportLanguage(std::string_view fileName) {
   const std::string name = QuoteText(fileName);
@@ -381,7 +329,7 @@ std::string ExportLanguage(std::string_view fileName) {
     const std::string colour = ColourToken(n);
     if (!colour.empty()) out += " colour=" + colour;
     out += "\n# en: \"" + QuoteText(e.defaultText) + "\"\n";
-    if (e.description != "Expect string with max. length " + Number(info.maxLength)) {
+    if (info.role != language::Role::kText || !info.purpose.empty()) {
       out += "# " + QuoteText(e.description) + "\n";
     }
     const uint8_t stored = LanguageRecord[info.offset];
@@ -394,15 +342,9 @@ std::string ExportLanguage(std::string_view fileName) {
   return out;
 }
 
-bool WriteLanguageFile(std::string_view dosName, std::string& error) {
-  return WriteRecordFile(readFile, dosName, LanguageRecord, bytesBehindRecord, error);
-}
-
-bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems,
-                       int& entriesChanged, bool& descriptionChanged) {
-  problems.clear();
-  entriesChanged = 0;
-  descriptionChanged = false;
+bool ApplyLanguageText(std::string_view exported, ImportReport& report) {
+  report = ImportReport{};
+  std::vector<Problem>& problems = report.problems;
   Parser parser{problems, {}, 0, false, false, 0, {}};
   if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
 
@@ -425,33 +367,28 @@ bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems
     if (p.hasColour) changes.colour[n] = p.colour;
   }
   if (parser.descriptionLine != 0) changes.description = parser.description;
-  ApplyLanguageChanges(changes, entriesChanged, descriptionChanged);
+  ApplyLanguageChanges(changes, report);
   return true;
 }
 
 bool CheckEntryText(int entry, const std::string& text, std::string& stored, std::string& problem) {
   stored = text;
   if (text == EditTable[entry].text) return true;  // as read: always fine
-  if (IsHotKey(entry)) {
-    // Stored upper-case, as the entry editor stores a hot-key.
-    if (text.size() == 1) {
-      stored = base::UpCaseStr(text);
-      return true;
-    }
-    problem = "entry " + Number(entry) + ": a hot-key is one character, not " +
-              Number(static_cast<long>(text.size()));
-    return false;
+  const std::string name = "entry " + Number(entry) + ": ";
+  switch (language::StoreEntryText(entry, text, stored)) {
+    case language::TextFault::kNone: return true;
+    case language::TextFault::kEmpty:
+      problem = name + (IsHotKey(entry) ? "a hot-key is one character, not 0" : "the text may not be empty");
+      return false;
+    case language::TextFault::kNotOneCharacter:
+      problem = name + "a hot-key is one character, not " + Number(static_cast<long>(text.size()));
+      return false;
+    case language::TextFault::kTooLong:
+      problem = name + "the text has " + Number(static_cast<long>(text.size())) +
+                " characters, more than its maximum " + Number(EntryInfo(entry).maxLength);
+      return false;
   }
-  if (text.empty()) {
-    problem = "entry " + Number(entry) + ": the text may not be empty";
-    return false;
-  }
-  if (text.size() > EntryInfo(entry).maxLength) {
-    problem = "entry " + Number(entry) + ": the text has " + Number(static_cast<long>(text.size())) +
-              " characters, more than its maximum " + Number(EntryInfo(entry).maxLength);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool CheckDescriptionText(const std::string& text, std::string& problem) {
@@ -461,10 +398,9 @@ bool CheckDescriptionText(const std::string& text, std::string& problem) {
   return false;
 }
 
-void ApplyLanguageChanges(const LanguageChanges& changes, int& entriesChanged,
-                          bool& descriptionChanged) {
-  entriesChanged = 0;
-  descriptionChanged = false;
+void ApplyLanguageChanges(const LanguageChanges& changes, ImportReport& report) {
+  report.changed = 0;
+  report.descriptionChanged = false;
   for (int n = 1; n <= kEntryCount; ++n) {
     const std::optional<std::string>& text = changes.text[n];
     const std::optional<uint16_t>& colour = changes.colour[n];
@@ -479,11 +415,11 @@ void ApplyLanguageChanges(const LanguageChanges& changes, int& entriesChanged,
       EditTable[n].colour = *colour;
       entryChanged = true;
     }
-    entriesChanged += entryChanged;
+    report.changed += entryChanged;
   }
   if (changes.description && *changes.description != language::GetDescription()) {
     language::SetDescription(*changes.description);
-    descriptionChanged = true;
+    report.descriptionChanged = true;
   }
 }
 

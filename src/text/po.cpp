@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "platform/cp437.h"
@@ -36,7 +37,7 @@ using language::EditTable;
 using language::EntryInfo;
 using language::kEntryCount;
 
-bool IsHotKey(int entry) { return EntryInfo(entry).maxLength == 1; }
+bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
 
 // --- libgettextpo's reports ---------------------------------------------------
 // The library reports every problem through the handlers given to it and
@@ -136,19 +137,20 @@ std::string FirstProblem(const Reports& reports, std::string_view otherwise) {
 
 // --- Writing ---------------------------------------------------------------------
 
-// What the one character of a hot-key or mark entry is for.
+// What the one character of a character entry is for.
 std::string CharacterUse(int entry) {
-  static const std::map<int, std::string_view> kMarks{
-      {78, "the mark of unreceived mail"}, {79, "the cursor mark"},
-      {80, "the mark of tagged mail"},     {81, "the mark of new mail"},
-      {82, "the key that answers YES"},    {83, "the key that answers NO"},
-      {84, "the key for nonstop output"},
-  };
-  const auto mark = kMarks.find(entry);
-  std::string use = mark != kMarks.end()
-                        ? std::string(mark->second)
-                        : "the hot-key of entry " + Number(entry - 1) + " (\"" +
-                              QuoteText(EditTable[entry - 1].defaultText) + "\")";
+  const language::EntryLayout& info = EntryInfo(entry);
+  std::string use;
+  switch (info.role) {
+    case language::Role::kText: break;
+    case language::Role::kHotKey: {
+      const int owner = language::HotKeyOwner(entry);
+      use = "the hot-key of entry " + Number(owner) + " (\"" + QuoteText(EditTable[owner].defaultText) + "\")";
+      break;
+    }
+    case language::Role::kMark: use = "the " + std::string(info.purpose); break;
+    case language::Role::kAnswerKey: use = "the key for " + std::string(info.purpose); break;
+  }
   return "One character: " + use + "; a letter is stored upper-case.";
 }
 
@@ -459,13 +461,9 @@ bool ExportLanguagePo(std::string_view fileName, std::string_view languageCode,
   return WritePo(header, comments, false, true, po, error);
 }
 
-bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
-                     std::vector<Problem>& warnings, int& entriesChanged,
-                     bool& descriptionChanged) {
-  problems.clear();
-  warnings.clear();
-  entriesChanged = 0;
-  descriptionChanged = false;
+bool ApplyLanguagePo(std::string_view po, ImportReport& report) {
+  report = ImportReport{};
+  std::vector<Problem>& problems = report.problems;
   if (po.substr(0, 3) == "\xEF\xBB\xBF") po.remove_prefix(3);  // a byte-order mark
   // The PO text, read once by the command, is handed over whole.
   platform::ScratchFile scratch("tolver-text-po");
@@ -475,7 +473,7 @@ bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
   }
   Reports reports;
   PoFile file(ReadPoFile(scratch.path(), reports));
-  warnings = reports.warnings;
+  report.warnings = reports.warnings;
   problems = reports.problems;
   if (!file) {
     if (problems.empty()) problems.push_back({0, std::string("cannot be read: ") + std::strerror(errno)});
@@ -506,7 +504,7 @@ bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
     po_message_iterator_free(it);
   }
   if (!problems.empty()) return false;
-  ApplyLanguageChanges(reader.changes, entriesChanged, descriptionChanged);
+  ApplyLanguageChanges(reader.changes, report);
   return true;
 }
 

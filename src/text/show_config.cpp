@@ -21,11 +21,6 @@ using config::Kind;
 
 constexpr int kNameWidth = 30;
 
-// The configuration as ReadConfigFile read it: its handle, and the bytes of
-// a longer file behind its record, which a write keeps.
-platform::dos::File configFile;
-std::vector<uint8_t> configBehind;
-
 void AddLine(std::string& out, std::string_view name, std::string_view value) {
   std::string line(name);
   if (line.size() < kNameWidth) line.resize(kNameWidth, ' ');
@@ -191,43 +186,6 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
 }
 
 }  // namespace
-
-bool ReadConfigFile(std::string_view dosName, std::string& error) {
-  const std::string name = QuoteText(dosName);
-  platform::dos::File& f = configFile;
-  platform::dos::Assign(f, dosName);
-  if (!platform::dos::Reset(f, config::kConfigSize)) {
-    std::string why = platform::dos::LastErrorText();
-    error = name + ": " + (why.empty() ? "cannot be opened" : why);
-    return false;
-  }
-  std::vector<uint8_t> bytes;
-  const bool read = platform::dos::ReadWhole(f, bytes);
-  platform::dos::Close(f);
-  if (!read) {
-    error = name + ": " + platform::dos::LastErrorText();
-    return false;
-  }
-  const std::size_t got = bytes.size();
-  config::ConfigRecord.fill(0);
-  std::copy_n(bytes.begin(), std::min(got, config::kConfigSize), config::ConfigRecord.begin());
-  if (got < config::kConfigSize) {
-    error = name + ": " + Number(static_cast<uint32_t>(got)) + " bytes, shorter than a configuration (" +
-            Number(config::kConfigSize) + " bytes)";
-    return false;
-  }
-  if (!config::HasSignature(config::ConfigRecord.data())) {
-    error = name + ": not a configuration of the door (no signature " +
-            std::string(config::kConfigSignature) + ")";
-    return false;
-  }
-  configBehind.assign(bytes.begin() + config::kConfigSize, bytes.end());
-  return true;
-}
-
-bool WriteConfigFile(std::string_view dosName, std::string& error) {
-  return WriteRecordFile(configFile, dosName, config::ConfigRecord, configBehind, error);
-}
 
 std::string ListConfig() {
   std::string out;

@@ -17,10 +17,6 @@
 
 #include "language/language.h"
 
-namespace platform::dos {
-struct File;
-}
-
 namespace text {
 
 // Exit status of the command: success, failure (a file error, a refused
@@ -48,6 +44,22 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 int HexDigit(char c);
 // s with the ASCII letters A-Z in lower case; every other byte as it is.
 std::string AsciiLower(std::string_view s);
+
+// --- Imports ---------------------------------------------------------------------
+struct Problem {
+  int line = 0;  // 1-based line of the text; 0 for the whole text
+  std::string message;
+};
+// What an import found in a text and what it changed in the record, which
+// import-cfg, import-lng and import-po report alike: the problems (any one
+// leaves the record untouched), the warnings, how many fields or entries
+// changed their bytes, and whether a language file's description did.
+struct ImportReport {
+  std::vector<Problem> problems;
+  std::vector<Problem> warnings;
+  int changed = 0;
+  bool descriptionChanged = false;
+};
 
 // --- Texts between the two sides --------------------------------------------
 // A code page 437 text as the inside of a double-quoted UTF-8 value: a
@@ -81,19 +93,21 @@ int ParseColour(std::string_view token);
 // for any other name.
 std::string UnmappedDrive(std::string_view dosName);
 
-// Writes a record, followed by the bytes that the file held behind it, as
-// the whole new content of the file that the handle read (bound again when
-// it names another file): through the safe save, and only while the file is
-// as the handle read it. False with a message that names the file.
-bool WriteRecordFile(platform::dos::File& file, std::string_view dosName,
-                     std::span<const uint8_t> record, const std::vector<uint8_t>& behind,
-                     std::string& error);
+// What a reader learnt of the file it read: its DOS name as found in the
+// directory (the spelling on disk) and its size in bytes; when it failed,
+// whether that was because no file has the name.
+struct FileFacts {
+  std::string name;
+  std::size_t size = 0;
+  bool missing = false;
+};
 
 // --- TOLVER.CFG -----------------------------------------------------------------
 // Reads the configuration named by dosName (through the DOS layer) into
-// config::ConfigRecord. False with a message when it is missing, unreadable,
-// shorter than a record or without the signature.
-bool ReadConfigFile(std::string_view dosName, std::string& error);
+// config::ConfigRecord, and facts when given. False with a message, and the
+// record as it was, when it is missing, unreadable, shorter than a record or
+// without the signature.
+bool ReadConfigFile(std::string_view dosName, std::string& error, FileFacts* facts = nullptr);
 // Writes config::ConfigRecord as the whole new content of the file read by
 // ReadConfigFile, followed by the bytes that the file held behind its
 // record; never loses the old content on a failure.
@@ -107,13 +121,12 @@ std::string ExportConfig(std::string_view fileName);
 // and, when every line is good, applies what differs. fieldsChanged counts
 // the fields whose bytes changed. False, with the record untouched, when any
 // line has a problem.
-struct Problem;
 bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int& fieldsChanged);
 
 // --- Language files ----------------------------------------------------------
-// Reads the language file named by dosName into language::LanguageRecord and
-// fills the edit table from it. False with a message when it cannot be used.
-bool ReadLanguageFile(std::string_view dosName, std::string& error);
+// Reads the language file named by dosName into language::LanguageRecord,
+// as ReadConfigFile reads a configuration, and fills the edit table from it.
+bool ReadLanguageFile(std::string_view dosName, std::string& error, FileFacts* facts = nullptr);
 // Writes language::LanguageRecord as the whole new content of the file,
 // followed by the bytes that the file held behind its record when
 // ReadLanguageFile read it; never loses the old content on a failure, and
@@ -123,23 +136,17 @@ bool WriteLanguageFile(std::string_view dosName, std::string& error);
 // 437) names it in the head comment.
 std::string ExportLanguage(std::string_view fileName);
 
-struct Problem {
-  int line = 0;  // 1-based line of the text; 0 for the whole text
-  std::string message;
-};
 // Validates an export text against the language record in memory (read by
-// ReadLanguageFile) and, when every line is good, applies it to the record.
-// entriesChanged counts the entries whose bytes changed; descriptionChanged
-// tells whether the description did. False, with the record untouched, when
-// any line has a problem.
-bool ApplyLanguageText(std::string_view exported, std::vector<Problem>& problems,
-                       int& entriesChanged, bool& descriptionChanged);
+// ReadLanguageFile) and, when every line is good, applies it to the record,
+// counting the entries whose bytes changed. False, with the record
+// untouched, when any line has a problem.
+bool ApplyLanguageText(std::string_view exported, ImportReport& report);
 
-// The rules of the entry editor for a text (code page 437) given to entry n:
-// the text read is always taken; a hot-key is one character, stored
-// upper-case; any other text is not empty and fits the entry's maximum.
-// stored receives what goes into the record; false with a problem that
-// names the entry.
+// A text (code page 437) that an import gives to entry n: the text that the
+// entry holds is taken as it is (a line that repeats the file changes
+// nothing), any other goes by the rule of the entry editor,
+// language::StoreEntryText. stored receives what goes into the record; false
+// with a problem that names the entry.
 bool CheckEntryText(int entry, const std::string& text, std::string& stored, std::string& problem);
 // The description fits its 15 characters; false with a problem.
 bool CheckDescriptionText(const std::string& text, std::string& problem);
@@ -149,10 +156,9 @@ struct LanguageChanges {
   std::array<std::optional<uint16_t>, language::kEntryCount + 1> colour;
   std::optional<std::string> description;
 };
-// Puts the changes into the language record and the edit table; counts as
-// ApplyLanguageText does.
-void ApplyLanguageChanges(const LanguageChanges& changes, int& entriesChanged,
-                          bool& descriptionChanged);
+// Puts the changes into the language record and the edit table; counts in
+// report as ApplyLanguageText does.
+void ApplyLanguageChanges(const LanguageChanges& changes, ImportReport& report);
 
 // --- Language files as PO files -----------------------------------------------
 // The PO template of the built-in English texts: one message per entry
@@ -173,9 +179,7 @@ std::string LanguageOfPoName(std::string_view path);
 // ApplyLanguageText for a PO file: each message names its entry by its
 // msgctxt; an empty or fuzzy msgstr leaves the entry as it is. Problems
 // carry the PO file's lines; warnings are what the PO reader only warns of.
-bool ApplyLanguagePo(std::string_view po, std::vector<Problem>& problems,
-                     std::vector<Problem>& warnings, int& entriesChanged,
-                     bool& descriptionChanged);
+bool ApplyLanguagePo(std::string_view po, ImportReport& report);
 
 // --- Checking a door directory ---------------------------------------------------
 enum class Severity { kWarning, kError };

@@ -22,7 +22,7 @@
 
 #include "config/config.h"
 #include "harness.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/pc.h"
 #include "support/scripted.h"
 

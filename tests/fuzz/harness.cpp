@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/pc.h"
 
 // libgettextpo (gettext 0.21) keeps a few small strings of every PO file it

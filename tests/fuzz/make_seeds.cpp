@@ -15,7 +15,7 @@
 
 #include "config/config.h"
 #include "harness.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "support/scripted.h"
 #include "text/text.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "support/scripted.h"
 #include "text/text.h"

@@ -21,6 +21,7 @@ using textfix::Tool;
 // programs that the configuration names, spelled in lower case on disk.
 struct Door {
   bool writeConfig = true;
+  std::string configName = "TOLVER.CFG";  // as spelled on disk
   std::vector<uint8_t> config = textfix::NewConfigFile();
   std::map<std::string, std::vector<uint8_t>> languageFiles;
 
@@ -43,7 +44,7 @@ struct Door {
                           "c/prot/izm.exe", "c/prot/txzm.exe"}) {
       Put(root / f, {0xCD, 0x20});
     }
-    if (writeConfig) Put(root / "TOLVER.CFG", config);
+    if (writeConfig) Put(root / configName, config);
     for (const auto& [name, bytes] : languageFiles) Put(root / name, bytes);
   }
 
@@ -186,6 +187,19 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
        {"TOLVER.CFG: error: 3999 bytes, shorter than a configuration (4000 bytes)"}, 1},
       {"long TOLVER.CFG", [](Door& d) { d.config.resize(4100); },
        {"TOLVER.CFG: warning: 4100 bytes; only the first 4000 are read"}, 0},
+      {"TOLVER.CFG spelled in lower case on disk",
+       [](Door& d) {
+         d.configName = "tolver.cfg";
+         d.config.resize(4100);
+       },
+       {"tolver.cfg: warning: 4100 bytes; only the first 4000 are read"}, 0},
+      {"a directory in the place of TOLVER.CFG",
+       [](Door& d) {
+         d.writeConfig = false;
+         d.languageFiles.clear();
+         d.languageFiles["TOLVER.CFG/TOLVER01.LNG"] = textfix::NewLanguageFile();
+       },
+       {"TOLVER.CFG: error: not found", "TOLVER*.LNG: error: no language file found"}, 1},
       {"short language file", [](Door& d) { d.languageFiles["TOLVER02.LNG"].resize(5000); },
        {"TOLVER02.LNG: error: 5000 bytes, shorter than a language file (6000 bytes)"}, 1},
       {"language file without signature", [](Door& d) { d.languageFiles["TOLVER02.LNG"][1] = 't'; },

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/disk_support.h"
-#include "language/language.h"
+#include "language/editors.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "config/config.h"
 #include "support/editor_fixture.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "support/scripted.h"

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/pc.h"
 #include "support/scripted.h"
 

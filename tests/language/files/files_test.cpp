@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "support/scripted.h"

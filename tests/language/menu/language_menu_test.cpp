@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
@@ -180,6 +180,18 @@ TEST_F(LanguageMenu, ListsWhatTheFilesHold) {
   EXPECT_EQ(AttrAt(25, 3), 5);
   EXPECT_EQ(AttrAt(41, 3), 3);
   EXPECT_EQ(AttrAt(8, 4), 7);
+}
+
+TEST_F(LanguageMenu, ListingLeavesTheRecordAsItWas) {
+  // The list reads each file into a buffer of its own: the record of the
+  // run keeps what it held, whatever the files listed hold.
+  dir.Write("TOLVER01.LNG", LanguageBytes("English"));
+  dir.Write("TOLVER02.LNG", LanguageBytes("Deutsch", 6));
+  language::LanguageRecord.fill(0xA5);
+  const auto held = language::LanguageRecord;
+  support::ScriptedBackend b;
+  support::Run(b, [] { language::ListLanguageFiles(); });
+  EXPECT_TRUE(language::LanguageRecord == held);
 }
 
 TEST_F(LanguageMenu, TwentyOfTwentyTwoWithOneUnopenable) {

@@ -150,6 +150,61 @@ TEST(EditTable, FixedColumns) {
     EXPECT_EQ(EditTable[n].maxLength == 1, hotKeys.count(n) == 1) << "entry " << n;
 }
 
+TEST(EntryTable, RolesAndGroups) {
+  using language::KeyGroup;
+  using language::Role;
+  struct Row { int first, last, step; Role role; KeyGroup group; std::string groupName; };
+  const std::vector<Row> rows = {
+      {2, 12, 2, Role::kHotKey, KeyGroup::kMainCommands, "the main command line"},
+      {18, 30, 2, Role::kHotKey, KeyGroup::kMessageCommands, "the message command line"},
+      {45, 53, 2, Role::kHotKey, KeyGroup::kSearchMenu, "the search menu"},
+      {58, 64, 2, Role::kHotKey, KeyGroup::kTaggingMenu, "the tagging menu"},
+      {78, 81, 1, Role::kMark, KeyGroup::kMarks, "the marks"},
+      {82, 84, 1, Role::kAnswerKey, KeyGroup::kAnswerKeys, "the answer keys"},
+  };
+  std::set<int> characters;
+  for (const Row& r : rows) {
+    for (int n = r.first; n <= r.last; n += r.step) {
+      SCOPED_TRACE("entry " + std::to_string(n));
+      characters.insert(n);
+      EXPECT_EQ(language::EntryInfo(n).role, r.role);
+      EXPECT_EQ(language::EntryInfo(n).group, r.group);
+      EXPECT_TRUE(language::EntryInfo(n).IsCharacter());
+      EXPECT_EQ(language::KeyGroupName(r.group), r.groupName);
+    }
+  }
+  for (int n = 1; n <= language::kEntryCount; ++n) {
+    if (characters.count(n) != 0) continue;
+    EXPECT_EQ(language::EntryInfo(n).role, Role::kText) << "entry " << n;
+    EXPECT_EQ(language::EntryInfo(n).group, KeyGroup::kNone) << "entry " << n;
+  }
+  EXPECT_EQ(language::HotKeyOwner(45), 44);
+}
+
+TEST(EntryTable, TheRuleForAGivenText) {
+  using language::TextFault;
+  struct Case { int entry; std::string given; TextFault fault; std::string stored; };
+  const std::vector<Case> cases = {
+      {1, "[^S^]chreib", TextFault::kNone, "[^S^]chreib"},
+      {1, "123456789012", TextFault::kNone, "123456789012"},
+      {1, "1234567890123", TextFault::kTooLong, ""},
+      {1, "", TextFault::kEmpty, ""},
+      {16, std::string(79, 'x'), TextFault::kNone, std::string(79, 'x')},
+      {2, "s", TextFault::kNone, "S"},
+      {2, "\x84", TextFault::kNone, "\x8E"},  // code page 437: a umlaut to A umlaut
+      {2, "SC", TextFault::kNotOneCharacter, ""},
+      {2, "", TextFault::kEmpty, ""},
+      {78, "<", TextFault::kNone, "<"},
+      {82, "j", TextFault::kNone, "J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("entry " + std::to_string(c.entry) + " given \"" + c.given + "\"");
+    std::string stored = "unchanged";
+    EXPECT_EQ(language::StoreEntryText(c.entry, c.given, stored), c.fault);
+    EXPECT_EQ(stored, c.fault == TextFault::kNone ? c.stored : "unchanged");
+  }
+}
+
 TEST(EditTable, Descriptions) {
   language::BuildDefaultTexts();
   const std::vector<std::pair<int, std::string>> lines = {
