@@ -71,6 +71,7 @@ void EditColours() {
     screen::WriteAt(kItemColumn, ItemRow(i), 7, kColourItems[i].field->label);
 
   std::size_t current = 0;
+  screen::BarList list{11, 23, ItemRow(0), kItemColumn, 0, static_cast<int>(kItems), {}};
   uint8_t key;
   do {
     const ColourItem& item = kColourItems[current];
@@ -78,7 +79,7 @@ void EditColours() {
     screen::WriteAt(kItemColumn, row, 0x70, item.field->label);
     screen::BlankCells(1, 25, 80, 0);
     if (!item.help.empty()) screen::WriteAt(1, 25, 7, item.help);
-    key = screen::ReadMenuKey();
+    key = screen::ReadBarKey(list, static_cast<int>(current));
     if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(kItemColumn, row, 7, item.field->label);
       current = key == keys::kDown ? (current + 1) % kItems : (current + kItems - 1) % kItems;

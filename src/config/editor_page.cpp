@@ -170,10 +170,11 @@ void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
   for (uint8_t n = 1; n <= kChooserTypes; ++n) screen::WriteAt(62, n + 2, kLabelAttr, BbsTypeNames[n]);
   const uint8_t stored = GetByte(f.offset);
   uint8_t chosen = stored >= 1 && stored <= kChooserTypes ? stored : 1;
+  screen::BarList list{61, 79, 3, 62, 1, kChooserTypes, {}};
   uint8_t key;
   do {
     screen::WriteAt(62, chosen + 2, kBarAttr, BbsTypeNames[chosen]);
-    key = screen::ReadMenuKey();
+    key = screen::ReadBarKey(list, chosen);
     if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(62, chosen + 2, kLabelAttr, BbsTypeNames[chosen]);
       if (key == keys::kDown) chosen = chosen == kChooserTypes ? 1 : chosen + 1;
@@ -288,6 +289,9 @@ void RunPage(const Page& page, std::size_t base) {
     screen::WriteAt(page.valueColumn, RowOf(page, i), kValueAttr, ValueText(page.items[i], base));
 
   std::size_t current = 0;
+  // An item is its row inside the window's frame.
+  screen::BarList list{static_cast<uint8_t>(page.left + 1), static_cast<uint8_t>(page.right - 1), page.firstRow,
+                       page.labelColumn, 0, static_cast<int>(count), {}};
   uint8_t key;
   do {
     const PageItem& item = page.items[current];
@@ -296,7 +300,7 @@ void RunPage(const Page& page, std::size_t base) {
     screen::WriteAt(page.labelColumn, row, kBarAttr, label);
     screen::BlankCells(1, 25, 80, 0);
     if (!item.help.empty()) screen::WriteAt(1, 25, kLabelAttr, item.help);
-    key = screen::ReadMenuKey();
+    key = screen::ReadBarKey(list, static_cast<int>(current));
     if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(page.labelColumn, row, kLabelAttr, label);
       current = key == keys::kDown ? (current + 1) % count : (current + count - 1) % count;

@@ -73,6 +73,7 @@ void EditProtocols() {
   for (int slot = 1; slot <= static_cast<int>(kProtocolSlots); ++slot) DrawSlot(slot);
 
   int current = 1;
+  screen::BarList list{21, 59, ListRow(1), kNameColumn, 1, static_cast<int>(kProtocolSlots), {}};
   uint8_t key;
   do {
     std::string marker, bar;
@@ -81,7 +82,7 @@ void EditProtocols() {
     screen::BlankCells(kListColumn, row, 37, 0);
     screen::WriteAt(kListColumn, row, 7, marker);
     screen::WriteAt(kNameColumn, row, 0x70, bar);
-    key = screen::ReadMenuKey();
+    key = screen::ReadBarKey(list, current);
     if (key == keys::kDown || key == keys::kUp) {
       screen::WriteAt(kNameColumn, row, 7, bar);
       const int slots = static_cast<int>(kProtocolSlots);

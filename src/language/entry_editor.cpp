@@ -224,10 +224,13 @@ void EditEntries() {
   DrawEntryEditorFrame();
   List list;
   for (int i = 1; i <= kPageRows; ++i) ShowEntry(i, i, kListAttr);
+  screen::BarList bar{1, 80, kListTop, 1, 1, kPageRows, {}};
   for (;;) {
     DrawPassLines(list);
-    const uint8_t keyChar = platform::ReadKey();
-    const uint8_t keyExt = keyChar == keys::kExtended ? platform::ReadKey() : 0;
+    bar.first = list.FirstShown();
+    const platform::KeyEvent key = screen::ReadBarInput(bar, list.current);
+    const uint8_t keyChar = key.extended ? keys::kExtended : key.code;
+    const uint8_t keyExt = key.extended ? key.code : 0;
     for (const KeyHandler& h : kKeyHandlers) {
       if (Matches(h, keyChar, keyExt) && h.when(list)) {
         h.act(list);

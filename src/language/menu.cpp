@@ -169,11 +169,13 @@ void LanguageMenu() {
   for (;;) {
     DrawMenuScreen();
     uint8_t code = 0;
+    // A file's row in the left pane, inside its frame.
+    screen::BarList list{6, 49, kListTop, kNameColumn, 1, fileCount, {}};
     for (;;) {
       if (fileCount > 0) DrawCursorName(112);
       // One code: a letter acts as the extended key of its code (H as Up,
       // P as Down, R as Ins).
-      code = screen::ReadMenuKey();
+      code = screen::ReadBarKey(list, cursor);
       if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
       if (code == keys::kDown && fileCount > 0) {
         DrawCursorName(7);

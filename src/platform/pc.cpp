@@ -179,21 +179,33 @@ void Bell() {
   if (backend != nullptr) backend->Bell();
 }
 
+InputEvent ReadInput() {
+  if (machine.pendingScan) {
+    machine.pendingScan = false;
+    return {InputEvent::Kind::kKey, {true, machine.pendingCode}, {}, {}};
+  }
+  if (backend == nullptr) return {InputEvent::Kind::kKey, {false, keys::kEsc}, {}, {}};
+  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape, machine.scrolls.Scrolls());
+  machine.scrolls.Clear();
+  return backend->NextInput();
+}
+
 uint8_t ReadKey() {
   if (machine.pendingScan) {
     machine.pendingScan = false;
     return machine.pendingCode;
   }
-  if (backend == nullptr) return keys::kEsc;
-  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape, machine.scrolls.Scrolls());
-  machine.scrolls.Clear();
-  KeyEvent key = backend->NextKey();
-  if (key.extended) {
-    machine.pendingScan = true;
-    machine.pendingCode = key.code;
-    return keys::kExtended;
+  for (;;) {
+    InputEvent input = ReadInput();
+    if (input.kind == InputEvent::Kind::kPaste) Bell();
+    if (input.kind != InputEvent::Kind::kKey) continue;
+    if (input.key.extended) {
+      machine.pendingScan = true;
+      machine.pendingCode = input.key.code;
+      return keys::kExtended;
+    }
+    return input.key.code;
   }
-  return key.code;
 }
 
 void ResetMachine() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -28,6 +29,27 @@ struct CursorShape {
 struct KeyEvent {
   bool extended = false;
   uint8_t code = 0;
+};
+
+// A mouse report: what a button or the wheel did over which cell (1-based).
+// Only presses and the wheel act; releases and moves are reported so that
+// no one mistakes them for anything.
+struct MouseEvent {
+  enum class Action : uint8_t { kLeft, kMiddle, kRight, kWheelUp, kWheelDown, kRelease, kMove };
+  Action action = Action::kLeft;
+  int column = 1;
+  int row = 1;
+  bool operator==(const MouseEvent&) const = default;
+};
+
+// One thing from the input device: a key, a mouse report, or a text pasted
+// as a whole (its CP437 codes, control codes already left out).
+struct InputEvent {
+  enum class Kind : uint8_t { kKey, kMouse, kPaste };
+  Kind kind = Kind::kKey;
+  KeyEvent key{};
+  MouseEvent mouse{};
+  std::string paste;
 };
 
 // A scroll of the BIOS video service: the rectangle (1-based, inclusive)
@@ -72,6 +94,9 @@ class Backend {
   virtual void Bell() = 0;
   // Blocks until the next key.
   virtual KeyEvent NextKey() = 0;
+  // Blocks until the next key, mouse report or paste; a device without a
+  // mouse or paste gives keys only.
+  virtual InputEvent NextInput() { return {InputEvent::Kind::kKey, NextKey(), {}, {}}; }
   // True for a colour display, false for a monochrome one.
   virtual bool IsColour() = 0;
 };
@@ -117,8 +142,13 @@ void WriteText(std::string_view text);
 void ClrScr();
 void Bell();
 // One code from the keyboard: an ordinary key gives its character; an
-// extended key gives 0, and the next call gives its scan code.
+// extended key gives 0, and the next call gives its scan code. Mouse
+// reports are read over, and so is a paste (with the bell): neither is
+// ever taken as keys.
 uint8_t ReadKey();
+// The next key, mouse report or paste, for the loops that answer the
+// mouse. Right after ReadKey gave the 0 of an extended key, that key.
+InputEvent ReadInput();
 
 // Puts every piece of state above back to its power-on value (for tests).
 void ResetMachine();

@@ -203,7 +203,15 @@ bool ConfirmSave(uint8_t& key, bool shadow) {
   DrawWindow(25, 8, 55, 12, 7, "", shadow);
   WriteAt(32, 10, 7, "SAVE CHANGES (Y/n)");
   do {
-    key = platform::ReadKey();
+    // The hidden cursor waits on the Y; the right button is Esc, other
+    // mouse reports and a paste answer nothing.
+    platform::GotoXY(46, 10);
+    const platform::InputEvent input = platform::ReadInput();
+    key = 0;
+    if (input.kind == platform::InputEvent::Kind::kKey) key = input.key.code;
+    if (input.kind == platform::InputEvent::Kind::kPaste) platform::Bell();
+    if (input.kind == platform::InputEvent::Kind::kMouse && input.mouse.action == platform::MouseEvent::Action::kRight)
+      key = keys::kEsc;
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
   } while (key != keys::kEnter && key != keys::kEsc && key != 'N' && key != 'Y');
   return key == keys::kEnter || key == 'Y';
@@ -215,7 +223,11 @@ bool ConfirmOverwrite(std::string_view fileName) {
   std::copy(row25, row25 + kept.size(), kept.begin());
   platform::Bell();
   BlankCells(1, 25, 80, 0);
-  WriteAt(1, 25, 7, std::string(fileName) + " was changed since it was read ! Overwrite (y/N)");
+  const std::string question = std::string(fileName) + " was changed since it was read ! Overwrite (y/N)";
+  WriteAt(1, 25, 7, question);
+  // The hidden cursor waits on the N (cut off with the question on a long
+  // name: then on the last cell).
+  platform::GotoXY(std::min<int>(static_cast<int>(question.size()) - 1, platform::kColumns), 25);
   const uint8_t key = platform::ReadKey();
   if (key == keys::kExtended) platform::ReadKey();  // an extended key says no
   std::copy(kept.begin(), kept.end(), row25);

@@ -1,4 +1,6 @@
 // The one-line input editor and the character sets that the editors pass it.
+#include <algorithm>
+
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
@@ -65,34 +67,59 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool up
 
   auto cursorToPos = [&] { platform::GotoXY(x + static_cast<int>(pos), y); };
 
+  // A typed character that the field takes, at the cursor.
+  auto type = [&](uint8_t c) {
+    if (!insert) {
+      if (pos < maxLen) {
+        if (pos < s.size()) {
+          s[pos] = static_cast<char>(c);
+        } else {
+          s.push_back(static_cast<char>(c));
+        }
+        ++pos;
+        platform::WriteChar(c);
+      }
+    } else if (s.size() < maxLen) {
+      s.insert(s.begin() + static_cast<long>(pos), static_cast<char>(c));
+      ++pos;
+      WriteFrom(x, y, s);
+      cursorToPos();
+    }
+  };
+
   uint8_t code;
   do {
-    code = platform::ReadKey();
-    if (upCase && code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
-    bool extended = false;
-    uint8_t scan = 0;
-    if (code == keys::kExtended) {
-      scan = platform::ReadKey();
-      extended = true;
+    const platform::InputEvent input = platform::ReadInput();
+    code = 0;
+    if (input.kind == platform::InputEvent::Kind::kPaste) {
+      // Typed as its characters, as far as the field takes them; never a
+      // key (a line break in it ends nothing).
+      for (char ch : input.paste) {
+        uint8_t c = static_cast<uint8_t>(ch);
+        if (upCase && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+        if (allowed.test(c)) type(c);
+      }
+      continue;
     }
-
-    if (!extended && allowed.test(code)) {
-      if (!insert) {
-        if (pos < maxLen) {
-          if (pos < s.size()) {
-            s[pos] = static_cast<char>(code);
-          } else {
-            s.push_back(static_cast<char>(code));
-          }
-          ++pos;
-          platform::WriteChar(code);
-        }
-      } else if (s.size() < maxLen) {
-        s.insert(s.begin() + static_cast<long>(pos), static_cast<char>(code));
-        ++pos;
-        WriteFrom(x, y, s);
+    if (input.kind == platform::InputEvent::Kind::kMouse) {
+      const platform::MouseEvent& m = input.mouse;
+      if (m.action == platform::MouseEvent::Action::kRight) {
+        code = keys::kEsc;
+      } else if (m.action == platform::MouseEvent::Action::kLeft && m.row == y && m.column >= x &&
+                 m.column < x + maxLen) {
+        // Inside the text the cursor goes to the cell; behind it, to its end.
+        pos = std::min<std::size_t>(static_cast<std::size_t>(m.column - x), s.size());
         cursorToPos();
       }
+      continue;
+    }
+    code = input.key.extended ? keys::kExtended : input.key.code;
+    if (upCase && code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+    const bool extended = input.key.extended;
+    const uint8_t scan = extended ? input.key.code : 0;
+
+    if (!extended && allowed.test(code)) {
+      type(code);
     } else if (!extended && code == keys::kBackspace) {
       if (pos > 0) {
         bool atEnd = pos == s.size();

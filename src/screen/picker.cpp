@@ -49,10 +49,11 @@ void PickColour(uint8_t x, uint8_t y, uint8_t& bg, uint8_t& fg) {
       platform::WriteChar(kSample);
     }
   }
+  PickerGrid grid{x, y, kLastBackground + 1, {}};
   uint8_t code;
   do {
     DrawCell(x, y, bg, fg, kMarker);
-    code = ReadMenuKey();
+    code = ReadPickerKey(grid, bg, fg);
     if (bg < kLastBackground && code == keys::kDown) {
       DrawCell(x, y, bg, fg, kSample);
       ++bg;
@@ -82,10 +83,11 @@ void PickForeground(uint8_t x, uint8_t y, uint8_t bg, uint8_t& fg) {
     platform::TextColor(f);
     platform::WriteChar(kSample);
   }
+  PickerGrid grid{x, y, 1, {}};
   uint8_t code;
   do {
     DrawForegroundCell(x, y, fg, kMarker);
-    code = ReadMenuKey();
+    code = ReadPickerKey(grid, 0, fg);
     if (fg < kLastForeground && code == keys::kRight) {
       DrawForegroundCell(x, y, fg, kSample);
       ++fg;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/base.h"
+#include "platform/pc.h"
 
 namespace screen {
 
@@ -66,6 +67,55 @@ void BlockCursor();
 // --- Colour pickers -------------------------------------------------------------
 void PickColour(uint8_t x, uint8_t y, uint8_t& bg, uint8_t& fg);
 void PickForeground(uint8_t x, uint8_t y, uint8_t bg, uint8_t& fg);
+
+// --- The mouse in lists and pickers --------------------------------------------
+// The keys a mouse event stands for, given out one by one before anything
+// new is read: up to two runs of one key each.
+struct KeySteps {
+  platform::KeyEvent key[2]{};
+  int count[2]{};
+  bool Empty() const { return count[0] == 0 && count[1] == 0; }
+  platform::KeyEvent Take();
+};
+
+// A list with a bar as the mouse sees it: the item numbered `first` (in the
+// loop's own numbering) on row `top`, one item a row for `count` rows, each
+// from column `left` to `right`; the bar begins at `barColumn`.
+struct BarList {
+  uint8_t left = 1;
+  uint8_t right = 80;
+  uint8_t top = 1;
+  uint8_t barColumn = 1;
+  int first = 0;
+  int count = 0;
+  KeySteps steps{};
+};
+
+// The next key of a list whose bar is on item `current`, whole (an
+// extended key with its flag). The hidden cursor waits on the bar's first
+// cell. A left press on another item gives the Down or Up keys that take
+// the bar there, one on the item under the bar Enter; a wheel notch is Up
+// or Down, the right button Esc. Other mouse reports are read over, a paste
+// too (with the bell).
+platform::KeyEvent ReadBarInput(BarList& list, int current);
+// The same as one code, as ReadMenuKey gives it.
+uint8_t ReadBarKey(BarList& list, int current);
+
+// A colour picker's grid as the mouse sees it: 16 cells a row from column x,
+// `rows` rows from row y (8 for colour pairs, 1 for a foreground).
+struct PickerGrid {
+  uint8_t x = 1;
+  uint8_t y = 1;
+  uint8_t rows = 1;
+  KeySteps steps{};
+};
+
+// The next key of a picker whose marker is on row bg (0 for the one row of
+// a foreground picker) and column fg, as one code: the hidden cursor waits
+// on the marker; a left press on another cell gives the arrow keys that
+// take the marker there, one on the marker Enter; a wheel notch is Up or
+// Down, the right button Esc.
+uint8_t ReadPickerKey(PickerGrid& grid, uint8_t bg, uint8_t fg);
 
 // --- Scrolling -----------------------------------------------------------------
 void ScrollUp(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines,

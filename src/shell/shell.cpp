@@ -24,14 +24,15 @@ static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
 
 constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
 
-// The main-menu window and its items.
+// The main-menu window and its items, with the key that a click on one is.
 struct MenuItem {
   uint8_t row;
   std::string_view text;
+  uint8_t key;
 };
 constexpr MenuItem kMenuItems[] = {
-    {6, "[1] General Config"}, {7, "[2] Language Files"}, {8, "[3] Ext. Protocols"},
-    {9, "[4] Colors"},         {11, "ESC Exit"},
+    {6, "[1] General Config", '1'}, {7, "[2] Language Files", '2'}, {8, "[3] Ext. Protocols", '3'},
+    {9, "[4] Colors", '4'},         {11, "ESC Exit", keys::kEsc},
 };
 constexpr uint8_t kMenuColumn = 22;
 
@@ -58,11 +59,29 @@ void DrawMainMenu() {
   for (const MenuItem& item : kMenuItems) screen::WriteAt(kMenuColumn, item.row, 7, item.text);
 }
 
+// The menu key of the item whose text a mouse press hit; 0 for none.
+uint8_t ClickedMenuKey(const platform::MouseEvent& m) {
+  if (m.action == platform::MouseEvent::Action::kRight) return keys::kEsc;
+  if (m.action != platform::MouseEvent::Action::kLeft) return 0;
+  for (const MenuItem& item : kMenuItems) {
+    if (m.row == item.row && m.column >= kMenuColumn &&
+        m.column < kMenuColumn + static_cast<int>(item.text.size())) {
+      return item.key;
+    }
+  }
+  return 0;
+}
+
 // Reads codes until one is a menu key (1 to 4 or Esc); everything else,
-// the 0 of an extended key and its scan code included, is read over.
+// the 0 of an extended key and its scan code included, is read over. A
+// click on an item is its key; a paste is dropped with the bell.
 uint8_t ReadMenuChoice() {
   for (;;) {
-    uint8_t code = platform::ReadKey();
+    const platform::InputEvent input = platform::ReadInput();
+    uint8_t code = 0;
+    if (input.kind == platform::InputEvent::Kind::kKey) code = input.key.code;
+    if (input.kind == platform::InputEvent::Kind::kMouse) code = ClickedMenuKey(input.mouse);
+    if (input.kind == platform::InputEvent::Kind::kPaste) platform::Bell();
     if (code == keys::kEsc) return code;
     for (const MenuAction& a : kMenuActions) {
       if (a.key == code) return code;

@@ -20,9 +20,33 @@ void ScriptedBackend::Present(const uint8_t*, int, int, platform::CursorShape sh
   if (onPresent) onPresent();
 }
 
-platform::KeyEvent ScriptedBackend::NextKey() {
+platform::InputEvent ScriptedBackend::NextInput() {
   if (nextKey >= keys.size()) throw ScriptEnded{};
-  return keys[nextKey++];
+  const platform::KeyEvent key = keys[nextKey++];
+  if (key.extended && key.code == 0 && nextEvent < events.size()) return events[nextEvent++];
+  return {platform::InputEvent::Kind::kKey, key, {}, {}};
+}
+
+platform::KeyEvent ScriptedBackend::NextKey() {
+  for (;;) {
+    platform::InputEvent input = NextInput();
+    if (input.kind == platform::InputEvent::Kind::kKey) return input.key;
+  }
+}
+
+ScriptedBackend& ScriptedBackend::Mouse(platform::MouseEvent::Action action, int column, int row) {
+  events.push_back({platform::InputEvent::Kind::kMouse, {}, {action, column, row}, {}});
+  return Ext(0);
+}
+
+ScriptedBackend& ScriptedBackend::Click(int column, int row) {
+  Mouse(platform::MouseEvent::Action::kLeft, column, row);
+  return Mouse(platform::MouseEvent::Action::kRelease, column, row);
+}
+
+ScriptedBackend& ScriptedBackend::Paste(std::string_view cp437) {
+  events.push_back({platform::InputEvent::Kind::kPaste, {}, {}, std::string(cp437)});
+  return Ext(0);
 }
 
 ScriptedBackend& ScriptedBackend::Type(std::string_view cp437) {

@@ -1,5 +1,6 @@
-// The scripted backend: keys from a list, display memory and bells
-// inspectable. When the keys run out, NextKey throws ScriptEnded, which the
+// The scripted backend: keys, mouse reports and pastes from a list, display
+// memory and bells inspectable. When the list runs out, NextInput throws
+// ScriptEnded, which the
 // test catches at its top (Run), so any procedure can be driven part way.
 #pragma once
 
@@ -31,6 +32,7 @@ class ScriptedBackend : public platform::Backend {
                std::span<const platform::DisplayScroll> moved) override;
   void Bell() override { ++bells; }
   platform::KeyEvent NextKey() override;
+  platform::InputEvent NextInput() override;
   bool IsColour() override { return colour; }
 
   // Script building; each returns *this so calls chain.
@@ -38,8 +40,16 @@ class ScriptedBackend : public platform::Backend {
   ScriptedBackend& Key(uint8_t code);              // one ordinary key
   ScriptedBackend& Ext(uint8_t scan);              // one extended key
   ScriptedBackend& Repeat(uint8_t scan, int times);
+  // A mouse report at a cell (1-based); Click is a left press and its release.
+  ScriptedBackend& Mouse(platform::MouseEvent::Action action, int column, int row);
+  ScriptedBackend& Click(int column, int row);
+  ScriptedBackend& Paste(std::string_view cp437);
 
+  // The script. An extended key with scan code 0 (no key has it) stands
+  // for the next of `events`, a mouse report or a paste.
   std::vector<platform::KeyEvent> keys;
+  std::vector<platform::InputEvent> events;
+  std::size_t nextEvent = 0;
   std::size_t nextKey = 0;
   bool colour = true;
   int bells = 0;
