@@ -12,9 +12,11 @@
 
 namespace support {
 
-void ScriptedBackend::Present(const uint8_t*, int, int, platform::CursorShape shape,
+void ScriptedBackend::Present(const uint8_t*, int column, int row, platform::CursorShape shape,
                               std::span<const platform::DisplayScroll> moved) {
   ++presents;
+  cursorColumn = column;
+  cursorRow = row;
   shapes.push_back(shape);
   scrolls.emplace_back(moved.begin(), moved.end());
   if (onPresent) onPresent();

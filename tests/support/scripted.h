@@ -54,6 +54,9 @@ class ScriptedBackend : public platform::Backend {
   bool colour = true;
   int bells = 0;
   int presents = 0;
+  // The cursor's cell at the last Present.
+  int cursorColumn = 0;
+  int cursorRow = 0;
   // Every cursor shape seen at a Present, and the scrolls it was told of.
   std::vector<platform::CursorShape> shapes;
   std::vector<std::vector<platform::DisplayScroll>> scrolls;
