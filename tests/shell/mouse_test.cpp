@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "language/editors.h"
 #include "language/language.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
