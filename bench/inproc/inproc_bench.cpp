@@ -93,7 +93,6 @@ void Install(platform::Backend* backend) {
   platform::SetBackend(backend);
   screen::ResetScreenState();
   screen::InitScreen();
-  screen::InitCharSets();
 }
 
 // The entry editor's data: the built-in texts, a description, a name, and

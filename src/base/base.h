@@ -38,7 +38,31 @@ int32_t StrToIntMax(std::string_view s, uint16_t max);
 // The sets of characters that the line editor takes into a field: any text,
 // a directory (no dot, no blank), a name, digits, a netmail address.
 enum class CharSetId : uint8_t { kText, kDir, kName, kDigit, kAddress };
-bool InCharSet(CharSetId set, uint8_t c);
+constexpr bool InCharSet(CharSetId set, uint8_t c) {
+  struct CodeRange {
+    uint8_t first, last;
+  };
+  constexpr CodeRange kText[] = {{17, 17}, {32, 165}};
+  constexpr CodeRange kDir[] = {{35, 37}, {42, 42}, {45, 45}, {48, 58}, {64, 90},
+                                {92, 92}, {95, 95}, {97, 122}};
+  constexpr CodeRange kName[] = {{32, 32}, {45, 46}, {48, 57}, {65, 90}, {95, 95}, {97, 122}};
+  constexpr CodeRange kDigit[] = {{48, 57}};
+  constexpr CodeRange kAddress[] = {{46, 58}};
+  auto in = [c](const auto& ranges) {
+    for (const CodeRange& r : ranges) {
+      if (c >= r.first && c <= r.last) return true;
+    }
+    return false;
+  };
+  switch (set) {
+    case CharSetId::kText: return in(kText);
+    case CharSetId::kDir: return in(kDir);
+    case CharSetId::kName: return in(kName);
+    case CharSetId::kDigit: return in(kDigit);
+    case CharSetId::kAddress: return in(kAddress);
+  }
+  return false;
+}
 
 // --- DOS paths -----------------------------------------------------------------------
 ShortString StripBackslash(std::string_view path);

@@ -24,9 +24,11 @@ static_assert(kBadFileMessage.size() == 80, "the message fills row 25");
 platform::dos::File configFile;
 std::string lastError;
 bool changedMeanwhile = false;
-// Set when the new file could not be created because one appeared since the
-// offer: LoadConfig then reads that one.
-bool loadAgain = false;
+
+// How loading or creating the file ended. kReadAgain: another program
+// created the file since the offer, and LoadConfig reads that one.
+enum class Outcome : uint8_t { kDone, kFailed, kReadAgain };
+Outcome Create();
 
 std::string Reason() {
   std::string why = platform::dos::LastErrorText();
@@ -70,61 +72,50 @@ bool BackUpRefusedFile() {
   return true;
 }
 
-bool LoadOnce() {
+Outcome LoadOnce() {
   platform::dos::Assign(configFile, kFileName);
   if (!platform::dos::Reset(configFile, kConfigSize)) {
-    if (!platform::dos::LastErrorWasMissing()) return CannotRead();
+    if (!platform::dos::LastErrorWasMissing()) {
+      CannotRead();
+      return Outcome::kFailed;
+    }
     screen::WriteAt(1, 25, 7, kNoFileMessage);
-    return CreateDefaultConfig();
+    return Create();
   }
   screen::WriteAt(1, 25, 7, kReadingMessage);
   std::size_t got = 0;
   if (!platform::dos::ReadBlock(configFile, ConfigRecord.data(), kConfigSize, got)) {
-    return CannotRead();
+    CannotRead();
+    return Outcome::kFailed;
   }
   if (got == kConfigSize && HasSignature(ConfigRecord.data())) {
     screen::WriteAt(24, 25, 7, kReadOkMessage);
-    // A colour that the file holds as 0 is given its usual value.
-    for (const FieldInfo& f : kConfigFields) {
-      if (f.loadRepair != 0 && GetByte(f.field.offset) == 0) SetByte(f.field.offset, f.loadRepair);
-    }
-    return true;
+    RepairColoursOnLoad();
+    return Outcome::kDone;
   }
   // Shorter than a record, or not a configuration: the file can be replaced.
   screen::WriteAt(1, 25, 7, kBadFileMessage);
-  return CreateDefaultConfig();
+  return Create();
 }
 
-}  // namespace
-
-bool LoadConfig() {
-  bool loaded = false;
-  do {
-    lastError.clear();
-    changedMeanwhile = false;
-    loadAgain = false;
-    loaded = LoadOnce();
-  } while (loadAgain);
-  return loaded;
-}
-
-bool CreateDefaultConfig() {
+Outcome Create() {
   FillNewRecord();
-  if (platform::ReadKey() != ' ') return false;
+  if (platform::ReadKey() != ' ') return Outcome::kFailed;
   for (;;) {
     // A refused file that is still there is kept as TOLVER.BAK first.
-    if (platform::dos::IsOpen(configFile) && !BackUpRefusedFile()) return false;
+    if (platform::dos::IsOpen(configFile) && !BackUpRefusedFile()) return Outcome::kFailed;
     if (SaveConfig()) break;
     if (changedMeanwhile) {
       // Changed since it was refused: the sysop decides, and what is there
       // now is the file kept and replaced.
       if (!screen::ConfirmOverwrite(kFileName)) {
         lastError.clear();  // declined, not failed
-        return false;
+        return Outcome::kFailed;
       }
       if (!platform::dos::Reset(configFile, kConfigSize) &&
           !platform::dos::LastErrorWasMissing()) {
-        return CannotRead();
+        CannotRead();
+        return Outcome::kFailed;
       }
       continue;
     }
@@ -133,16 +124,29 @@ bool CreateDefaultConfig() {
       lastError.clear();
       Refuse("File " + std::string(kFileName) + " already exists !", "", true);
       screen::BlankCells(1, 25, 80, 7);
-      loadAgain = true;
-      return false;
+      return Outcome::kReadAgain;
     }
     lastError = "cannot write " + std::string(kFileName) + ": " + lastError;
     screen::BlankCells(1, 25, 80, 7);
-    return false;
+    return Outcome::kFailed;
   }
   screen::BlankCells(1, 25, 80, 7);
-  return true;
+  return Outcome::kDone;
 }
+
+}  // namespace
+
+bool LoadConfig() {
+  Outcome outcome;
+  do {
+    lastError.clear();
+    changedMeanwhile = false;
+    outcome = LoadOnce();
+  } while (outcome == Outcome::kReadAgain);
+  return outcome == Outcome::kDone;
+}
+
+bool CreateDefaultConfig() { return Create() == Outcome::kDone; }
 
 bool SaveConfig(bool overwrite) {
   changedMeanwhile = false;

@@ -22,13 +22,7 @@ Field At(const PageItem& item, std::size_t base) {
 }
 
 const screen::CharSet& CharsOf(const PageItem& item) {
-  switch (item.field->chars) {
-    case Chars::kDir: return screen::DirChars;
-    case Chars::kName: return screen::NameChars;
-    case Chars::kText:
-    case Chars::kNone: break;
-  }
-  return screen::TextChars;
+  return screen::CharSetOf(CharSetOf(item.field->chars));
 }
 
 bool UpCase(const PageItem& item) { return item.field->upCase; }
@@ -45,37 +39,9 @@ uint8_t RowOf(const Page& page, std::size_t index) {
   return static_cast<uint8_t>(page.firstRow + index);
 }
 
-// Stores a string only when it differs from what the field shows, so that a
-// field whose length byte is damaged keeps its bytes unless it is changed.
-void StoreString(Field f, const std::string& s) {
-  if (s != GetString(f)) SetString(f, s);
-}
-
 std::string ValueText(const PageItem& item, std::size_t base) {
   if (item.action == Action::kSubPage) return std::string(1, static_cast<char>(kArrow));
-  const Field f = At(item, base);
-  switch (item.field->kind) {
-    case Kind::kText:
-      return GetString(f);
-    case Kind::kBbsType:
-      return BbsTypeText(GetByte(f.offset));
-    case Kind::kYesNo:
-      // Any byte other than 0 counts as yes, as the door reads it.
-      return std::string(YesNoTexts[GetByte(f.offset) != 0 ? 1 : 0]);
-    case Kind::kOption:
-      return std::string(YesNoTexts[GetByte(f.offset) != 0 ? 3 : 2]);
-    case Kind::kNumber:
-    case Kind::kLong:
-      return DecimalText(GetNumber(f));
-    case Kind::kAddress:
-      return AddressText(GetAddress(f));
-    case Kind::kHotKey: {
-      const uint8_t key = GetByte(f.offset);
-      return std::string(1, static_cast<char>(key == 0 ? ' ' : key));
-    }
-    default:
-      return {};
-  }
+  return ShownValue(*item.field, At(item, base));
 }
 
 // A program named by a command is looked up; a missing one only rings.
@@ -89,12 +55,10 @@ void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   std::string path = GetString(f);
   screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     path, path);
-  if (!(item.action == Action::kNodelistPath && path.empty())) {
-    path = base::StripBackslash(path);
-    if (!base::DirExists(path)) SoundBell();
-    path = base::AddBackslash(path).substr(0, f.max());
-  }
-  StoreString(f, path);
+  const PathRule rule = item.field->path;
+  if (PathIsChecked(rule, path) && !base::DirExists(base::StripBackslash(path))) SoundBell();
+  path = StoredPath(rule, path, f.max());
+  StoreText(f, path);
   // Removing a second trailing backslash shortens the text; blank the field
   // first so that no character of the typed text stays beside the stored one.
   screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
@@ -107,7 +71,7 @@ void EditEditorCommand(const PageItem& item, Field f, uint8_t column, uint8_t ro
   std::string command = GetString(f);
   screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     command, command);
-  StoreString(f, command);
+  StoreText(f, command);
   CheckProgram(command.substr(0, command.find(' ')));
   screen::RestoreScreen(2);
   screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
@@ -120,7 +84,7 @@ void EditCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   std::string command = GetString(f);
   screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     command, command);
-  StoreString(f, command);
+  StoreText(f, command);
   CheckProgram(command);
   screen::RestoreScreen(3);
   screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
@@ -129,7 +93,7 @@ void EditCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
 
 void EditNumber(Field f, uint8_t column, uint8_t row) {
   const uint32_t old = GetNumber(f);
-  std::string text = DecimalText(old);
+  std::string text = NumberText(old);
   // A stored number too long for the field (only a 32-bit one can be) is
   // typed afresh: its whole old text is blanked before the edit, so that no
   // digit of it stays beside the field, and again afterwards.
@@ -141,10 +105,10 @@ void EditNumber(Field f, uint8_t column, uint8_t row) {
   const uint8_t key =
       screen::EditField(column, row, kNumberWidth, screen::DigitChars, false, text, text);
   // Esc keeps the stored number, even one above the limit.
-  const uint32_t n = key == keys::kEsc ? old : static_cast<uint32_t>(base::StrToIntMax(text, kNumberMax));
+  const uint32_t n = key == keys::kEsc ? old : TypedNumber(text);
   SetNumber(f, n);
   screen::WriteAt(column, row, kLabelAttr, std::string(shown, ' '));
-  screen::WriteAt(column, row, kValueAttr, DecimalText(n));
+  screen::WriteAt(column, row, kValueAttr, NumberText(n));
 }
 
 void EditAddress(Field f, uint8_t column, uint8_t row) {
@@ -162,14 +126,12 @@ void EditAddress(Field f, uint8_t column, uint8_t row) {
   screen::WriteAt(column, row, kValueAttr, text);
 }
 
-constexpr uint8_t kChooserTypes = 8;
-
 void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
   screen::SaveScreen(2);
   screen::DrawWindow(60, 1, 80, 12, 7, "BBS-PROGRAM", false);
   for (uint8_t n = 1; n <= kChooserTypes; ++n) screen::WriteAt(62, n + 2, kLabelAttr, BbsTypeNames[n]);
   const uint8_t stored = GetByte(f.offset);
-  uint8_t chosen = stored >= 1 && stored <= kChooserTypes ? stored : 1;
+  uint8_t chosen = IsChooserType(stored) ? stored : 1;
   screen::BarList list{61, 79, 3, 62, 1, kChooserTypes, {}};
   uint8_t key;
   do {
@@ -186,17 +148,19 @@ void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
   screen::WriteAt(column, row, kValueAttr, BbsTypeText(chosen));
 }
 
-void Toggle(std::size_t offset) { SetByte(offset, GetByte(offset) == 0 ? 1 : 0); }
-
 // Enter on an item that does what its field's kind asks.
 void EditByKind(const PageItem& item, std::size_t base, uint8_t column, uint8_t row) {
   const Field f = At(item, base);
   switch (item.field->kind) {
     case Kind::kText: {
+      if (item.field->path != PathRule::kNone) {
+        EditDirectory(item, f, column, row);
+        break;
+      }
       std::string text = GetString(f);
       screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                         text, text);
-      StoreString(f, text);
+      StoreText(f, text);
       break;
     }
     case Kind::kBbsType:
@@ -204,7 +168,7 @@ void EditByKind(const PageItem& item, std::size_t base, uint8_t column, uint8_t 
       break;
     case Kind::kYesNo:
     case Kind::kOption:
-      Toggle(f.offset);
+      SetByte(f.offset, Toggled(GetByte(f.offset)));
       screen::WriteAt(column, row, kValueAttr, ValueText(item, base));
       break;
     case Kind::kNumber:
@@ -215,10 +179,9 @@ void EditByKind(const PageItem& item, std::size_t base, uint8_t column, uint8_t 
       EditAddress(f, column, row);
       break;
     case Kind::kHotKey: {
-      const uint8_t old = GetByte(f.offset);
-      std::string text = old == 0 ? std::string() : std::string(1, static_cast<char>(old));
+      std::string text = HotKeyText(GetByte(f.offset));
       screen::EditField(column, row, 1, CharsOf(item), UpCase(item), text, text);
-      SetByte(f.offset, text.empty() ? 0 : static_cast<uint8_t>(text[0]));
+      SetByte(f.offset, HotKeyByte(text));
       break;
     }
     default:
@@ -233,10 +196,6 @@ void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row
     case Action::kEdit:
       EditByKind(item, base, column, row);
       break;
-    case Action::kDirectory:
-    case Action::kNodelistPath:
-      EditDirectory(item, f, column, row);
-      break;
     case Action::kEditorCommand:
       EditEditorCommand(item, f, column, row);
       break;
@@ -250,15 +209,6 @@ void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row
 }
 
 }  // namespace
-
-std::string BbsTypeText(uint8_t type) {
-  if (type < std::size(BbsTypeNames)) return std::string(BbsTypeNames[type]);
-  std::string text = "?" + DecimalText(type);
-  text.resize(10, ' ');
-  return text;
-}
-
-std::string DecimalText(uint32_t n) { return std::to_string(n); }
 
 void SoundBell() { platform::Bell(); }
 
@@ -279,11 +229,13 @@ void RunPage(const Page& page, std::size_t base) {
     screen::WriteAt(page.labelColumn, RowOf(page, i), kLabelAttr, PaddedLabel(page, item) + ": ");
   }
   WriteLines(page.labelColumn, page.noteRow, page.note);
-  // An OptionFlag holding anything but 0 or 1 is put back to 0 (YES).
+  // A byte that the kind puts back when its page opens (an OptionFlag
+  // above 1) is put back.
   for (const PageItem& item : page.items) {
+    if (item.action == Action::kSubPage) continue;
     const Field f = At(item, base);
-    if (item.field != nullptr && item.field->kind == Kind::kOption && GetByte(f.offset) > 1)
-      SetByte(f.offset, 0);
+    const uint8_t b = GetByte(f.offset);
+    if (OnPageOpen(item.field->kind, b) != b) SetByte(f.offset, OnPageOpen(item.field->kind, b));
   }
   for (std::size_t i = 0; i < count; ++i)
     screen::WriteAt(page.valueColumn, RowOf(page, i), kValueAttr, ValueText(page.items[i], base));

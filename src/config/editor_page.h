@@ -20,14 +20,13 @@ namespace config {
 namespace keys = platform::keys;
 
 // What Enter does on an item. Most items do what their field's kind asks;
-// a text can also be a path or a command line with checks of its own.
+// a command line has checks and a box of its own.
 enum class Action : uint8_t {
-  kEdit,           // by the kind: EditField on a text, a number (at most
-                   // 65000), an address, the BBS program chooser, a toggle
-                   // of a yes/no byte or OptionFlag (0 becomes 1, anything
-                   // else 0), a hot-key (upper-cased, 0 when empty)
-  kDirectory,      // path edit with the directory check and trailing backslash
-  kNodelistPath,   // the same, but an empty path stays empty and is not checked
+  kEdit,           // by the kind: EditField on a text (a directory by its
+                   // path rule: checked and stored as StoredPath gives it),
+                   // a number (at most 65000), an address, the BBS program
+                   // chooser, a toggle of a yes/no byte or OptionFlag, a
+                   // hot-key (upper-cased, 0 when empty)
   kEditorCommand,  // command of the external editor, with its control-code box
   kCommand,        // protocol command line, with its control-code box
   kSubPage,        // opens another page
@@ -79,10 +78,7 @@ constexpr bool PageIsSound(const Page& page) {
       continue;
     }
     const Kind kind = item.field->kind;
-    if (item.action != Action::kEdit && kind != Kind::kText) return false;
-    // The path actions are the ones the schema gives the field.
-    if ((item.action == Action::kDirectory) != (item.field->path == PathRule::kDirectory) ||
-        (item.action == Action::kNodelistPath) != (item.field->path == PathRule::kOptionalDirectory))
+    if (item.action != Action::kEdit && (kind != Kind::kText || item.field->path != PathRule::kNone))
       return false;
     if (kind == Kind::kReserved || kind == Kind::kSignature || kind == Kind::kProtocols ||
         kind == Kind::kColourPair || kind == Kind::kColourByte || kind == Kind::kPortAddresses ||
@@ -94,13 +90,6 @@ constexpr bool PageIsSound(const Page& page) {
 
 // Shows the page, runs its bar until Esc and restores the screen it found.
 void RunPage(const Page& page, std::size_t base = 0);
-
-// The text a page shows for a BBS type, 10 cells wide; a type outside the
-// table reads "?" and its number.
-std::string BbsTypeText(uint8_t type);
-
-// Decimal text of an unsigned number.
-std::string DecimalText(uint32_t n);
 
 // The bell of the soft checks.
 void SoundBell();

@@ -17,7 +17,7 @@ constexpr PageItem kInternetItems[] = {
 constexpr PageItem kNetmailItems[] = {
     {F(fields::netmailWrite), "Allow User to write Netmails"},
     {F(fields::netmailReply), "Allow User to reply to Netmails"},
-    {F(fields::nodelistPath), "", Action::kNodelistPath},
+    {F(fields::nodelistPath), ""},
 };
 
 constexpr std::string_view kNetmailNote[] = {
@@ -71,9 +71,9 @@ constexpr Page kSystemOptionPage{"SYSTEM OPTIONS", 50, 1, 80, 19, 2, 52, 74, 3, 
 
 constexpr PageItem kGeneralItems[] = {
     {F(fields::sysOpName), ""},
-    {F(fields::systemPath), "System-Path of the BBS-Program", Action::kDirectory},
-    {F(fields::hudsonPath), "Where THE TOLVER finds the files MSG?????.BBS", Action::kDirectory},
-    {F(fields::attachPath), "Directory to store user file attaches", Action::kDirectory},
+    {F(fields::systemPath), "System-Path of the BBS-Program"},
+    {F(fields::hudsonPath), "Where THE TOLVER finds the files MSG?????.BBS"},
+    {F(fields::attachPath), "Directory to store user file attaches"},
     {F(fields::editorCommand), "Path and Filename of the external Online-Editor",
      Action::kEditorCommand},
     {F(fields::logFileName), "NO FileName means NO logging; NO Path means logging to Line-Path"},
@@ -100,41 +100,9 @@ constexpr std::string_view kEditorCodes[] = {
     "*T = Timeleft",    "*S = ScreenLen", "*M = Swapping",
 };
 
-// The number in characters from..to (1-based, inclusive) of text; an empty
-// range gives an empty text and so 0.
-uint16_t PartNumber(std::string_view text, std::size_t from, std::size_t to) {
-  const std::string_view part = to >= from ? text.substr(from - 1, to - from + 1) : std::string_view();
-  return static_cast<uint16_t>(base::StrToIntMax(part, kNumberMax));
-}
-
-// 1-based position of the first c in text, 0 when there is none.
-std::size_t Position(std::string_view text, char c) {
-  const std::size_t at = text.find(c);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
-
 }  // namespace
 
 void EditGeneralConfig() { RunPage(kGeneralPage); }
-
-std::string ParseNetAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node,
-                            uint16_t& point) {
-  const std::size_t c = Position(text, ':');
-  const std::size_t s = Position(text, '/');
-  const std::size_t d = Position(text, '.');
-  zone = net = node = point = 0;
-  if (c != 0 && s != 0 && s > c + 1) {
-    zone = PartNumber(text, 1, c - 1);
-    net = PartNumber(text, c + 1, s - 1);
-    if (d != 0) {
-      node = PartNumber(text, s + 1, d - 1);
-      point = PartNumber(text, d + 1, text.size());
-    } else {
-      node = PartNumber(text, s + 1, text.size());
-    }
-  }
-  return AddressText({zone, net, node, point});
-}
 
 void ShowEditorCodes() {
   screen::DrawWindow(49, 12, 77, 24, 7, "INFO", false);

@@ -1,40 +1,11 @@
-// Constant tables of the configuration record and the content of a new one.
+// The content of a new configuration record.
 #include <iterator>
 
-#include "config/config.h"
+#include "config/record.h"
 
 namespace config {
 
-const std::string_view BbsTypeNames[9] = {
-    "          ", "RA 1.xx   ", "RA 2.0x   ", "RA 2.5x   ", "SBBS 1.17 ",
-    "QBBS 2.76 ", "PB 2.0x   ", "PB 2.10   ", "OTHER     ",
-};
-
-const std::string_view YesNoTexts[4] = {"NO ", "YES", "YES", "NO "};
-
 namespace {
-
-// Colours of a new record: ColourPairs as background, foreground; foreground
-// bytes as one value.
-struct ColourDefault {
-  Field field;
-  uint8_t first;
-  uint8_t second;  // only for ColourPairs
-};
-
-constexpr ColourDefault kColourDefaults[] = {
-    {fields::textColour, 0, 7},        {fields::statusLineColour, 7, 0},
-    {fields::headLineColour, 7, 0},    {fields::infoLineColour, 1, 15},
-    {fields::commandLineColour, 6, 0}, {fields::msgHeaderColour, 0, 9},
-    {fields::morePromptColour, 6, 1},  {fields::areaNamesColour, 3, 0},
-    {fields::areaNosColour, 14, 0},    {fields::quotedTextColour, 5, 0},
-    {fields::marksColour, 14, 0},      {fields::lightBarColour, 7, 0},
-    {fields::activeMsgsColour, 13, 0}, {fields::areaNameColour, 14, 0},
-    {fields::highlightColour, 11, 0},
-};
-
-constexpr uint16_t kComBase[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-constexpr uint8_t kComIrq[4] = {4, 3, 4, 3};
 
 // The protocols of a new record, slots 1 to 7; every one is available.
 struct ProtocolDefault {
@@ -75,24 +46,41 @@ constexpr bool ProtocolDefaultsFit() {
 static_assert(ProtocolDefaultsFit(), "a default protocol text is longer than its field");
 static_assert(std::size(kProtocolDefaults) <= kProtocolSlots);
 
+// A field's new value, as the schema gives it.
+void PutNewValue(const FieldInfo& info) {
+  const Field f = info.field;
+  const NewValue& v = info.fresh;
+  switch (info.kind) {
+    case Kind::kSignature:
+    case Kind::kText:
+      if (!v.text.empty()) SetString(f, v.text);
+      break;
+    case Kind::kNumber:
+    case Kind::kLong: SetNumber(f, v.number); break;
+    case Kind::kBbsType: SetByte(f.offset, static_cast<uint8_t>(v.number)); break;
+    case Kind::kColourPair: SetColourPair(f, v.colour); break;
+    case Kind::kColourByte: SetByte(f.offset, v.colour.foreground); break;
+    case Kind::kPortAddresses:
+      for (std::size_t i = 0; i < v.ports.size(); ++i) SetWord(f.offset + 2 * i, v.ports[i]);
+      break;
+    case Kind::kPortIrqs:
+      for (std::size_t i = 0; i < v.ports.size(); ++i)
+        SetByte(f.offset + i, static_cast<uint8_t>(v.ports[i]));
+      break;
+    case Kind::kReserved:
+    case Kind::kAddress:
+    case Kind::kYesNo:
+    case Kind::kOption:
+    case Kind::kHotKey:
+    case Kind::kProtocols: break;
+  }
+}
+
 }  // namespace
 
 void FillNewRecord() {
   ConfigRecord.fill(0);
-  SetString(fields::signature, kConfigSignature);
-  SetByte(fields::bbsType.offset, 2);
-  for (std::size_t i = 0; i < 4; ++i) {
-    SetWord(fields::comBase.offset + 2 * i, kComBase[i]);
-    SetByte(fields::comIrq.offset + i, kComIrq[i]);
-  }
-  for (const ColourDefault& c : kColourDefaults) {
-    SetByte(c.field.offset, c.first);
-    if (c.field.width == 2) SetByte(c.field.offset + 1, c.second);
-  }
-  SetWord(fields::maxMsgLength.offset, 10000);
-  SetWord(fields::toSysOpArea.offset, 0);
-  SetString(fields::quoteString, "@> ");
-  SetString(fields::emailToLine, "UUCP");
+  for (const FieldInfo& info : kConfigFields) PutNewValue(info);
   int slot = 1;
   for (const ProtocolDefault& p : kProtocolDefaults) {
     const std::size_t at = ProtocolOffset(slot);

@@ -1,4 +1,4 @@
-#include "config/config.h"
+#include "config/record.h"
 #include "base/base.h"
 
 namespace config {
@@ -68,18 +68,5 @@ bool HasSignature(const uint8_t* record) {
          std::string_view(reinterpret_cast<const char*>(record + f.offset + 1),
                           kConfigSignature.size()) == kConfigSignature;
 }
-
-namespace {
-template <std::size_t N>
-const FieldInfo* FindIn(const FieldInfo (&schema)[N], std::string_view name) {
-  for (const FieldInfo& f : schema) {
-    if (f.name == name) return &f;
-  }
-  return nullptr;
-}
-}  // namespace
-
-const FieldInfo* FindConfigField(std::string_view name) { return FindIn(kConfigFields, name); }
-const FieldInfo* FindProtocolField(std::string_view name) { return FindIn(kProtocolFields, name); }
 
 }  // namespace config

@@ -9,19 +9,9 @@ namespace screen {
 
 namespace keys = platform::keys;
 
-CharSet TextChars;
-CharSet DirChars;
-CharSet NameChars;
-CharSet DigitChars;
-CharSet AddressChars;
-
 namespace {
 
 constexpr uint8_t kFill = 178;
-
-void Fill(CharSet& set, base::CharSetId id) {
-  for (int c = 0; c < 256; ++c) set.set(static_cast<std::size_t>(c), base::InCharSet(id, static_cast<uint8_t>(c)));
-}
 
 void WriteRepeated(uint8_t ch, int count) {
   for (int i = 0; i < count; ++i) platform::WriteChar(ch);
@@ -36,19 +26,11 @@ void WriteFrom(int x, int y, const base::ShortString& s) {
 
 }  // namespace
 
-void InitCharSets() {
-  Fill(TextChars, base::CharSetId::kText);
-  Fill(DirChars, base::CharSetId::kDir);
-  Fill(NameChars, base::CharSetId::kName);
-  Fill(DigitChars, base::CharSetId::kDigit);
-  Fill(AddressChars, base::CharSetId::kAddress);
-}
-
 void LineCursor() { platform::SetCursorShape(platform::CursorShape{12, 13}); }
 
 void BlockCursor() { platform::SetCursorShape(platform::CursorShape{8, 13}); }
 
-uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool upCase,
+uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, const CharSet& allowed, bool upCase,
                   base::ShortString init, base::ShortString& s) {
   // A text longer than the field is cut to it, so it can neither overflow
   // the row nor be given back longer on Esc.

@@ -2,7 +2,7 @@
 // the save prompt, the line input editor and the colour pickers.
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,14 +52,36 @@ uint8_t ReadMenuKey();
 void ResetScreenState();
 
 // --- Line input editor --------------------------------------------------------
-using CharSet = std::bitset<256>;
-extern CharSet TextChars;
-extern CharSet DirChars;
-extern CharSet NameChars;
-extern CharSet DigitChars;
-extern CharSet AddressChars;
-void InitCharSets();
-uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, CharSet allowed, bool upCase,
+// The characters that the line editor takes into a field, one bit per code.
+class CharSet {
+ public:
+  constexpr explicit CharSet(base::CharSetId id) {
+    for (int c = 0; c < 256; ++c) {
+      if (base::InCharSet(id, static_cast<uint8_t>(c))) bits_[c / 64] |= uint64_t{1} << (c % 64);
+    }
+  }
+  constexpr bool test(std::size_t c) const { return c < 256 && ((bits_[c / 64] >> (c % 64)) & 1) != 0; }
+
+ private:
+  std::array<uint64_t, 4> bits_{};
+};
+inline constexpr CharSet TextChars{base::CharSetId::kText};
+inline constexpr CharSet DirChars{base::CharSetId::kDir};
+inline constexpr CharSet NameChars{base::CharSetId::kName};
+inline constexpr CharSet DigitChars{base::CharSetId::kDigit};
+inline constexpr CharSet AddressChars{base::CharSetId::kAddress};
+// The set of an id, for the editors that keep the id.
+constexpr const CharSet& CharSetOf(base::CharSetId id) {
+  switch (id) {
+    case base::CharSetId::kDir: return DirChars;
+    case base::CharSetId::kName: return NameChars;
+    case base::CharSetId::kDigit: return DigitChars;
+    case base::CharSetId::kAddress: return AddressChars;
+    case base::CharSetId::kText: break;
+  }
+  return TextChars;
+}
+uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, const CharSet& allowed, bool upCase,
                   base::ShortString init, base::ShortString& s);
 void LineCursor();
 void BlockCursor();

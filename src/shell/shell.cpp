@@ -142,7 +142,6 @@ int RunProgram(std::string* problem) {
   screen::InitScreen();
   int startRow = platform::WhereY();
   screen::SaveScreen(4);
-  screen::InitCharSets();
   screen::HideCursor();
   platform::ClrScr();
   DrawDesktop();

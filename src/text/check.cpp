@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "config/config.h"
+#include "config/record.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "base/base.h"
@@ -114,30 +114,28 @@ void CheckDirectories(Checker& c) {
   }
 }
 
+// Each value as its kind's rules judge it.
 void CheckValues(Checker& c) {
   const std::string bbsType(Name(fields::bbsType));
   const uint8_t bbs = config::GetByte(fields::bbsType.offset);
   if (bbs == 0) c.Warning(bbsType + ": no BBS program chosen");
-  if (bbs >= std::size(config::BbsTypeNames)) c.Error(bbsType + ": unknown BBS program type " + Number(bbs));
-  for (const config::FieldInfo& f : config::kConfigFields) {
-    if (f.kind != config::Kind::kYesNo) continue;
-    const uint8_t v = config::GetByte(f.field.offset);
-    if (v > 1) c.Warning(std::string(f.name) + ": " + Number(v) + " is neither YES (1) nor NO (0)");
-  }
-  for (const config::FieldInfo& f : config::kConfigFields) {
-    if (f.kind != config::Kind::kOption) continue;
-    const uint8_t v = config::GetByte(f.field.offset);
-    if (v > 1) {
-      c.Warning(std::string(f.name) + " (" + std::string(f.textName) + "): " + Number(v) +
-                " is neither YES (0) nor NO (1)");
+  if (!config::IsKnownBbsType(bbs)) c.Error(bbsType + ": unknown BBS program type " + Number(bbs));
+  for (const config::Kind kind : {config::Kind::kYesNo, config::Kind::kOption}) {
+    for (const config::FieldInfo& f : config::kConfigFields) {
+      if (f.kind != kind) continue;
+      const uint8_t v = config::GetByte(f.field.offset);
+      if (!config::IsOddByte(kind, v)) continue;
+      const std::string also = kind == config::Kind::kOption ? " (" + std::string(f.textName) + ")" : "";
+      c.Warning(std::string(f.name) + also + ": " + Number(v) + " is neither YES (" +
+                Number(config::YesNoByte(kind, true)) + ") nor NO (" +
+                Number(config::YesNoByte(kind, false)) + ")");
     }
   }
   for (const config::FieldInfo& f : config::kConfigFields) {
     const bool pair = f.kind == config::Kind::kColourPair;
     if (!pair && f.kind != config::Kind::kColourByte) continue;
-    const config::ColourPair colour =
-        pair ? config::GetColourPair(f.field) : config::ColourPair{0, config::GetByte(f.field.offset)};
-    if (colour.foreground > 15 || colour.background > 7) {
+    const config::ColourPair colour = config::GetColour(f, f.field);
+    if (!config::IsPaletteColour(colour)) {
       c.Warning(std::string(f.name) + ": colour out of range (foreground " + Number(colour.foreground) +
                 (pair ? ", background " + Number(colour.background) : std::string()) + ")");
     }

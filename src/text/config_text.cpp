@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/config.h"
+#include "config/record.h"
 #include "base/base.h"
 #include "text/text.h"
 
@@ -30,7 +30,7 @@ using config::Kind;
 constexpr std::string_view kFormatVersion = "1";
 constexpr std::size_t kHexRow = 16;
 constexpr int kSlots = static_cast<int>(config::kProtocolSlots);
-constexpr uint8_t kChooserTypes = 8;  // the BBS types the chooser offers
+using config::kChooserTypes;
 
 // A name as the import compares it: case, blanks, hyphens and underscores do
 // not matter.
@@ -119,53 +119,53 @@ std::string Value(const FieldInfo& r, Field f, std::string& note) {
     }
     case Kind::kBbsType: {
       const uint8_t t = Byte(f.offset);
-      if (t >= 1 && t <= kChooserTypes) return ShowText(Trimmed(config::BbsTypeNames[t]));
+      if (config::IsChooserType(t)) return ShowText(config::BbsTypeName(t));
       note = t == 0 ? "No BBS program is chosen (RERARIZE shows blanks)."
                     : "The file holds " + Number(t) + ", which is no BBS program RERARIZE knows.";
       return Number(t);
     }
-    case Kind::kYesNo: {
-      const uint8_t b = Byte(f.offset);
-      if (b <= 1) return b == 1 ? "yes" : "no";
-      note = "The file holds " + Number(b) + " here, which RERARIZE shows as YES.";
-      return Number(b);
-    }
+    case Kind::kYesNo:
     case Kind::kOption: {
       const uint8_t b = Byte(f.offset);
-      if (b <= 1) return b == 0 ? "yes" : "no";
-      note = "The file holds " + Number(b) +
-             " here; RERARIZE makes it yes when the option's page is opened.";
+      if (!config::IsOddByte(r.kind, b)) return config::MeansYes(r.kind, b) ? "yes" : "no";
+      const config::OddByteRule rule = config::OddBytes(r.kind);
+      if (rule.repairedOnPageOpen) {
+        note = "The file holds " + Number(b) + " here; RERARIZE makes it " +
+               (config::MeansYes(r.kind, rule.repairedTo) ? "yes" : "no") +
+               " when the option's page is opened.";
+      } else {
+        note = "The file holds " + Number(b) + " here, which RERARIZE shows as " +
+               Trimmed(config::YesNoText(config::MeansYes(r.kind, b))) + ".";
+      }
       return Number(b);
     }
     case Kind::kNumber:
     case Kind::kLong: {
       const uint32_t n = config::GetNumber(f);
-      if (n > config::kNumberMax) {
+      if (!config::IsStorableNumber(n)) {
         note = "More than " + Number(config::kNumberMax) + ", which the editor of RERARIZE cannot store.";
       }
       return Number(n);
     }
-    case Kind::kAddress: return config::AddressText(config::GetAddress(f));
+    case Kind::kAddress: return config::ShownValue(r, f);
     case Kind::kPortAddresses: return List(f, 2);
     case Kind::kPortIrqs: return List(f, 1);
     case Kind::kColourPair: {
       const config::ColourPair c = config::GetColourPair(f);
-      if (r.loadRepair != 0 && c.background == 0) {
-        note = "RERARIZE reads the black background as " + std::string(ColourName(r.loadRepair)) + ".";
+      if (config::RepairedColour(r) != 0 && c.background == 0) {
+        note = "RERARIZE reads the black background as " + std::string(ColourName(config::RepairedColour(r))) +
+               ".";
       }
       return ColourText(c.foreground, &c.background);
     }
     case Kind::kColourByte: {
       const uint8_t fg = Byte(f.offset);
-      if (r.loadRepair != 0 && fg == 0) {
-        note = "RERARIZE reads black here as " + std::string(ColourName(r.loadRepair)) + ".";
+      if (config::RepairedColour(r) != 0 && fg == 0) {
+        note = "RERARIZE reads black here as " + std::string(ColourName(config::RepairedColour(r))) + ".";
       }
       return ColourText(fg, nullptr);
     }
-    case Kind::kHotKey: {
-      const uint8_t key = Byte(f.offset);
-      return ShowText(key == 0 ? std::string() : std::string(1, static_cast<char>(key)));
-    }
+    case Kind::kHotKey: return ShowText(config::HotKeyText(Byte(f.offset)));
     case Kind::kReserved:
     case Kind::kProtocols: break;
   }
@@ -232,16 +232,6 @@ bool ParseHex(std::string_view s, std::vector<uint8_t>& bytes, std::string& prob
   return true;
 }
 
-base::CharSetId CharsOf(config::Chars chars) {
-  switch (chars) {
-    case config::Chars::kDir: return base::CharSetId::kDir;
-    case config::Chars::kName: return base::CharSetId::kName;
-    case config::Chars::kText:
-    case config::Chars::kNone: break;
-  }
-  return base::CharSetId::kText;
-}
-
 // A typed text as the line editor takes it: letters a to z upper-cased where
 // the field asks for it, every character in the field's set, no more than
 // its maximum; then a path as the general editor stores it.
@@ -249,7 +239,7 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
   if (r.upCase) {
     for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
-  const base::CharSetId set = CharsOf(r.chars);
+  const base::CharSetId set = config::CharSetOf(r.chars);
   for (char c : text) {
     if (!base::InCharSet(set, static_cast<uint8_t>(c))) {
       problem = "the character " + ShowText(std::string(1, c)) +
@@ -261,11 +251,7 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
     problem = "the text has " + Number(text.size()) + " characters, more than its maximum " + Number(max);
     return false;
   }
-  if (r.path == config::PathRule::kNone ||
-      (r.path == config::PathRule::kOptionalDirectory && text.empty())) {
-    return true;
-  }
-  text = base::AddBackslash(base::StripBackslash(text)).substr(0, max);
+  text = config::StoredPath(r.path, text, max);
   return true;
 }
 
@@ -307,8 +293,7 @@ bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string&
     if (!TypedText(r, f.max(), text, problem)) return false;
   }
   if (tailSame) {
-    // As the editors store a text: the bytes behind its new length stay.
-    if (text != config::GetString(f)) config::SetString(f, text);
+    config::StoreText(f, text);
     return true;
   }
   if (text.size() + tail.size() > f.max()) {
@@ -324,15 +309,14 @@ bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string&
   return true;
 }
 
-// A byte that holds one of a few words; any other stored value is written as
-// its number and can only be kept.
-bool ApplyWord(Field f, std::string_view value, std::string_view word0, std::string_view word1,
-               std::string& problem) {
+// A yes/no byte or an OptionFlag; any other stored value is written as its
+// number and can only be kept.
+bool ApplyYesNo(Kind kind, Field f, std::string_view value, std::string& problem) {
   const std::string v = AsciiLower(value);
   const uint8_t stored = Byte(f.offset);
   uint64_t n = 0;
-  if (v == word0 || v == word1) {
-    config::SetByte(f.offset, v == word0 ? 0 : 1);
+  if (v == "yes" || v == "no") {
+    config::SetByte(f.offset, config::YesNoByte(kind, v == "yes"));
     return true;
   }
   if (ParseUnsigned(v, n) && n == stored) return true;
@@ -348,21 +332,19 @@ bool ApplyBbsType(Field f, std::string_view value, std::string& problem) {
   const uint8_t stored = Byte(f.offset);
   uint64_t n = 0;
   if (ParseUnsigned(name, n)) {
-    if (n == stored || (n >= 1 && n <= kChooserTypes)) {
+    if (n == stored || (n <= kChooserTypes && config::IsChooserType(static_cast<uint8_t>(n)))) {
       config::SetByte(f.offset, static_cast<uint8_t>(n));
       return true;
     }
   } else {
-    for (uint8_t t = 1; t <= kChooserTypes; ++t) {
-      if (AsciiLower(name) == AsciiLower(Trimmed(config::BbsTypeNames[t]))) {
-        config::SetByte(f.offset, t);
-        return true;
-      }
+    if (const uint8_t t = config::BbsTypeNamed(name); t != 0) {
+      config::SetByte(f.offset, t);
+      return true;
     }
   }
   problem = "\"" + QuoteInput(name) + "\" is none of the BBS programs of RERARIZE's chooser:";
   for (uint8_t t = 1; t <= kChooserTypes; ++t) {
-    problem += (t == 1 ? " \"" : ", \"") + Trimmed(config::BbsTypeNames[t]) + "\"";
+    problem += (t == 1 ? " \"" : ", \"") + config::BbsTypeName(t) + "\"";
   }
   problem += " (or their numbers 1 to " + Number(kChooserTypes) + ")";
   return false;
@@ -375,7 +357,7 @@ bool ApplyNumber(Field f, std::string_view value, std::string& problem) {
     return false;
   }
   if (n == config::GetNumber(f)) return true;
-  if (n > config::kNumberMax) {
+  if (!config::IsStorableNumber(n)) {
     problem = Number(n) + " is more than " + Number(config::kNumberMax) + ", the most RERARIZE stores";
     return false;
   }
@@ -407,7 +389,7 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
     return true;
   }
   for (uint64_t p : parts) {
-    if (p > config::kNumberMax) {
+    if (!config::IsStorableNumber(p)) {
       problem = "a part of the address is " + Number(p) + ", more than " + Number(config::kNumberMax) +
                 ", the most RERARIZE stores";
       return false;
@@ -472,13 +454,14 @@ bool ApplyColour(const FieldInfo& r, Field f, std::string_view value, std::strin
                    : "only a foreground colour can be set for this field";
     return false;
   }
-  const config::ColourPair stored = pair ? config::GetColourPair(f) : config::ColourPair{0, Byte(f.offset)};
+  const config::ColourPair stored = config::GetColour(r, f);
   config::ColourPair c;
-  if (!ParseOneColour(value.substr(0, slash), 15, stored.foreground, "foreground", c.foreground, problem)) {
+  if (!ParseOneColour(value.substr(0, slash), config::kForegrounds - 1, stored.foreground, "foreground",
+                      c.foreground, problem)) {
     return false;
   }
-  if (pair && !ParseOneColour(value.substr(slash + 1), 7, stored.background, "background", c.background,
-                              problem)) {
+  if (pair && !ParseOneColour(value.substr(slash + 1), config::kBackgrounds - 1, stored.background,
+                              "background", c.background, problem)) {
     return false;
   }
   if (pair) {
@@ -492,14 +475,13 @@ bool ApplyColour(const FieldInfo& r, Field f, std::string_view value, std::strin
 bool ApplyHotKey(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
   std::string key;
   if (!QuotedValue(value, key, problem)) return false;
-  const uint8_t stored = Byte(f.offset);
-  if (key == (stored == 0 ? std::string() : std::string(1, static_cast<char>(stored)))) return true;
+  if (key == config::HotKeyText(Byte(f.offset))) return true;
   if (key.size() > 1) {
     problem = "a hot key is one character, not " + Number(key.size());
     return false;
   }
   if (!key.empty() && !TypedText(r, 1, key, problem)) return false;
-  config::SetByte(f.offset, key.empty() ? 0 : static_cast<uint8_t>(key[0]));
+  config::SetByte(f.offset, config::HotKeyByte(key));
   return true;
 }
 
@@ -508,8 +490,8 @@ bool ApplyValue(const FieldInfo& r, Field f, std::string_view value, std::string
     case Kind::kSignature:
     case Kind::kText: return ApplyText(r, f, value, problem);
     case Kind::kBbsType: return ApplyBbsType(f, value, problem);
-    case Kind::kYesNo: return ApplyWord(f, value, "no", "yes", problem);
-    case Kind::kOption: return ApplyWord(f, value, "yes", "no", problem);
+    case Kind::kYesNo:
+    case Kind::kOption: return ApplyYesNo(r.kind, f, value, problem);
     case Kind::kNumber:
     case Kind::kLong: return ApplyNumber(f, value, problem);
     case Kind::kAddress: return ApplyAddress(f, value, problem);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "config/record.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "text/text.h"
@@ -45,27 +45,26 @@ std::string StringValue(Field f) {
   return value;
 }
 
-// A yes/no byte as the editors show it: anything but 0 is YES.
-std::string YesNoValue(uint8_t b) {
-  const std::string shown = Trimmed(config::YesNoTexts[b != 0 ? 1 : 0]);
-  return b <= 1 ? shown : shown + " (byte " + Number(b) + ")";
-}
-
-// An OptionFlag as its page shows it: a byte other than 0 and 1 is made 0
-// (YES) when the page opens.
-std::string OptionValue(uint8_t b) {
-  const std::string shown = Trimmed(config::YesNoTexts[b == 1 ? 3 : 2]);
-  return b <= 1 ? shown : shown + " (byte " + Number(b) + ", set to 0 when its page opens)";
+// A yes/no byte or an OptionFlag as its page shows it, and an odd byte with
+// what becomes of it.
+std::string YesNoValue(config::Kind kind, uint8_t b) {
+  const std::string shown = Trimmed(config::YesNoText(config::MeansYes(kind, b)));
+  if (!config::IsOddByte(kind, b)) return shown;
+  const config::OddByteRule rule = config::OddBytes(kind);
+  if (!rule.repairedOnPageOpen) return shown + " (byte " + Number(b) + ")";
+  // The page shows the byte it puts back.
+  return Trimmed(config::YesNoText(config::MeansYes(kind, rule.repairedTo))) + " (byte " + Number(b) +
+         ", set to " + Number(rule.repairedTo) + " when its page opens)";
 }
 
 std::string ColourValue(uint8_t fg) {
-  if (fg > 15) return "invalid (" + Number(fg) + ")";
+  if (!config::IsPaletteColour({0, fg})) return "invalid (" + Number(fg) + ")";
   return std::string(ColourName(fg)) + " (" + Number(fg) + ")";
 }
 
 std::string ColourPairValue(uint8_t bg, uint8_t fg) {
   const std::string numbers = "(fg " + Number(fg) + ", bg " + Number(bg) + ")";
-  if (fg > 15 || bg > 7) return "invalid " + numbers;
+  if (!config::IsPaletteColour({bg, fg})) return "invalid " + numbers;
   return std::string(ColourName(fg)) + " on " + std::string(ColourName(bg)) + " " + numbers;
 }
 
@@ -100,7 +99,7 @@ void AddReserved(std::string& out, std::string_view name, Field f) {
 
 std::string HotKeyValue(uint8_t key) {
   if (key == 0) return "none";
-  return ShowText(std::string(1, static_cast<char>(key)));
+  return ShowText(config::HotKeyText(key));
 }
 
 void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f);
@@ -135,13 +134,13 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
     case Kind::kReserved: AddReserved(out, name, f); break;
     case Kind::kBbsType: {
       const uint8_t t = config::GetByte(f.offset);
-      std::string shown = t == 0                                ? "none chosen"
-                          : t < std::size(config::BbsTypeNames) ? Trimmed(config::BbsTypeNames[t])
-                                                                : "unknown";
+      std::string shown = t == 0                        ? "none chosen"
+                          : config::IsKnownBbsType(t) ? config::BbsTypeName(t)
+                                                      : "unknown";
       AddLine(out, name, Number(t) + " (" + shown + ")");
       break;
     }
-    case Kind::kYesNo: AddLine(out, name, YesNoValue(config::GetByte(f.offset))); break;
+    case Kind::kYesNo: AddLine(out, name, YesNoValue(r.kind, config::GetByte(f.offset))); break;
     case Kind::kPortAddresses: {
       std::string value;
       for (std::size_t i = 0; i < f.width; i += 2) {
@@ -163,8 +162,8 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
     case Kind::kColourPair: {
       const config::ColourPair c = config::GetColourPair(f);
       std::string value = ColourPairValue(c.background, c.foreground);
-      if (r.loadRepair != 0 && c.background == 0) {
-        value += ", read by RERARIZE as " + ColourPairValue(r.loadRepair, c.foreground);
+      if (config::RepairedColour(r) != 0 && c.background == 0) {
+        value += ", read by RERARIZE as " + ColourPairValue(config::RepairedColour(r), c.foreground);
       }
       AddLine(out, name, value);
       break;
@@ -172,14 +171,15 @@ void AddRow(std::string& out, std::string_view name, const FieldInfo& r, Field f
     case Kind::kColourByte: {
       const uint8_t fg = config::GetByte(f.offset);
       std::string value = ColourValue(fg);
-      if (r.loadRepair != 0 && fg == 0) value += ", read by RERARIZE as " + ColourValue(r.loadRepair);
+      if (config::RepairedColour(r) != 0 && fg == 0)
+        value += ", read by RERARIZE as " + ColourValue(config::RepairedColour(r));
       AddLine(out, name, value);
       break;
     }
     case Kind::kNumber:
-    case Kind::kLong: AddLine(out, name, Number(config::GetNumber(f))); break;
-    case Kind::kAddress: AddLine(out, name, config::AddressText(config::GetAddress(f))); break;
-    case Kind::kOption: AddLine(out, r.textName, OptionValue(config::GetByte(f.offset))); break;
+    case Kind::kLong: AddLine(out, name, config::ShownValue(r, f)); break;
+    case Kind::kAddress: AddLine(out, name, config::ShownValue(r, f)); break;
+    case Kind::kOption: AddLine(out, r.textName, YesNoValue(r.kind, config::GetByte(f.offset))); break;
     case Kind::kHotKey: AddLine(out, name, HotKeyValue(config::GetByte(f.offset))); break;
     case Kind::kProtocols: AddProtocols(out); break;
   }

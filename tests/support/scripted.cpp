@@ -77,7 +77,6 @@ void Install(ScriptedBackend& backend) {
   backend.installed = true;
   screen::ResetScreenState();
   screen::InitScreen();
-  screen::InitCharSets();
 }
 
 bool Run(ScriptedBackend& backend, const std::function<void()>& fn) {
