@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "config/config.h"
+#include "config/editors.h"
 #include "language/editors.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"

@@ -1,7 +1,7 @@
 // The content of a new configuration record.
 #include <iterator>
 
-#include "config/record.h"
+#include "config/config.h"
 
 namespace config {
 

@@ -1,4 +1,4 @@
-#include "config/record.h"
+#include "config/config.h"
 #include "base/base.h"
 
 namespace config {

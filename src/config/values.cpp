@@ -3,7 +3,7 @@
 // the editors, the text views and the checks share.
 #include <string>
 
-#include "config/record.h"
+#include "config/config.h"
 
 namespace config {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/base.h"
-#include "config/record.h"
+#include "config/config.h"
 #include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/keys.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/config.h"
+#include "config/editors.h"
 #include "language/editors.h"
 #include "platform/keys.h"
 #include "platform/pc.h"

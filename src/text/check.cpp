@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "config/record.h"
+#include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "base/base.h"

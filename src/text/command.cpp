@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "base/notice.h"
-#include "config/record.h"
+#include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host_dir.h"

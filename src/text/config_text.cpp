@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/record.h"
+#include "config/config.h"
 #include "base/base.h"
 #include "text/text.h"
 

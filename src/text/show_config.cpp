@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/record.h"
+#include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "text/text.h"

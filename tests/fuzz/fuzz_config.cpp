@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "config/editors.h"
 #include "harness.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

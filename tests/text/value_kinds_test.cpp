@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/record.h"
+#include "config/config.h"
 #include "support/text_fixture.h"
 
 namespace {

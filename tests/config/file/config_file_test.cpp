@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "config/editors.h"
 #include "support/expected_record.h"
 #include "platform/dos.h"
 #include "support/scripted.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "config/editors.h"
 #include "support/editor_fixture.h"
 #include "language/editors.h"
 #include "platform/pc.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "config/editors.h"
 #include "language/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
