@@ -33,6 +33,7 @@
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "terminal/backend.h"
+#include "terminal/description.h"
 #include "terminal/look.h"
 #include "terminal/pacing.h"
 #include "terminal/writer.h"

@@ -36,6 +36,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "terminal/charset.h"
+#include "terminal/description.h"
 #include "terminal/keys.h"
 #include "terminal/look.h"
 #include "terminal/pacing.h"
@@ -455,10 +456,8 @@ bool UseCharset(const char* type) {
   } else {
     term.decoder.codes = TypedCodesOf(codeset);
   }
-  const char* acsc = term.builtIn ? nullptr : tigetstr("acsc");
-  if (acsc == reinterpret_cast<char*>(-1)) acsc = nullptr;
-  bool alternate = acsc != nullptr && tigetstr("smacs") != nullptr &&
-                   tigetstr("smacs") != reinterpret_cast<char*>(-1);
+  const char* acsc = term.builtIn ? nullptr : Capability("acsc");
+  bool alternate = acsc != nullptr && Capability("smacs") != nullptr;
   term.glyphBytes = GlyphBytesOf(Charset::kLocale, codeset, alternate ? acsc : "");
   return true;
 }
@@ -573,12 +572,7 @@ std::string ShowCursorAfterUpdate(CursorLook want) {
 
 // The cursor address of any cell of the terminal (0-based), for the size
 // notice, whose terminal is not 80 x 25.
-std::string CursorAddress(int row, int column) {
-  if (term.builtIn) return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-  const char* cup = tigetstr("cup");
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) return {};
-  return WithoutPadding(tparm(cup, row, column, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
-}
+std::string CursorAddress(int row, int column) { return CursorAddressAnywhere(row, column, term.builtIn); }
 
 // The notice of a terminal too small for the program, centred on the
 // cleared screen, the cursor hidden.
@@ -723,8 +717,8 @@ void ApplySize() {
     term.lines = size.ws_row;
     term.columns = size.ws_col;
   } else {
-    int lines = term.builtIn ? 0 : tigetnum("lines");
-    int columns = term.builtIn ? 0 : tigetnum("cols");
+    int lines = term.builtIn ? 0 : NumberCapability("lines");
+    int columns = term.builtIn ? 0 : NumberCapability("cols");
     term.lines = lines > 0 ? lines : kRows;
     term.columns = columns > 0 ? columns : kColumns;
   }
@@ -1028,8 +1022,7 @@ void StopAtExit() { StopTerminal(); }
 bool CursorShapesKnown(std::string_view type) {
   if (term.builtIn) return false;
   if (term.linuxConsole) return true;
-  const char* ss = tigetstr("Ss");
-  if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return true;
+  if (Capability("Ss") != nullptr) return true;
   if (term.strings.cursorNormal.empty()) return false;
   for (std::string_view family : {"screen", "tmux", "rxvt"}) {
     if (type.substr(0, family.size()) == family) return true;

@@ -4,8 +4,8 @@
 // ends, repeats runs of one glyph, moves the rows that the program scrolled
 // with the terminal's line insert/delete or scroll region, keeps the pen
 // from one update to the next and leaves a hidden cursor where it is.
-// Pure: the terminal's control strings come in a table (LoadWriterTerminal
-// fills it from terminfo), the bytes go out as a string.
+// Pure: the terminal's control strings come in a table (description.h
+// fills it), the bytes go out as a string.
 #pragma once
 
 #include <array>
@@ -133,10 +133,6 @@ struct WriterState {
   bool alternate = false;  // in the alternate character set (only within an update)
 };
 
-// Fills the table from the terminfo entry in use (after setupterm) for a
-// terminal of lines x columns.
-void LoadWriterTerminal(WriterTerminal& terminal, int lines, int columns);
-
 // The bytes that turn `shown` into `want` and, when the cursor is to be
 // seen, put it at (cursorRow, cursorColumn), 0-based; `moves` are the rows
 // the program moved meanwhile, oldest first. `shown` becomes `want`;
@@ -149,20 +145,11 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
 // already set); `state` takes the new pen.
 std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal& terminal);
 
-// The built-in description of an ANSI-BBS terminal (the PC's ANSI driver
-// and the BBS terminals that follow it), which terminfo may lack: CUP, ED,
-// EL, the cursor keys' moves, SGR with 8 colours plus bold and blink, the
-// cursor shown and hidden with ?25; no alternate screen, no scroll region.
-void LoadAnsiBbsTerminal(WriterTerminal& terminal, int lines, int columns);
-
 // UTF-8 of one glyph.
 std::string Utf8Of(char32_t glyph);
 
 // Appends one glyph as the terminal takes it, switching the alternate
 // character set in `state` on or off as the glyph needs.
 void AppendGlyph(std::string& out, WriterState& state, char32_t glyph, const WriterTerminal& terminal);
-
-// A terminfo string without its padding ($<...>); empty for none.
-std::string WithoutPadding(const char* value);
 
 }  // namespace terminal

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "terminal/description.h"
 #include "terminal/writer.h"
 
 #include <curses.h>
