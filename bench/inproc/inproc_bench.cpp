@@ -299,20 +299,22 @@ void PresentInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   const char* oldTerm = std::getenv("TERM");
   std::string savedTerm = oldTerm != nullptr ? oldTerm : "";
   setenv("TERM", "xterm-256color", 1);
+  // One terminal for the whole run: what it learnt of the stand-in (that
+  // it answers nothing) holds for every benchmark.
+  static terminal::Terminal device;
   std::string error;
-  bool started = terminal::StartTerminal(&error);
+  bool started = device.Start(&error);
   long before = 0;
   long iterations = 0;
   if (started) {
-    platform::Backend* device = terminal::TerminalBackend();
-    device->Present(a.cells.data(), a.column, a.row, a.shape, {});
+    device.Present(a.cells.data(), a.column, a.row, a.shape, {});
     // The stand-in answers no status request: once the backend has stopped
     // waiting for answers (for the rest of the run), presents go out as
     // they come.
     static bool answersGivenUp = false;
     if (!answersGivenUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(terminal::kFirstAnswerMs + 50));
-      device->Present(a.cells.data(), a.column, a.row, a.shape, {});
+      device.Present(a.cells.data(), a.column, a.row, a.shape, {});
       answersGivenUp = true;
     }
     pty.Settle();
@@ -320,12 +322,12 @@ void PresentInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
     bool flip = false;
     for (auto _ : state) {
       const Frame& f = flip ? a : b;
-      device->Present(f.cells.data(), f.column, f.row, f.shape, flip ? b.back : b.scrolls);
+      device.Present(f.cells.data(), f.column, f.row, f.shape, flip ? b.back : b.scrolls);
       flip = !flip;
       ++iterations;
     }
     pty.Settle();
-    terminal::StopTerminal();
+    device.Stop();
   }
   long sent = pty.Bytes() - before;
   pty.Close();
@@ -339,7 +341,7 @@ void PresentInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
     return;
   }
   state.SetItemsProcessed(state.iterations());
-  // The bytes that StopTerminal sends are a few dozen; they stay in.
+  // The bytes that Stop sends are a few dozen; they stay in.
   state.counters["bytes_per_present"] =
       benchmark::Counter(iterations > 0 ? static_cast<double>(sent) / static_cast<double>(iterations) : 0);
 }

@@ -11,15 +11,16 @@
 int main(int argc, char** argv) {
   int exitCode = 0;
   if (!shell::HandleCommandLine(argc, argv, &exitCode)) return exitCode;
+  terminal::Terminal term;
   std::string error;
-  if (!terminal::StartTerminal(&error)) {
+  if (!term.Start(&error)) {
     std::fprintf(stderr, "rerarize: %s\n", error.c_str());
     return 1;
   }
-  platform::SetBackend(terminal::TerminalBackend());
+  platform::SetBackend(&term);
   std::string problem;
   int code = shell::RunProgram(&problem);
-  terminal::StopTerminal();
+  term.Stop();
   platform::SetBackend(nullptr);
   if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
   return code;

@@ -1,24 +1,44 @@
 // The terminal backend: shows the PC display on a Linux terminal (terminfo
 // for its control strings, termios for its modes) and reads the terminal's
-// keys as PC key codes.
+// keys as PC key codes. The program owns one Terminal and installs it with
+// platform::SetBackend once it started.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 
 #include "platform/pc.h"
 
 namespace terminal {
 
-// Takes over the terminal: alternate screen, raw keyboard, colours, signal
-// handling. False with a one-line reason in *error when standard input and
-// output are not a usable terminal.
-bool StartTerminal(std::string* error);
+struct TerminalState;
 
-// The backend to install with platform::SetBackend once StartTerminal succeeded.
-platform::Backend* TerminalBackend();
+class Terminal final : public platform::Backend {
+ public:
+  Terminal();
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
-// Gives the terminal back as it was: its own screen, cursor and modes.
-// Safe to call more than once and without a start.
-void StopTerminal();
+  // Takes over the terminal: alternate screen, raw keyboard, colours,
+  // signal handling. False with a one-line reason in *error when standard
+  // input and output are not a usable terminal. One Terminal at a time.
+  bool Start(std::string* error);
+  // Gives the terminal back as it was: its own screen, cursor and modes.
+  // Safe to call more than once and without a start.
+  void Stop();
+
+  void Present(const uint8_t* cells, int cursorColumn, int cursorRow, platform::CursorShape shape,
+               std::span<const platform::DisplayScroll> scrolls) override;
+  // The bell goes out with the next frame; bells of frames that did not
+  // go out ring once.
+  void Bell() override;
+  platform::KeyEvent NextKey() override;
+  bool IsColour() override;
+
+ private:
+  std::unique_ptr<TerminalState> state_;
+};
 
 }  // namespace terminal

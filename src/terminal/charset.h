@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/keys.h"
 #include "terminal/writer.h"
 
 namespace terminal {
@@ -40,5 +41,22 @@ GlyphTable GlyphBytesOf(Charset charset, const std::string& codeset, std::string
 // codeset types them (index byte - 0x80); 0 where the byte is no letter
 // that code page 437 has.
 std::array<uint8_t, 128> TypedCodesOf(const std::string& codeset);
+
+// The character set in use and how typed bytes are read in it.
+struct CharsetInUse {
+  Charset charset = Charset::kUtf8;
+  GlyphTable glyphBytes;  // one-byte character sets: how each glyph goes out
+  TypedCharset typed = TypedCharset::kUtf8;
+  std::array<uint8_t, 128> typedCodes{};  // TypedCharset::kOneByte: as KeyDecoder::codes
+};
+
+// The character set for terminal type `type` from the environment: the
+// locale (only the character type is taken from it: numbers and collation
+// stay as the C library starts them) and RERARIZE_CHARSET; LC_CTYPE is set
+// to a UTF-8 locale where glyphs go out in UTF-8, for wcwidth. builtIn:
+// the terminal has no terminfo entry (so no alternate character set).
+// False for a RERARIZE_CHARSET that names no known set
+// (charset_locale.cpp).
+bool CharsetFromEnvironment(const char* type, bool builtIn, CharsetInUse& use);
 
 }  // namespace terminal

@@ -52,12 +52,13 @@ void ScrollLog() {
 }
 
 int RunDriver() {
+  terminal::Terminal term;
   std::string error;
-  if (!terminal::StartTerminal(&error)) {
+  if (!term.Start(&error)) {
     std::fprintf(stderr, "driver: %s\n", error.c_str());
     return 1;
   }
-  platform::Backend* backend = terminal::TerminalBackend();
+  platform::Backend* backend = &term;
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) Put(c, r, ' ', 7);
   for (int a = 0; a < 256; ++a) Put(a % 16 + 1, a / 16 + 1, 'A', static_cast<uint8_t>(a));
@@ -90,7 +91,7 @@ int RunDriver() {
     }
   }
   bool ownHandler = OwnTermHandlerInPlace();
-  terminal::StopTerminal();
+  term.Stop();
   return ownHandler && !OwnTermHandlerInPlace() ? 3 : 0;
 }
 

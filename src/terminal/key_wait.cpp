@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "terminal/key_wait.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "terminal/clock.h"
+#include "terminal/keys.h"
+#include "terminal/present.h"
+#include "terminal/probe.h"
+#include "terminal/resize_suspend.h"
+#include "terminal/signals.h"
+#include "terminal/state.h"
+
+namespace terminal {
+
+using platform::KeyEvent;
+
+namespace {
+
+// Keys go to the program, except Ctrl-Z, which suspends it as a
+// terminal's suspend character would (the program's modes turn that off,
+// with Ctrl-C and the others, which stay keys). The answers go to the
+// pacing and to the questions asked at start.
+void TakeInput(TerminalState& term, const std::vector<TerminalInput>& input) {
+  constexpr uint8_t kCtrlZ = 26;
+  for (const TerminalInput& i : input) {
+    switch (i.kind) {
+      case TerminalInput::Kind::kKey:
+        if (!i.key.extended && i.key.code == kCtrlZ) {
+          if (SuspendKeyTaken()) term.suspendTyped = true;
+        } else {
+          term.keys.push_back(i.key);
+        }
+        break;
+      case TerminalInput::Kind::kCursorReport:
+        term.pacer.Answered();
+        TakeCursorReport(term, i.row, i.column);
+        break;
+      case TerminalInput::Kind::kStatusReport:
+        term.pacer.StatusAnswered();
+        TakeStatusReport(term);
+        break;
+    }
+  }
+}
+
+// Reads what the terminal sent; false on end of input or a dead terminal.
+bool ReadTerminal(TerminalState& term) {
+  char buffer[256];
+  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) return false;
+  std::vector<TerminalInput> decoded;
+  FeedKeyBytes(term.decoder, std::string_view(buffer, static_cast<std::size_t>(n)), decoded);
+  TakeInput(term, decoded);
+  term.lastByteUs = NowUs();
+  return true;
+}
+
+// Reads what the terminal has sent already, without waiting.
+void ReadWaiting(TerminalState& term) {
+  for (int reads = 0; reads < 64; ++reads) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0 || !ReadTerminal(term)) return;
+  }
+}
+
+}  // namespace
+
+void AwaitAnswers(TerminalState& term) {
+  long long until = NowMs() + kFirstAnswerMs;
+  for (;;) {
+    term.pacer.Update(NowMs());
+    bool waiting = term.pacer.Outstanding() || (term.questions.RepeatAsked() && !term.pacer.Silent());
+    long long left = until - NowMs();
+    if (!waiting || left <= 0) return;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !ReadTerminal(term)) return;
+  }
+}
+
+void ShowIfDue(TerminalState& term) {
+  if (!term.frameDue || !term.started || term.suspended) return;
+  ReadWaiting(term);
+  // The first frame waits a moment for the repeat's answers.
+  for (long long left; (left = FirstScreenWaitUs(term.questions)) > 0;) {
+    timespec wait{0, static_cast<long>(left * 1000)};
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&fd, 1, &wait, nullptr) <= 0 || !ReadTerminal(term)) break;
+  }
+  if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || term.suspendTyped) return;
+  if (!term.pacer.MayShow(NowMs())) return;
+  Draw(term);
+}
+
+KeyEvent WaitForKey(TerminalState& term) {
+  for (;;) {
+    ServiceSignals(term);
+    if (term.tooSmall) {
+      // Keys typed while the program cannot be seen would act blind.
+      term.keys.clear();
+    } else if (!term.keys.empty()) {
+      KeyEvent key = term.keys.front();
+      term.keys.erase(term.keys.begin());
+      return key;
+    }
+    // Nothing to read: the screen goes out before the wait.
+    ShowIfDue(term);
+    if ((!term.keys.empty() && !term.tooSmall) || term.suspendTyped) continue;
+    int timeout = -1;
+    int wait = KeyWaitMs(term.decoder);
+    if (wait > 0) {
+      timeout = wait - MillisecondsSince(term.lastByteUs);
+      if (timeout <= 0) {
+        // The rest of a sequence that came while the program was busy
+        // (drawing on a slow terminal) still belongs to it.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+          if (!ReadTerminal(term)) EndOnSignal(term, SIGHUP);
+          continue;
+        }
+        std::vector<TerminalInput> decoded;
+        FlushKeyBytes(term.decoder, decoded);
+        TakeInput(term, decoded);
+        continue;
+      }
+    }
+    if (term.frameDue && term.decoder.pending.empty()) {
+      // The frame waits for the terminal's answer, or for so long.
+      int held = term.pacer.HeldMs(NowMs());
+      if (timeout < 0 || held < timeout) timeout = held;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.wakeRead, POLLIN, 0}};
+    int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      EndOnSignal(term, SIGHUP);
+    }
+    if (ready == 0) continue;
+    if (fds[1].revents != 0) DrainWakePipe(term.wakeRead);
+    if (fds[0].revents != 0 && !ReadTerminal(term)) {
+      // The terminal went away: end as on a hang-up.
+      EndOnSignal(term, SIGHUP);
+    }
+  }
+}
+
+}  // namespace terminal

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the terminal backend knows while it holds the terminal, in one
+// object that the program owns (backend.h); the files of the backend each
+// work on their part of it. Only what signal handlers touch lives outside
+// (signals.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "terminal/charset.h"
+#include "terminal/keys.h"
+#include "terminal/look.h"
+#include "terminal/pacing.h"
+#include "terminal/probe.h"
+#include "terminal/tty.h"
+#include "terminal/writer.h"
+
+namespace terminal {
+
+// The cursor as last sent to the terminal; kUnknown after the terminal was
+// set up anew.
+enum class SentCursor { kUnknown, kHidden, kUnderline, kBlock };
+
+struct TerminalState {
+  bool started = false;
+  bool suspended = false;
+  bool endingOnSignal = false;  // the end is in haste: no answers are waited for
+
+  // What the terminal is and can do.
+  ColourDepth depth = ColourDepth::kMono;
+  bool linuxConsole = false;
+  bool cursorShapes = false;  // the terminal takes cursor-shape sequences
+  bool altScreen = false;
+  // The character set of the glyphs and keys; the built-in ANSI-BBS
+  // description in place of a terminfo entry.
+  Charset charset = Charset::kUtf8;
+  GlyphTable glyphBytes;
+  bool builtIn = false;
+  bool pcAnsi = false;
+  bool shapeChanged = false;  // a cursor shape was sent: give it back at exit
+  // The terminal's size.
+  int lines = kRows;
+  int columns = kColumns;
+  // The shell's modes and the program's.
+  TtyModes modes;
+
+  // How each PC attribute is drawn, and whether it shows its character.
+  std::array<WriterPen, 256> pens{};
+  std::array<bool, 256> blankLook{};
+  std::array<char32_t, 256> glyphs{};
+
+  // What the program presented last, and what is on the terminal; not
+  // valid after the size notice or when the terminal was set up anew.
+  std::array<uint8_t, platform::kDisplayBytes> cells{};
+  WriterScreen shown{};
+  bool shownValid = false;
+  WriterState writer;
+  WriterTerminal strings;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  CursorLook cursor = CursorLook::kHidden;
+  SentCursor sentCursor = SentCursor::kUnknown;
+  bool tooSmall = false;
+  // Bytes for the next write (the bell, the terminal set up anew).
+  std::string pending;
+  // The scrolls since the terminal last showed the program's screen.
+  platform::ScrollLog scrolls;
+  // The program presented a screen that has not gone out yet; the bell
+  // rang meanwhile.
+  bool frameDue = false;
+  bool bellDue = false;
+  FramePacer pacer;
+
+  // The keyboard: bytes of a key begun, keys read and not yet taken, when
+  // the last byte came (microseconds of NowUs), the read end of the pipe
+  // that signal handlers wake the wait with.
+  KeyDecoder decoder;
+  std::vector<platform::KeyEvent> keys;
+  long long lastByteUs = 0;
+  int wakeRead = -1;
+  bool suspendTyped = false;  // Ctrl-Z was read
+
+  // The questions asked of the terminal at start.
+  TerminalQuestions questions;
+};
+
+}  // namespace terminal
