@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Code page 437 texts as TOML strings, and the TOML reader's problems.
+#include "text/toml_form.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace text {
+namespace {
+
+bool IsControl(uint8_t b) { return b < 32 || b == 127; }
+
+std::string CodePoint(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string TomlString(std::string_view cp437) {
+  bool literal = true;
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (IsControl(b) || b == '\'') literal = false;
+  }
+  if (literal) return "'" + platform::Cp437ToUtf8(cp437) + "'";
+  std::string out = "\"";
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (IsControl(b)) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", b);
+      out += buf;
+    } else {
+      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+    }
+  }
+  return out + "\"";
+}
+
+bool TomlStringBytes(std::string_view utf8, std::string& cp437, std::string& problem) {
+  cp437.clear();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c = 0;
+    std::size_t length = 0;
+    if (platform::ReadUtf8(utf8.substr(i), c, length) != platform::Utf8Read::kCharacter) {
+      problem = "the text is no valid UTF-8";
+      return false;
+    }
+    i += length;
+    if (c < 32 || c == 127) {
+      cp437.push_back(static_cast<char>(c));
+      continue;
+    }
+    const int code = platform::UnicodeToCp437(c);
+    if (code < 0) {
+      std::string shown;
+      platform::AppendUtf8(shown, c);
+      problem = "the character " + shown + " (" + CodePoint(c) + ") has no code in code page 437";
+      return false;
+    }
+    cp437.push_back(static_cast<char>(code));
+  }
+  return true;
+}
+
+std::string TomlKey(std::string_view key) {
+  bool bare = !key.empty();
+  for (char c : key) {
+    bare = bare && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_');
+  }
+  if (bare) return std::string(key);
+  std::string out = "\"";
+  for (char c : key) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+int DeclaredFormat(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!line.empty() && (IsBlank(line.front()) || line.front() == '\r')) line.remove_prefix(1);
+    while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.substr(0, 6) != "format") return 2;
+    line.remove_prefix(6);
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    if (line.empty() || line.front() != '=') return 2;
+    line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    return line == "1" ? 1 : 2;
+  }
+  return 2;
+}
+
+bool ParseToml(std::string_view text, toml::table& table, Problem& problem) {
+  try {
+    table = toml::parse(text);
+    return true;
+  } catch (const toml::parse_error& e) {
+    problem.line = static_cast<int>(e.source().begin.line);
+    problem.message = std::string(e.description());
+    return false;
+  }
+}
+
+int TomlLine(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+}  // namespace text
