@@ -13,6 +13,7 @@
 // notation in both formats. Colours have no place in PO and stay as read.
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
@@ -47,6 +48,9 @@ bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
 struct Reports {
   std::vector<Problem> problems;
   std::vector<Problem> warnings;
+  // A duplicate whose first definition the library gives without its line:
+  // the problem's place in problems, and that first message.
+  std::vector<std::pair<std::size_t, po_message_t>> firstDefinitions;
 };
 Reports* gReports = nullptr;
 std::jmp_buf gFatal;
@@ -81,9 +85,13 @@ void OnProblem(int severity, po_message_t, const char* filename, size_t lineno, 
 }
 
 void OnProblem2(int severity, po_message_t, const char* filename1, size_t lineno1, size_t, int,
-                const char* text1, po_message_t, const char* filename2, size_t lineno2, size_t,
-                int, const char* text2) {
+                const char* text1, po_message_t message2, const char* filename2, size_t lineno2,
+                size_t, int, const char* text2) {
   {
+    if (gReports != nullptr && LineOf(filename2, lineno2) == 0 && message2 != nullptr &&
+        severity != PO_SEVERITY_WARNING) {
+      gReports->firstDefinitions.emplace_back(gReports->problems.size(), message2);
+    }
     std::string message = OneLine(text1);
     while (message.size() >= 3 && message.compare(message.size() - 3, 3, "...") == 0) {
       message.resize(message.size() - 3);
@@ -212,7 +220,10 @@ bool WritePo(const std::string& header, const std::string& comments, bool fuzzyH
     po_message_t m = po_message_create();
     po_message_set_msgctxt(m, Context(n).c_str());
     po_message_set_msgid(m, QuoteText(e.defaultText).c_str());
-    po_message_set_msgstr(m, translations ? QuoteText(e.text).c_str() : "");
+    // A text that is still the built-in English one is not translated yet;
+    // an empty msgstr leaves it as it is on import.
+    const bool translated = translations && e.text != e.defaultText;
+    po_message_set_msgstr(m, translated ? QuoteText(e.text).c_str() : "");
     po_message_set_extracted_comments(m, ExtractedComments(n).c_str());
     const uint8_t stored = language::LanguageRecord[EntryInfo(n).offset];
     if (translations && !IsHotKey(n) && stored > e.maxLength) {
@@ -232,11 +243,17 @@ bool WritePo(const std::string& header, const std::string& comments, bool fuzzyH
   return true;
 }
 
-std::string HeaderFields(std::string_view projectId, std::string_view revised,
-                         std::string_view translator, std::string_view team,
-                         std::string_view languageCode) {
+// The built-in texts are those of this version, released on this date: the
+// creation date of the template, the same in every export so that msgmerge
+// with the template changes nothing.
+constexpr std::string_view kTemplateCreated = "2027-01-01 12:00+0000";
+
+std::string HeaderFields(std::string_view revised, std::string_view translator,
+                         std::string_view team, std::string_view languageCode) {
   std::string h;
-  h += "Project-Id-Version: " + std::string(projectId) + "\n";
+  h += "Project-Id-Version: THE TOLVER language files (RERARIZE " RERARIZE_VERSION ")\n";
+  h += "Report-Msgid-Bugs-To: \n";
+  h += "POT-Creation-Date: " + std::string(kTemplateCreated) + "\n";
   h += "PO-Revision-Date: " + std::string(revised) + "\n";
   h += "Last-Translator: " + std::string(translator) + "\n";
   h += "Language-Team: " + std::string(team) + "\n";
@@ -248,7 +265,6 @@ std::string HeaderFields(std::string_view projectId, std::string_view revised,
   return h;
 }
 
-constexpr std::string_view kProjectId = "THE TOLVER language files";
 constexpr std::string_view kDescriptionField = "X-Tolver-Description";
 
 // --- Reading -------------------------------------------------------------------------
@@ -289,13 +305,19 @@ struct Lines {
     const char next = s[word.size()];
     return next == ' ' || next == '\t' || next == '"' || next == '[';
   }
-  // The line of the msgstr of message k (0-based), or 0 when unknown.
-  int Translation(std::size_t k) const {
-    if (k >= msgid.size()) return 0;
-    for (int l : msgstr) {
-      if (l > msgid[k]) return l;
+  // The line of the msgstr of message k (0-based), or 0 when unknown. The
+  // msgid keywords on the lines in dropped belong to messages that the
+  // reader dropped (duplicates): they are not counted.
+  int Translation(std::size_t k, const std::vector<int>& dropped = {}) const {
+    for (int at : msgid) {
+      if (std::find(dropped.begin(), dropped.end(), at) != dropped.end()) continue;
+      if (k-- != 0) continue;
+      for (int l : msgstr) {
+        if (l > at) return l;
+      }
+      return at;
     }
-    return msgid[k];
+    return 0;
   }
 };
 
@@ -327,6 +349,8 @@ struct PoReader {
   const Lines& lines;
   LanguageChanges changes;
   std::array<int, kEntryCount + 1> seen{};  // the line of each entry's message
+  int messages = 0;                         // every message but the header
+  int fuzzy = 0;                            // entries left as they are for a fuzzy flag
 
   void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
 
@@ -352,8 +376,8 @@ struct PoReader {
     std::string problem;
     const bool quoted = description->size() >= 2 && description->front() == '"' &&
                         description->back() == '"';
-    if (!(quoted ? QuotedValue(*description, value, problem)
-                 : UnquoteText(*description, value, problem))) {
+    if (!(quoted ? QuotedValue(*description, value, problem, Notation::kPo)
+                 : UnquoteText(*description, value, problem, Notation::kPo))) {
       Report(line, std::string(kDescriptionField) + ": " + problem);
     } else if (!CheckDescriptionText(value, problem)) {
       Report(line, problem);
@@ -363,6 +387,7 @@ struct PoReader {
   }
 
   void Message(po_message_t m, int line) {
+    ++messages;
     const char* context = po_message_msgctxt(m);
     const int n = EntryOfContext(context);
     if (n == 0) {
@@ -382,10 +407,11 @@ struct PoReader {
       return;
     }
     const std::string translation = po_message_msgstr(m);
+    if (po_message_is_fuzzy(m)) ++fuzzy;
     if (translation.empty() || po_message_is_fuzzy(m)) return;  // left as it is
     std::string value;
     std::string problem;
-    if (!UnquoteText(translation, value, problem)) {
+    if (!UnquoteText(translation, value, problem, Notation::kPo)) {
       Report(line, "entry " + Number(n) + ": " + problem);
       return;
     }
@@ -398,6 +424,42 @@ struct PoReader {
   }
 };
 
+// The messages of a PO file that was read, in the order of the file: the
+// header and every message that is not obsolete, as ApplyLanguagePo visits
+// them.
+template <typename Visit>
+void EachMessage(po_file_t file, Visit visit) {
+  const char* const* domains = po_file_domains(file);
+  for (const char* const* d = domains; d != nullptr && *d != nullptr; ++d) {
+    po_message_iterator_t it = po_message_iterator(file, *d);
+    while (po_message_t m = po_next_message(it)) {
+      if (!po_message_is_obsolete(m)) visit(*d, m);
+    }
+    po_message_iterator_free(it);
+  }
+}
+
+// Adds to each duplicate that the library reports without the line of the
+// first definition that line, as msgfmt names it: the first's msgstr line.
+void NameFirstDefinitions(po_file_t file, const Lines& lines,
+                          const std::vector<std::pair<std::size_t, po_message_t>>& firsts,
+                          std::vector<Problem>& problems) {
+  std::vector<int> dropped;
+  for (const auto& [at, message] : firsts) {
+    if (at < problems.size()) dropped.push_back(problems[at].line);
+  }
+  for (const auto& [at, message] : firsts) {
+    if (at >= problems.size()) continue;
+    std::size_t k = 0;
+    int line = 0;
+    EachMessage(file, [&](const char*, po_message_t m) {
+      if (m == message) line = lines.Translation(k, dropped);
+      ++k;
+    });
+    if (line > 0) problems[at].message += " (first on line " + Number(line) + ")";
+  }
+}
+
 }  // namespace
 
 bool ExportPoTemplate(std::string& po, std::string& error) {
@@ -406,8 +468,9 @@ bool ExportPoTemplate(std::string& po, std::string& error) {
       "PO template of the built-in English texts of THE TOLVER's language files,\n"
       "written by tolver-text. Each message is one entry of a language file; the\n"
       "comments give its help line and its maximum. In a text, \\xHH is the code\n"
-      "page 437 byte HH and \\\\ a backslash; ^...^ marks what the door highlights.\n";
-  const std::string header = HeaderFields(kProjectId, "YEAR-MO-DA HO:MI+ZONE",
+      "page 437 byte HH and \\\\ a backslash as a PO editor shows them (in the PO\n"
+      "file itself \\\\xHH and \\\\\\\\); ^...^ marks what the door highlights.\n";
+  const std::string header = HeaderFields("YEAR-MO-DA HO:MI+ZONE",
                                           "FULL NAME <EMAIL@ADDRESS>", "LANGUAGE <LL@li.org>", "");
   return WritePo(header, comments, true, false, po, error);
 }
@@ -453,10 +516,12 @@ bool ExportLanguagePo(std::string_view fileName, std::string_view languageCode,
       "Translate the msgstr texts and the description (X-Tolver-Description in\n"
       "the header), then read it back with\n"
       "  tolver-text import-po THIS-FILE " + name + "\n"
-      "In a text, \\xHH is the code page 437 byte HH and \\\\ a backslash; ^...^\n"
-      "marks what the door highlights. An empty or fuzzy text leaves the entry as it\n"
-      "is. Colours are set with export-lng and import-lng.\n";
-  std::string header = HeaderFields(kProjectId, revised, "", "", languageCode);
+      "In a text, \\xHH is the code page 437 byte HH and \\\\ a backslash as a PO\n"
+      "editor shows them (in the PO file itself \\\\xHH and \\\\\\\\); ^...^ marks what\n"
+      "the door highlights. An entry that still holds the built-in English text has\n"
+      "an empty msgstr; an empty or fuzzy text leaves the entry as it is. Colours\n"
+      "are set with export-lng and import-lng.\n";
+  std::string header = HeaderFields(revised, "", "", languageCode);
   header += std::string(kDescriptionField) + ": \"" + QuoteText(language::GetDescription()) + "\"\n";
   return WritePo(header, comments, false, true, po, error);
 }
@@ -475,35 +540,41 @@ bool ApplyLanguagePo(std::string_view po, ImportReport& report) {
   PoFile file(ReadPoFile(scratch.path(), reports));
   report.warnings = reports.warnings;
   problems = reports.problems;
+  const Lines lines(po);
+  if (file) NameFirstDefinitions(file.get(), lines, reports.firstDefinitions, problems);
   if (!file) {
     if (problems.empty()) problems.push_back({0, std::string("cannot be read: ") + std::strerror(errno)});
     return false;
   }
   if (!problems.empty()) return false;
 
-  const Lines lines(po);
   PoReader reader{problems, lines, {}, {}};
-  const char* const* domains = po_file_domains(file.get());
   std::size_t k = 0;  // the message's place among those of the file
-  for (const char* const* d = domains; d != nullptr && *d != nullptr; ++d) {
-    if (std::strcmp(*d, "messages") != 0) {
-      reader.Report(0, std::string("domain \"") + OneLine(*d) +
-                           "\": a language file's PO file has no domains");
-      continue;
-    }
-    po_message_iterator_t it = po_message_iterator(file.get(), *d);
-    while (po_message_t m = po_next_message(it)) {
-      if (po_message_is_obsolete(m)) continue;
-      const int line = lines.Translation(k++);
-      if (po_message_msgctxt(m) == nullptr && po_message_msgid(m)[0] == '\0') {
-        reader.Header(m, line);
-      } else {
-        reader.Message(m, line);
+  std::string otherDomain;
+  EachMessage(file.get(), [&](const char* domain, po_message_t m) {
+    const int line = lines.Translation(k++);
+    if (std::strcmp(domain, "messages") != 0) {
+      if (otherDomain != domain) {
+        otherDomain = domain;
+        reader.Report(0, std::string("domain \"") + OneLine(domain) +
+                             "\": a language file's PO file has no domains");
       }
+    } else if (po_message_msgctxt(m) == nullptr && po_message_msgid(m)[0] == '\0') {
+      reader.Header(m, line);
+    } else {
+      reader.Message(m, line);
     }
-    po_message_iterator_free(it);
+  });
+  if (reader.messages == 0) {
+    reader.Report(0, "the PO file holds no entry (each message names one by msgctxt \"entry N\")");
   }
   if (!problems.empty()) return false;
+  if (reader.fuzzy > 0) {
+    report.warnings.push_back(
+        {0, Count(reader.fuzzy, "fuzzy entry", "fuzzy entries") +
+                (reader.fuzzy == 1 ? " left as it is" : " left as they are") +
+                " (a text is taken once its fuzzy flag is cleared)"});
+  }
   ApplyLanguageChanges(reader.changes, report);
   return true;
 }

@@ -92,13 +92,24 @@ std::string QuoteInput(std::string_view utf8) {
   return out;
 }
 
-bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem) {
+bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem,
+                 Notation notation) {
+  // An escape as the user writes it: inside a PO string every backslash of
+  // the text is written twice.
+  auto written = [notation](std::string_view escape) {
+    std::string out;
+    for (char c : escape) {
+      out += c;
+      if (c == '\\' && notation == Notation::kPo) out += c;
+    }
+    return out;
+  };
   cp437.clear();
   std::size_t i = 0;
   while (i < utf8.size()) {
     if (utf8[i] == '\\') {
       if (i + 1 >= utf8.size()) {
-        problem = "a backslash ends the text (write \\\\ for a backslash)";
+        problem = "a backslash ends the text (write " + written("\\\\") + " for a backslash)";
         return false;
       }
       const char e = utf8[i + 1];
@@ -111,7 +122,7 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
         const int hi = i + 2 < utf8.size() ? HexDigit(utf8[i + 2]) : -1;
         const int lo = i + 3 < utf8.size() ? HexDigit(utf8[i + 3]) : -1;
         if (hi < 0 || lo < 0) {
-          problem = "\\x needs two hexadecimal digits";
+          problem = written("\\x") + " needs two hexadecimal digits";
           return false;
         }
         cp437.push_back(static_cast<char>(hi * 16 + lo));
@@ -121,8 +132,8 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
       std::size_t next = i + 1;
       char32_t ignored;
       if (!NextCharacter(utf8, next, ignored)) next = i + 2;
-      problem = "unknown escape \"" + QuoteInput(utf8.substr(i, next - i)) +
-                "\" (write \\\\ for a backslash)";
+      problem = "unknown escape \"" + QuoteInput(utf8.substr(i, next - i)) + "\" (write " +
+                written("\\\\") + " for a backslash)";
       return false;
     }
     char32_t c;
@@ -133,7 +144,7 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
     if (c < 0x20 || c == 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
-      problem = "control character " + CodePoint(c) + " in the text (write " + buf + ")";
+      problem = "control character " + CodePoint(c) + " in the text (write " + written(buf) + ")";
       return false;
     }
     const int code = platform::UnicodeToCp437(c);
@@ -146,14 +157,15 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
   return true;
 }
 
-bool QuotedValue(std::string_view rest, std::string& cp437, std::string& problem) {
+bool QuotedValue(std::string_view rest, std::string& cp437, std::string& problem,
+                 Notation notation) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
   if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') {
     problem = "the value must be written in double quotes";
     return false;
   }
-  return UnquoteText(rest.substr(1, rest.size() - 2), cp437, problem);
+  return UnquoteText(rest.substr(1, rest.size() - 2), cp437, problem, notation);
 }
 
 std::string_view ColourName(uint8_t colour) {

@@ -74,13 +74,19 @@ std::string ShowText(std::string_view cp437);
 // "\\", the controls (C0, DEL and C1) and every byte that is not valid UTF-8
 // as "\xHH"; every other character as it is.
 std::string QuoteInput(std::string_view utf8);
+// Where a quoted text stands, for the hints of a problem: in a text of
+// tolver-text, or inside a PO string, where each backslash of an escape is
+// written twice ("\\x0A").
+enum class Notation { kText, kPo };
 // The reverse of QuoteText, for the inside of the quotes: "\\", "\"" and "\xHH" are
 // escapes, every other character must be valid UTF-8 with a code in code
 // page 437. False with a reason when the text cannot be taken.
-bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem);
+bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem,
+                 Notation notation = Notation::kText);
 // The value of a line "key = "value"": the part between the first quote
 // after the equals sign and the last quote of the line, unescaped.
-bool QuotedValue(std::string_view rest, std::string& cp437, std::string& problem);
+bool QuotedValue(std::string_view rest, std::string& cp437, std::string& problem,
+                 Notation notation = Notation::kText);
 
 // The 16 colours of the PC palette by name ("black" ... "white").
 std::string_view ColourName(uint8_t colour);

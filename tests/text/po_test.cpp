@@ -117,7 +117,10 @@ TEST_F(PoTest, ExportCarriesTextsDescriptionAndOddBytesAndImportsToTheSameBytes)
   const std::string po = textfix::Slurp(dir.path() / "pt_BR.po");
   for (const char* field : {"\"Language: pt_BR\\n\"", "\"PO-Revision-Date: 2001-02-03 04:05+0000\\n\"",
                             "\"X-Tolver-Description: \\\"Odd \\\"\\n\"",
-                            "\"Content-Type: text/plain; charset=UTF-8\\n\""}) {
+                            "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+                            "\"Project-Id-Version: THE TOLVER language files (RERARIZE 4.40)\\n\"",
+                            "\"Report-Msgid-Bugs-To: \\n\"",
+                            "\"POT-Creation-Date: 2027-01-01 12:00+0000\\n\""}) {
     EXPECT_NE(po.find(field), std::string::npos) << field;
   }
   // The text format's escapes inside the PO string: \x07 \\ \x1B ... \xFF,
@@ -125,7 +128,9 @@ TEST_F(PoTest, ExportCarriesTextsDescriptionAndOddBytesAndImportsToTheSameBytes)
   EXPECT_EQ(Message(po, 41).back(), "msgstr \"Post\\\\x07\\\\\\\\\\\\x1B[1m\\\\xFF\\\"!\"");
   EXPECT_EQ(Message(po, 78).back(), "msgstr \"\\\\x00\"");
   EXPECT_EQ(Message(po, 16)[0], "# The file gives this text the length 200; it is shown cut to its maximum.");
-  EXPECT_EQ(Message(po, 2).back(), "msgstr \"W\"");
+  // A text that is still the built-in English one is exported untranslated.
+  EXPECT_EQ(Message(po, 2).back(), "msgstr \"\"");
+  EXPECT_EQ(Message(po, 1).back(), "msgstr \"\"");
 
   for (const std::vector<uint8_t>& file : {textfix::NewLanguageFile(), odd, textfix::BusyLanguageFile()}) {
     ExportPo(file);
@@ -151,6 +156,29 @@ TEST_F(PoTest, MsgfmtAcceptsEveryExport) {
     // With Language set, msgfmt has not even a warning.
     EXPECT_EQ(Shell("msgfmt --check -o /dev/null de.po 2>err.txt"), 0);
     EXPECT_EQ(textfix::Slurp(dir.path() / "err.txt"), "");
+  }
+}
+
+// Translation progress as the gettext tools count it: an entry that still
+// holds the built-in English text is untranslated.
+TEST_F(PoTest, MsgfmtCountsOnlyTranslatedEntries) {
+  NEED_TOOL("msgfmt");
+  std::vector<uint8_t> partly = textfix::NewLanguageFile();
+  textfix::PutShort(partly, 6, "[^S^]chreib");  // entry 1
+  partly[19] = 'S';                             // entry 2
+  struct Case {
+    std::vector<uint8_t> file;
+    std::string statistics;
+  };
+  for (const Case& c : {Case{textfix::NewLanguageFile(), "0 translated messages, 167 untranslated messages.\n"},
+                        Case{partly, "2 translated messages, 165 untranslated messages.\n"}}) {
+    ExportPo(c.file, "de.po");
+    EXPECT_EQ(Shell("msgfmt --statistics -o /dev/null de.po 2>stats.txt"), 0);
+    EXPECT_EQ(textfix::Slurp(dir.path() / "stats.txt"), c.statistics);
+    // Imported back, the untranslated entries keep their texts.
+    const textfix::Result r = ImportPo("de.po");
+    EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << r.err;
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.file);
   }
 }
 
@@ -204,6 +232,8 @@ TEST_F(PoTest, AnExportEditedWithMsgcatAndMsgattribImportsToTheExpectedBytes) {
   textfix::Result r = ImportPo("merged.po");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "TOLVER01.LNG: 3 entries and the description changed\n");
+  EXPECT_EQ(r.err, "merged.po: warning: 1 fuzzy entry left as it is (a text is taken once its "
+                   "fuzzy flag is cleared)\n");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), expected);
 
   // The translated file exported and every message marked fuzzy: nothing
@@ -214,6 +244,8 @@ TEST_F(PoTest, AnExportEditedWithMsgcatAndMsgattribImportsToTheExpectedBytes) {
   dir.Write("TOLVER01.LNG", before);
   r = ImportPo("fuzzy.po");
   EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << r.err;
+  EXPECT_EQ(r.err, "fuzzy.po: warning: 3 fuzzy entries left as they are (a text is taken once its "
+                   "fuzzy flag is cleared)\n");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), before);
   r = ImportPo("cleared.po");
   EXPECT_EQ(r.out, "TOLVER01.LNG: 3 entries and the description changed\n") << r.err;
@@ -234,14 +266,23 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {head + "\n\nmsgctxt \"entry 3\"\nmsgid \"x\"\nmsgstr \"Bereich \xE2\x82\xAC\"\n",
        "x.po:8: entry 3: character U+20AC has no code in code page 437\n"},
       {head + "msgctxt \"entry 3\"\nmsgid \"x\"\nmsgstr \"\\n\"\n",
-       "x.po:6: entry 3: control character U+000A in the text (write \\x0A)\n"},
+       "x.po:6: entry 3: control character U+000A in the text (write \\\\x0A)\n"},
       {head + "msgctxt \"entry 3\"\nmsgid \"x\"\nmsgstr \"C:\\\\DOOR\"\n",
-       "x.po:6: entry 3: unknown escape \"\\\\D\" (write \\\\ for a backslash)\n"},
+       "x.po:6: entry 3: unknown escape \"\\\\D\" (write \\\\\\\\ for a backslash)\n"},
+      {head + "msgctxt \"entry 3\"\nmsgid \"x\"\nmsgstr \"\\\\x4\"\n",
+       "x.po:6: entry 3: \\\\x needs two hexadecimal digits\n"},
       {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"ab\"\n",
        "x.po:6: entry 2: a hot-key is one character, not 2\n"},
       {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"\\\\x41\"\n\nmsgctxt \"entry 2\"\nmsgid \"y\"\n"
               "msgstr \"B\"\n",
        "x.po:10: entry 2 appears twice (first on line 6)\n"},
+      // The same message twice, which the reader finds; the first
+      // definition is named by its msgstr line, as msgfmt names it.
+      {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"A\"\n\n#. again\nmsgctxt \"entry 2\"\nmsgid \"x\"\n"
+              "msgstr \"B\"\n",
+       "x.po:10: duplicate message definition (first on line 6)\n"},
+      {head, "x.po: the PO file holds no entry (each message names one by msgctxt \"entry N\")\n"},
+      {"", "x.po: the PO file holds no entry (each message names one by msgctxt \"entry N\")\n"},
       {head + "msgctxt \"entry 0\"\nmsgid \"x\"\nmsgstr \"y\"\n\nmsgid \"x\"\nmsgstr \"y\"\n",
        "x.po:6: msgctxt \"entry 0\" names no entry (entries are \"entry 1\" to \"entry 167\")\n"
        "x.po:9: a message without msgctxt \"entry N\": it names no entry\n"},
