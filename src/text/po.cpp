@@ -450,10 +450,11 @@ void NameFirstDefinitions(po_file_t file, const Lines& lines,
   }
   for (const auto& [at, message] : firsts) {
     if (at >= problems.size()) continue;
+    const po_message_t first = message;
     std::size_t k = 0;
     int line = 0;
     EachMessage(file, [&](const char*, po_message_t m) {
-      if (m == message) line = lines.Translation(k, dropped);
+      if (m == first) line = lines.Translation(k, dropped);
       ++k;
     });
     if (line > 0) problems[at].message += " (first on line " + Number(line) + ")";
