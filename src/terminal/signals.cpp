@@ -55,7 +55,9 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGTSTP, SIGCONT,
                                   SIGWINCH, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT};
 constexpr std::size_t kCaughtCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
-// The handlers that ours replaced, put back at the end.
+// The handlers that ours replaced, put back at the end, and which of ours
+// are in place: signal dispositions belong to the process, not to one
+// terminal.
 struct sigaction previousActions[kCaughtCount];
 bool handlerInstalled[kCaughtCount];
 
