@@ -1,7 +1,7 @@
 # Bash completion of tolver-text: its commands and options, and for each
 # argument what it takes: language files (*.LNG), configurations (*.CFG)
-# and PO files (*.PO) whatever the case of their names, any file for a text
-# or an output, directories for check. Needs nothing but bash itself.
+# and PO files (*.PO) whatever the case of their names, any file for a text,
+# an output or textconv, directories for check. Needs nothing but bash itself.
 
 # Adds the names that begin with $2 to COMPREPLY, the last part of the path
 # without regard to case (TOL finds tolver02.lng): directories, and files
@@ -34,7 +34,7 @@ _tolver_text()
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -W 'show-config export-cfg import-cfg export-lng
-                import-lng export-pot export-po import-po check' -- "$cur")
+                import-lng export-pot export-po import-po check textconv' -- "$cur")
         fi
         return 0
     fi
@@ -59,7 +59,8 @@ _tolver_text()
         show-config:0 | export-cfg:0 | import-cfg:1) _tolver_text_names CFG "$cur" ;;
         export-cfg:1 | import-cfg:0) _tolver_text_names '' "$cur" ;;
         export-lng:0 | import-lng:1 | export-po:0 | import-po:1) _tolver_text_names LNG "$cur" ;;
-        export-lng:1 | import-lng:0 | export-po:1 | export-pot:0) _tolver_text_names '' "$cur" ;;
+        export-lng:1 | import-lng:0 | export-po:1 | export-pot:0 | textconv:0)
+            _tolver_text_names '' "$cur" ;;
         import-po:0) _tolver_text_names PO "$cur" ;;
         check:0) _tolver_text_names / "$cur" ;;
     esac

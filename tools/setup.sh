@@ -4,7 +4,7 @@
 set -u
 
 rerarize_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
-  libgettextpo-dev libtomlplusplus-dev gettext locales tmux python3)
+  libgettextpo-dev libtomlplusplus-dev gettext locales tmux python3 git)
 # Added by tools/package.sh: what cpack needs for the Debian package
 # (dpkg-shlibdeps, file, dpkg-buildflags), man-db, with which CI finds the
 # installed man page, and lintian, with which CI checks the package.

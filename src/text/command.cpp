@@ -55,6 +55,9 @@ constexpr std::string_view kUsage =
     "  import-po [-n] PO FILE       read a PO file back into language file FILE, with the\n"
     "                               checks of import-lng; PO - is standard input\n"
     "  check [DIR]                  check a door directory (default: the current one)\n"
+    "  textconv FILE                write the text view that suits any FILE: the export\n"
+    "                               of a configuration or a language file, else a hex\n"
+    "                               listing (for git diff; see tolver-text(1))\n"
     "\n"
     "Options:\n"
     "  -h, --help                   show this help and exit\n"
@@ -529,6 +532,22 @@ int CheckCommand(Context& c, const Arguments& a) {
   return errors ? kExitFailure : kExitOk;
 }
 
+// textconv: FILE is any host path (never a DOS name: a diff tool gives
+// the paths of its own temporary files), read as it is.
+int TextconvCommand(Context& c, const Arguments& a) {
+  if (a.plain.size() != 1) return c.Usage("textconv needs FILE");
+  std::string bytes;
+  std::string error;
+  if (!ReadInput(c, a.plain[0], bytes, error)) return c.Fail(error);
+  std::string warning;
+  const std::string view = TextView(bytes, warning);
+  if (!warning.empty()) {
+    const std::string shown = a.plain[0] == "-" ? "standard input" : QuoteInput(a.plain[0]);
+    c.err << kProgram << ": " << shown << ": warning: " << warning << "\n";
+  }
+  return Emit(c, std::string(), std::string(), view);
+}
+
 struct Command {
   std::string_view name;
   int (*run)(Context&, const Arguments&);
@@ -544,6 +563,7 @@ constexpr Command kCommands[] = {
     {"export-po", ExportPoCommand, false},
     {"import-po", ImportPoCommand, true},
     {"check", CheckCommand, false},
+    {"textconv", TextconvCommand, false},
 };
 
 // Help is shown wherever -h or --help stands (before "--"); --version

@@ -106,6 +106,11 @@ bool WriteRecordFile(RecordFile& rf, std::string_view dosName, std::span<const u
 
 }  // namespace
 
+std::string UnsignedConfigWarning() {
+  return "not signed " + std::string(config::kConfigSignature) +
+         " (another format, or an older version); read as a configuration";
+}
+
 bool ReadConfigFile(std::string_view dosName, std::string& error, FileFacts* facts) {
   return ReadRecordFile(configFile, dosName, config::ConfigRecord, kConfigKind, facts, error);
 }

@@ -114,6 +114,9 @@ struct FileFacts {
 // record as it was, when it is missing, unreadable, shorter than a record or
 // without the signature.
 bool ReadConfigFile(std::string_view dosName, std::string& error, FileFacts* facts = nullptr);
+// What the views say of a file of exactly a configuration's size that is
+// not signed as one, which they read as a configuration all the same.
+std::string UnsignedConfigWarning();
 // Writes config::ConfigRecord as the whole new content of the file read by
 // ReadConfigFile, followed by the bytes that the file held behind its
 // record; never loses the old content on a failure.
@@ -186,6 +189,19 @@ std::string LanguageOfPoName(std::string_view path);
 // msgctxt; an empty or fuzzy msgstr leaves the entry as it is. Problems
 // carry the PO file's lines; warnings are what the PO reader only warns of.
 bool ApplyLanguagePo(std::string_view po, ImportReport& report);
+
+// --- Views for other tools ---------------------------------------------------
+// Bytes as rows of 16: the offset (firstOffset for the first byte) in eight
+// hexadecimal digits, the bytes in hex, the printable ASCII characters
+// between bars (any other byte as "."); a last line gives the offset behind
+// the last byte. Every line starts with prefix.
+std::string HexListing(std::string_view bytes, std::size_t firstOffset, std::string_view prefix);
+// The text view of a file's whole content that suits it: the export of a
+// configuration or of a language file, with the bytes behind the record as
+// a commented hex listing, and HexListing for anything else. warning
+// receives what a reader should know of a file that is read with doubt,
+// else stays empty.
+std::string TextView(std::string_view bytes, std::string& warning);
 
 // --- Checking a door directory ---------------------------------------------------
 enum class Severity { kWarning, kError };

@@ -58,7 +58,7 @@ expect() {
     fi
 }
 
-expect 'tolver-text|' 'check|export-cfg|export-lng|export-po|export-pot|import-cfg|import-lng|import-po|show-config'
+expect 'tolver-text|' 'check|export-cfg|export-lng|export-po|export-pot|import-cfg|import-lng|import-po|show-config|textconv'
 expect 'tolver-text|export-' 'export-cfg|export-lng|export-po|export-pot'
 expect 'tolver-text|-' '--help|--version|-h'
 expect 'tolver-text|--v' '--version'
@@ -96,6 +96,9 @@ expect 'tolver-text|import-lng|-|T' 'TOLVER01.LNG|tolver02.lng'
 expect 'tolver-text|import-lng|--dry-run|--|-n|' 'Mein Deutsch.Lng|TOLVER01.LNG|door|old door|star*.lng|tolver02.lng'
 expect 'tolver-text|import-lng|-' '--dry-run|--help|-h|-n'
 expect 'tolver-text|show-config|--' '--help'
+# textconv takes any file; one FILE only.
+expect 'tolver-text|textconv|' 'Mein Deutsch.Lng|TOLVER.CFG|TOLVER01.LNG|backup.Cfg|deutsch.PO|door|fr.po|notes.txt|old door|star*.lng|tolver02.lng'
+expect 'tolver-text|textconv|TOLVER.CFG|' ''
 expect 'tolver-text|check|' 'door|old door'
 expect 'tolver-text|check|door|' ''
 expect 'tolver-text|help|' ''
