@@ -1,6 +1,12 @@
-// Linked into every program of the sanitizer build by tools/sanitize.sh, so
-// that the programs that the end-to-end tests start with an environment of
-// their own run with the same settings as the tests.
+// Linked into every program of the sanitizer build (-DRERARIZE_SANITIZE=ON),
+// so that the programs that the end-to-end tests start with an environment
+// of their own run with the same settings as the tests. The environment
+// (ASAN_OPTIONS, UBSAN_OPTIONS) still wins over these.
+
+// The runtimes look these up by name.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __ubsan_default_options();
+extern "C" const char* __lsan_default_suppressions();
 
 // A report aborts the program (and so can never pass for an ordinary exit
 // code); UBSan stops at its first report, with the stack.

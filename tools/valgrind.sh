@@ -24,12 +24,13 @@ case "$type" in
   Debug | Release | RelWithDebInfo) ;;
   *) echo "usage: $0 [Debug|Release|RelWithDebInfo] [gtest filter]" >&2; exit 2 ;;
 esac
-# The sessions that start the real program (TerminalE2E drives a test
-# program of its own). Left out: the stop under a shell's job control
-# (memcheck does not stop a process that raises SIGTSTP with its default
-# action, so the stop never happens) and the cursor-shape test, which looks
-# at the cursor between two writes that memcheck's slowness pulls apart.
-filter=${2:-'ProgramE2E.*:ConfigEditorsEndToEnd.*:LanguageEndToEnd.*:TerminalSafety.*:SignalsE2E.*-SignalsE2E.StopAndContinueUnderAShellRedrawTheScreen:ProgramE2E.CursorWhileEditingAField'}
+# Every suite of the end-to-end tests, so that none that starts the real
+# program is forgotten; the tests that start only the driver program run as
+# they always do. Left out: the stop under a shell's job control (memcheck
+# does not stop a process that raises SIGTSTP with its default action, so
+# the stop never happens) and the cursor-shape test, which looks at the
+# cursor between two writes that memcheck's slowness pulls apart.
+filter=${2:-'*-SignalsE2E.StopAndContinueUnderAShellRedrawTheScreen:ProgramE2E.CursorWhileEditingAField'}
 
 build="$REPO/build/valgrind-$(echo "$type" | tr '[:upper:]' '[:lower:]')"
 # Optimised builds keep their symbols so that a report names the line.
