@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace platform::dos {
 
 // Search and directory-entry attributes.
@@ -148,20 +150,34 @@ ErrorKind LastErrorKind();
 // caller can tell a missing file from one that cannot be opened).
 bool LastErrorWasMissing();
 
-// --- Failing disks, for tests ------------------------------------------------
+// --- Seams for tests ------------------------------------------------------------
 // The steps of the file operations where a fault can be injected. SaveWhole
-// goes through Create, Write, Flush and Rename; Reset through Open;
-// ReadRecord, ReadBlock and ReadWhole through Read; Close through Close.
+// and SaveHostFile go through Create, Write, Flush and Rename; Reset through
+// Open; ReadRecord, ReadBlock and ReadWhole through Read; Close through Close.
 enum class FaultPoint { Create, Write, Flush, Rename, Open, Read, Close };
-// Called before each step with the host path of the file concerned (for
-// SaveWhole, the target's path); when it returns true the step fails as if
-// the disk had reported an I/O error. nullptr removes the hook.
+// Called before each step with the host path of the file concerned (for a
+// save, the target's path); true makes the step fail as if the disk had
+// reported an I/O error.
 using FaultHook = bool (*)(FaultPoint point, const std::string& hostPath);
-void SetFaultHook(FaultHook hook);
-// Makes the disk "full" after the given number of bytes written by one
-// SaveWhole: the writes beyond it come up short and then fail with "No space
-// left on device". kNoWriteLimit (the default) turns it off.
 constexpr std::size_t kNoWriteLimit = static_cast<std::size_t>(-1);
+
+// Everything a test may put between these services and the disk, in one
+// object that it installs; the program never does.
+struct Seams {
+  // Asked before each step of the file operations (nullptr: no faults).
+  FaultHook faultHook = nullptr;
+  // Makes the disk "full" after this many bytes written by one save: the
+  // writes beyond it come up short and then fail with "No space left on
+  // device".
+  std::size_t writeLimit = kNoWriteLimit;
+  // The file system underneath (nullptr: the host's own).
+  FileSystem* files = nullptr;
+};
+// Installs the seams; Seams{} takes them all away.
+void InstallSeams(const Seams& seams);
+const Seams& InstalledSeams();
+// Change one seam of those installed.
+void SetFaultHook(FaultHook hook);
 void SetWriteLimit(std::size_t bytes);
 
 }  // namespace platform::dos

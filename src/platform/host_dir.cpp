@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_system.h"
+
 namespace platform {
 
 bool EnterDirectory(const std::string& dir, std::string* reason) {
@@ -59,8 +61,7 @@ bool ScratchFile::ok() const { return fd_ >= 0 && ::access(path_.c_str(), R_OK |
 bool ScratchFile::Put(std::string_view bytes) {
   if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::write(fd_, bytes.data(), bytes.size()); });
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -72,8 +73,7 @@ bool ScratchFile::Get(std::string& bytes) {
   if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
   char buf[65536];
   while (true) {
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd_, buf, sizeof buf); });
     if (n < 0) return false;
     if (n == 0) return true;
     bytes.append(buf, static_cast<std::size_t>(n));
