@@ -21,6 +21,7 @@
 
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
+#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -29,18 +30,6 @@ using pty::PtyProgram;
 namespace k = pty::keys;
 
 const char kNoConfig[] = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
-
-// Every file of a directory with its bytes.
-std::map<std::string, std::string> DirectoryBytes(const std::filesystem::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[entry.path().filename().string()] = bytes.str();
-  }
-  return files;
-}
 
 // Everything the terminal shows: cells, cursor.
 struct Snapshot {
@@ -234,7 +223,7 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
       ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
       ASSERT_TRUE(p.WaitStable());
     }
-    const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
+    const support::DirSnapshot before = support::SnapshotDir(p.Dir());
     ASSERT_EQ(before.count("TOLVER.CFG"), 1u);
     GoTo(p, c.where);
     if (HasFatalFailure()) return;
@@ -256,7 +245,7 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
       EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
       EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
     }
-    EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+    EXPECT_TRUE(support::SnapshotDir(p.Dir()) == before) << "files changed or left behind";
   }
 }
 
@@ -307,12 +296,12 @@ TEST(SignalsE2E, CrashSignalsGiveTheTerminalBack) {
     Options o;
     o.term = c.term;
     StartAndCreate(p, o);
-    const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
+    const support::DirSnapshot before = support::SnapshotDir(p.Dir());
     GoTo(p, Where::kEditingAField);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(pty::EndBySignal(p, c.sig)) << p.Error();
     ExpectGivenBack(p, c.sig, std::string(c.term) != "vt100");
-    EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+    EXPECT_TRUE(support::SnapshotDir(p.Dir()) == before) << "files changed or left behind";
   }
 }
 
@@ -339,7 +328,7 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
   Options o;
   o.env = {{"LD_PRELOAD", pty::BuiltProgram("failing.so")}};
   StartAndCreate(p, o);
-  const std::map<std::string, std::string> before = DirectoryBytes(p.Dir());
+  const support::DirSnapshot before = support::SnapshotDir(p.Dir());
   GoTo(p, Where::kEditingAField);
   if (HasFatalFailure()) return;
   p.Kill(SIGUSR1);  // from now on every malloc fails
@@ -347,7 +336,7 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
   ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
   ExpectGivenBack(p, SIGABRT, true);
   EXPECT_TRUE(p.HasText("std::bad_alloc")) << p.ScreenText();
-  EXPECT_TRUE(DirectoryBytes(p.Dir()) == before) << "files changed or left behind";
+  EXPECT_TRUE(support::SnapshotDir(p.Dir()) == before) << "files changed or left behind";
 }
 
 // A write to the terminal that fails for good: the screen it should have

@@ -312,11 +312,11 @@ bool NoChanges(const Run& r) { return r.status == text::kExitOk && r.out.find(":
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const Bytes languageFiles[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile(),
-                                        WithTail(fuzz::NewLanguageFile()),
-                                        WithTail(fuzz::BusyLanguageFile())};
-  static const Bytes configFiles[] = {fuzz::NewConfigFile(), fuzz::BusyConfigFile(),
-                                      WithTail(fuzz::NewConfigFile()), WithTail(fuzz::BusyConfigFile())};
+  static const Bytes languageFiles[] = {support::NewLanguageFile(), support::BusyLanguageFile(),
+                                        WithTail(support::NewLanguageFile()),
+                                        WithTail(support::BusyLanguageFile())};
+  static const Bytes configFiles[] = {support::NewConfigFile(), support::BusyConfigFile(),
+                                      WithTail(support::NewConfigFile()), WithTail(support::BusyConfigFile())};
   static const bool once = (fuzz::ClearDriveMap(), StdioTrap::Get(), true);
   (void)once;
   if (size < 1) return 0;

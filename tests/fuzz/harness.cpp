@@ -33,35 +33,6 @@ void ClearDriveMap() {
   }
 }
 
-std::vector<uint8_t> NewLanguageFile() {
-  support::TempDir tmp;
-  support::ScriptedBackend b;
-  support::Install(b);
-  language::BuildDefaultTexts();
-  if (!language::CreateLanguageFile("TOLVER01.LNG", "English")) Fail("could not create a language file");
-  return tmp.Read("TOLVER01.LNG");
-}
-
-// Every byte behind the 6-byte signature from a fixed pseudo-random run, so
-// that the same seed gives the same file.
-static std::vector<uint8_t> BusyBehindSignature(std::vector<uint8_t> file, uint32_t seed) {
-  uint32_t x = seed;
-  for (std::size_t i = 6; i < file.size(); ++i) {
-    x = x * 1103515245u + 12345u;
-    file[i] = static_cast<uint8_t>(x >> 16);
-  }
-  return file;
-}
-
-std::vector<uint8_t> BusyLanguageFile() { return BusyBehindSignature(NewLanguageFile(), 2024); }
-
-std::vector<uint8_t> NewConfigFile() {
-  config::FillNewRecord();
-  return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
-}
-
-std::vector<uint8_t> BusyConfigFile() { return BusyBehindSignature(NewConfigFile(), 4000); }
-
 int OpenDescriptors() {
   DIR* d = opendir("/proc/self/fd");
   if (d == nullptr) return -1;
@@ -98,32 +69,6 @@ void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t 
       b.Key(data[i]);
     }
   }
-}
-
-Snapshot TakeSnapshot(const std::filesystem::path& dir) {
-  Snapshot s;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    Entry entry;
-    const auto status = e.symlink_status(ec);
-    if (std::filesystem::is_symlink(status)) {
-      entry.kind = 'l';
-      entry.target = std::filesystem::read_symlink(e.path(), ec).string();
-    } else if (std::filesystem::is_regular_file(status)) {
-      entry.kind = 'f';
-      std::ifstream in(e.path(), std::ios::binary);
-      entry.bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(e.path(), ec)));
-      in.read(reinterpret_cast<char*>(entry.bytes.data()),
-              static_cast<std::streamsize>(entry.bytes.size()));
-      entry.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    } else if (std::filesystem::is_directory(status)) {
-      entry.kind = 'd';
-    } else if (std::filesystem::is_fifo(status)) {
-      entry.kind = 'p';
-    }
-    s[e.path().filename().string()] = entry;
-  }
-  return s;
 }
 
 namespace {

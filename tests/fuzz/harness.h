@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dir_snapshot.h"
+#include "support/door_files.h"
 #include "support/scripted.h"
 
 namespace fuzz {
@@ -22,16 +24,6 @@ namespace fuzz {
 // Removes the drive map from the environment, so that a path in an input can
 // name nothing outside the host's own directories. Call once at start.
 void ClearDriveMap();
-
-// A new language file as RERARIZE creates it, with the built-in texts.
-std::vector<uint8_t> NewLanguageFile();
-// A valid language file with data in every byte behind its signature: most
-// lengths, hot-keys and colour words out of range.
-std::vector<uint8_t> BusyLanguageFile();
-// A new configuration as RERARIZE creates it.
-std::vector<uint8_t> NewConfigFile();
-// A configuration with its signature and data in every byte behind it.
-std::vector<uint8_t> BusyConfigFile();
 
 // Open file descriptors of the process.
 int OpenDescriptors();
@@ -59,16 +51,9 @@ class Iteration {
 void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t size,
                   bool dropEsc);
 
-// What a directory holds: for each name its kind and, for a regular file,
-// its bytes; a symbolic link by its target.
-struct Entry {
-  char kind = '?';  // f file, d directory, l link, p fifo, ? other
-  std::vector<uint8_t> bytes;
-  std::string target;
-  bool operator==(const Entry&) const = default;
-};
-using Snapshot = std::map<std::string, Entry>;
-Snapshot TakeSnapshot(const std::filesystem::path& dir);
+// What a directory holds (support/dir_snapshot.h).
+using Snapshot = support::DirSnapshot;
+inline Snapshot TakeSnapshot(const std::filesystem::path& dir) { return support::SnapshotDir(dir); }
 // Fails with the first difference, naming the moment (for instance "after
 // the editors").
 void ExpectSameDirectory(const Snapshot& before, const Snapshot& after, const std::string& when);

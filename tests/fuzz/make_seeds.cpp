@@ -134,7 +134,7 @@ std::string WithLine(std::string text, const std::string& key, const std::string
 
 // import-cfg: byte 0 is 0x10 with the bits of the file and the command line.
 void ConfigImportSeeds(const std::filesystem::path& dir) {
-  const Bytes files[] = {fuzz::NewConfigFile(), fuzz::BusyConfigFile()};
+  const Bytes files[] = {support::NewConfigFile(), support::BusyConfigFile()};
   for (uint8_t f = 0; f < 2; ++f) {
     support::TempDir tmp;
     tmp.Write("TOLVER.CFG", files[f]);
@@ -168,7 +168,7 @@ void ConfigImportSeeds(const std::filesystem::path& dir) {
 
 // import-po: byte 0 is 0x20 with the bits of the file and the command line.
 void PoImportSeeds(const std::filesystem::path& dir) {
-  const Bytes files[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile()};
+  const Bytes files[] = {support::NewLanguageFile(), support::BusyLanguageFile()};
   for (uint8_t f = 0; f < 2; ++f) {
     support::TempDir tmp;
     tmp.Write("TOLVER01.LNG", files[f]);
@@ -209,7 +209,7 @@ void PoImportSeeds(const std::filesystem::path& dir) {
 void ImportSeeds(const std::filesystem::path& dir) {
   support::ScriptedBackend b;
   support::Install(b);
-  const Bytes files[] = {fuzz::NewLanguageFile(), fuzz::BusyLanguageFile()};
+  const Bytes files[] = {support::NewLanguageFile(), support::BusyLanguageFile()};
   for (uint8_t f = 0; f < 2; ++f) {
     support::TempDir tmp;
     tmp.Write("TOLVER01.LNG", files[f]);

@@ -24,6 +24,7 @@
 
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "support/dir_snapshot.h"
 #include "support/scripted.h"
 
 namespace disk {
@@ -52,15 +53,6 @@ inline bool WriteFile(const fs::path& p, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
-}
-
-// Every name in the current directory, dot names included.
-inline std::set<std::string> Names() {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(fs::current_path())) {
-    names.insert(e.path().filename().string());
-  }
-  return names;
 }
 
 inline mode_t ModeOf(const std::string& name) {
@@ -117,8 +109,7 @@ inline void Arm(FaultPoint point, int times) {
 }
 
 inline void ClearFaults() {
-  platform::dos::SetFaultHook(nullptr);
-  platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit);
+  platform::dos::InstallSeams({});
   CurrentInjection() = Injection{};
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/dos.h"
 #include "support/scripted.h"
+#include "support/dir_snapshot.h"
 
 namespace dostest {
 
@@ -34,8 +35,7 @@ class DosTest : public ::testing::Test {
     root_ = fs::canonical(tmp_->path());
   }
   void TearDown() override {
-    platform::dos::SetFaultHook(nullptr);
-    platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit);
+    platform::dos::InstallSeams({});
     tmp_.reset();
     for (char d = 'A'; d <= 'Z'; ++d) {
       ::unsetenv((std::string("RERARIZE_DRIVE_") + d).c_str());
@@ -60,11 +60,7 @@ class DosTest : public ::testing::Test {
   }
   // The names in a host directory, to prove that nothing else appeared.
   std::set<std::string> Listing(const std::string& rel = "") const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(rel.empty() ? root_ : At(rel))) {
-      names.insert(e.path().filename().string());
-    }
-    return names;
+    return support::NamesIn(support::SnapshotDir(rel.empty() ? root_ : At(rel), false, false));
   }
   static mode_t ModeOf(const fs::path& p) {
     struct stat st {};

@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "language/editors.h"
 #include "platform/dos.h"
+#include "support/door_files.h"
 #include "support/scripted.h"
 #include "text/text.h"
 
@@ -40,32 +41,10 @@ inline void PutShort(std::vector<uint8_t>& bytes, std::size_t offset, std::strin
   for (std::size_t i = 0; i < s.size(); ++i) bytes[offset + 1 + i] = static_cast<uint8_t>(s[i]);
 }
 
-// A new language file as RERARIZE creates it (built-in texts, "English").
-inline std::vector<uint8_t> NewLanguageFile() {
-  support::TempDir scratch;
-  language::BuildDefaultTexts();
-  language::CreateLanguageFile("TOLVER01.LNG", "English");
-  return scratch.Read("TOLVER01.LNG");
-}
-
-// A new configuration record as RERARIZE creates it.
-inline std::vector<uint8_t> NewConfigFile() {
-  config::FillNewRecord();
-  return std::vector<uint8_t>(config::ConfigRecord.begin(), config::ConfigRecord.end());
-}
-
-// Every byte of the record holds data (lengths, hot-keys and colour words
-// arbitrary, most of them out of range); only the signature is valid.
-inline std::vector<uint8_t> BusyLanguageFile() {
-  std::vector<uint8_t> r(6000);
-  uint32_t x = 12345;
-  for (auto& b : r) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  PutShort(r, 0, "TOLV8");
-  return r;
-}
+// The door files the tests start from.
+using support::BusyLanguageFile;
+using support::NewConfigFile;
+using support::NewLanguageFile;
 
 // Lines of a text.
 inline std::vector<std::string> Lines(const std::string& s) {

@@ -52,20 +52,6 @@ bool HasLine(const std::string& text, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// A signed record whose every other byte is arbitrary: lengths beyond their
-// fields, bytes behind lengths, yes/no and option bytes, BBS types, colours,
-// numbers and address parts out of every range, reserved bytes.
-std::vector<uint8_t> BusyConfigFile(uint32_t seed) {
-  std::vector<uint8_t> r(4000);
-  uint32_t x = seed;
-  for (auto& b : r) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  textfix::PutShort(r, 0, "TOLV4");
-  return r;
-}
-
 // A new record with the odd values a sysop's file may hold.
 std::vector<uint8_t> OddConfigFile() {
   std::vector<uint8_t> c = textfix::NewConfigFile();
@@ -172,7 +158,7 @@ TEST_F(ConfigTextTest, ExportShowsOddBytesInFormsThatReadBack) {
 
 TEST_F(ConfigTextTest, ExportThenImportWritesNothingEvenForDamagedFiles) {
   std::vector<std::vector<uint8_t>> files = {textfix::NewConfigFile(), OddConfigFile()};
-  for (uint32_t seed = 1; seed <= 24; ++seed) files.push_back(BusyConfigFile(seed * 7919u));
+  for (uint32_t seed = 1; seed <= 24; ++seed) files.push_back(support::BusyConfigFile(seed * 7919u));
   std::vector<uint8_t> longer = textfix::NewConfigFile();
   longer.resize(4100, 0x55);
   files.push_back(longer);

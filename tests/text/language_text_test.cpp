@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "support/text_fixture.h"
+#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -463,13 +464,7 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
       {"door/tolver\xC3\xA4" "1.lng", "door/TOLVER\xC3\x84" "1.LNG"},  // a umlaut, both cases
   };
   fs::copy_file("TOLVER01.LNG", "door/tolver\xC3\xA4" "1.lng");
-  const auto listing = [] {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(".")) names.push_back(entry.path().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  const std::vector<std::string> before = listing();
+  const support::DirSnapshot before = support::SnapshotDir(".", true);
   for (const Case& c : refused) {
     for (const char* command : {"export-lng", "export-po"}) {
       r = Tool({command, c.file, c.out});
@@ -477,7 +472,7 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
       EXPECT_NE(r.err.find(": names the language file "), std::string::npos) << c.out << ": " << r.err;
       EXPECT_NE(r.err.find(" itself under DOS rules (case does not matter); give another OUT\n"),
                 std::string::npos) << r.err;
-      EXPECT_EQ(listing(), before) << command << " " << c.out;
+      EXPECT_TRUE(support::SnapshotDir(".", true) == before) << command << " " << c.out;
       EXPECT_EQ(dir.Read("door/TOLVER01.LNG"), base);
     }
   }

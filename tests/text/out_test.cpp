@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/dos.h"
 #include "support/text_fixture.h"
+#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -42,11 +44,8 @@ struct OutTest : ::testing::Test {
     platform::dos::SetFaultHook(nullptr);
   }
 
-  static std::vector<std::string> Listing() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(".")) names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    return names;
+  static std::set<std::string> Listing() {
+    return support::NamesIn(support::SnapshotDir(".", true, false));
   }
 };
 
@@ -80,7 +79,7 @@ TEST_F(OutTest, AnOutThatNamesOrHoldsADoorFileIsRefused) {
       {{"export-lng", "TOLVER01.LNG"}, "cfg-copy", ": holds a configuration of the door; give another OUT\n"},
       {{"export-cfg", "TOLVER.CFG"}, "C:\\lng.bak", ": holds a language file of the door; give another OUT\n"},
   };
-  const std::vector<std::string> before = Listing();
+  const std::set<std::string> before = Listing();
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.push_back(c.out);
@@ -120,7 +119,7 @@ TEST_F(OutTest, AnOutIsReplacedWholeOrNotAtAll) {
   dir.Write("de.txt", earlier);
   fs::permissions("de.txt", fs::perms(0640));
   fs::create_symlink("de.txt", "link.txt");
-  const std::vector<std::string> before = Listing();
+  const std::set<std::string> before = Listing();
   platform::dos::SetWriteLimit(100);
   textfix::Result r = Tool({"export-lng", "TOLVER01.LNG", "de.txt"});
   EXPECT_EQ(r.status, 1);

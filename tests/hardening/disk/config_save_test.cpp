@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "hardening/disk/flows.h"
 #include "support/disk_support.h"
 #include "shell/shell.h"
 
 namespace {
 
 using namespace disk;
+using support::DirSnapshot;
+using support::NamesIn;
+using support::SnapshotDir;
 using support::AttrAt;
 using support::RowBytes;
 
@@ -51,20 +55,11 @@ Bytes OtherToolsConfig() {
 
 const SavedFile kConfigFile{kCfg, "TOLVER.NEW", 4000, OtherToolsConfig(), 1000, 2000};
 
-// What the disk holds at one moment.
-struct DiskState {
-  std::set<std::string> names;
-  Bytes cfg;
-};
+}  // namespace
 
-DiskState Snapshot() {
-  DiskState s;
-  s.names = Names();
-  if (fs::is_regular_file(kCfg)) s.cfg = ReadFile(kCfg);
-  return s;
-}
+namespace disk {
 
-void SaveAtExit(Where where) {
+void ConfigSaveAtExit(Where where) {
   int ran = 0;
   int failedSaves = 0;
   for (const SaveFault& c : SaveFaults(kConfigFile)) {
@@ -95,19 +90,19 @@ void SaveAtExit(Where where) {
       if (c.asksOverwrite) b.Key('y');
     }
 
-    DiskState before;
+    DirSnapshot before;
     bool betweenDone = false;
     bool failureSeen = false;
     int bellsAtFailure = -1;
     std::string row25;
     uint8_t row25Attr = 0;
     std::string menuRow;
-    DiskState atFailure;
+    DirSnapshot atFailure;
     b.onPresent = [&] {
       if (!betweenDone) {  // the first wait is the main menu, after the load
         betweenDone = true;
         c.betweenLoadAndSave();
-        before = Snapshot();
+        before = SnapshotDir();
       }
       if (!failureSeen && b.nextKey > firstSave) {
         failureSeen = true;
@@ -115,7 +110,7 @@ void SaveAtExit(Where where) {
         row25 = RowBytes(25);
         row25Attr = AttrAt(1, 25);
         menuRow = RowBytes(6, 22, 39);
-        atFailure = Snapshot();
+        atFailure = SnapshotDir();
         c.fix(disk);
       }
     };
@@ -134,8 +129,8 @@ void SaveAtExit(Where where) {
       EXPECT_EQ(row25, "Error writing TOLVER.CFG !" + std::string(54, ' '));
       EXPECT_EQ(row25Attr, 7);
       EXPECT_EQ(menuRow, "[1] General Config") << "back at the main menu";
-      EXPECT_EQ(atFailure.names, before.names) << "no temporary file, nothing new";
-      EXPECT_TRUE(atFailure.cfg == before.cfg) << "the file on disk keeps every byte";
+      EXPECT_EQ(NamesIn(atFailure), NamesIn(before)) << "no temporary file, nothing new";
+      EXPECT_TRUE(atFailure == before) << "the file on disk keeps every byte";
       EXPECT_GT(secondSave, firstSave);
     } else {
       EXPECT_EQ(b.bells, firstAsks ? 1 : 0);
@@ -143,7 +138,7 @@ void SaveAtExit(Where where) {
     EXPECT_TRUE(fs::is_regular_file(kCfg));
     EXPECT_TRUE(ReadFile(kCfg) == EditedConfig()) << "the clean save writes the changes";
     std::set<std::string> want = {kCfg};
-    EXPECT_EQ(Names(), want);
+    EXPECT_EQ(NamesIn(SnapshotDir()), want);
     if (c.finalMode != 0) {
       EXPECT_EQ(ModeOf(kCfg), c.finalMode) << "permission bits kept";
     }
@@ -153,24 +148,11 @@ void SaveAtExit(Where where) {
   std::cout << "[  FIGURES ] " << failedSaves << " failed saves of TOLVER.CFG at exit\n";
 }
 
-TEST(ConfigSaveAtExit, KeepsTheOldFileUntilACleanSave) { SaveAtExit(kDisk); }
-
-TEST(ConfigSaveAtExit, InADirectoryWithoutWritePermission) {
-  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
-  SaveAtExit(kPermissionBits);
-}
-
-TEST(ConfigSaveAtExit, OnASmallRealDisk) {
-  std::string why;
-  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
-  SaveAtExit(kSmallDisk);
-}
-
 // Creation at start-up (Space at the offer): a failure ends the program with
 // exit status 1 and one line for standard error, and leaves the directory as
 // it was, but for the backup of a refused file; once the cause is gone, the
 // next start creates the file.
-void CreateAtStartUp(Where where) {
+void ConfigCreationAtStartUp(Where where) {
   int ran = 0;
   // A file the load refuses: the fifth signature character is wrong.
   Bytes refused = OldConfig();
@@ -192,7 +174,7 @@ void CreateAtStartUp(Where where) {
       }
       Observe(kCfg);
       c.setUp(disk);
-      const DiskState before = Snapshot();
+      const DirSnapshot before = SnapshotDir();
 
       support::ScriptedBackend first;
       first.Key(' ').Key(27);  // the second key acknowledges a backup that failed
@@ -201,13 +183,13 @@ void CreateAtStartUp(Where where) {
       EXPECT_TRUE(support::Run(first, [&] { code = shell::RunProgram(&problem); }));
       EXPECT_EQ(code, 1);
       EXPECT_NE(problem.find("TOLVER.CFG"), std::string::npos) << problem;
-      DiskState after = Snapshot();
-      if (withRefusedFile && after.names.count(kBak) != 0) {
+      DirSnapshot after = SnapshotDir();
+      if (withRefusedFile && after.count(kBak) != 0) {
         EXPECT_TRUE(ReadFile(kBak) == refused) << "the backup holds the refused file";
-        after.names.erase(kBak);
+        after.erase(kBak);
       }
-      EXPECT_EQ(after.names, before.names) << "no temporary file, nothing new";
-      EXPECT_TRUE(after.cfg == before.cfg) << "a refused file keeps every byte";
+      EXPECT_EQ(NamesIn(after), NamesIn(before)) << "no temporary file, nothing new";
+      EXPECT_TRUE(after == before) << "a refused file keeps every byte";
       ++failedCreations;
 
       c.fix(disk);
@@ -227,24 +209,11 @@ void CreateAtStartUp(Where where) {
         want.insert(kBak);
         EXPECT_TRUE(ReadFile(kBak) == refused);
       }
-      EXPECT_EQ(Names(), want);
+      EXPECT_EQ(NamesIn(SnapshotDir()), want);
     }
   }
   EXPECT_GT(ran, 0);
   std::cout << "[  FIGURES ] " << failedCreations << " failed creations of TOLVER.CFG\n";
 }
 
-TEST(ConfigCreationAtStartUp, LeavesTheDirectoryAsItWas) { CreateAtStartUp(kDisk); }
-
-TEST(ConfigCreationAtStartUp, InADirectoryWithoutWritePermission) {
-  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
-  CreateAtStartUp(kPermissionBits);
-}
-
-TEST(ConfigCreationAtStartUp, OnASmallRealDisk) {
-  std::string why;
-  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
-  CreateAtStartUp(kSmallDisk);
-}
-
-}  // namespace
+}  // namespace disk

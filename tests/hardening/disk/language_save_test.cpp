@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "hardening/disk/flows.h"
 #include "support/disk_support.h"
 #include "language/editors.h"
 
 namespace {
 
 using namespace disk;
+using support::DirSnapshot;
+using support::NamesIn;
+using support::SnapshotDir;
 using support::AttrAt;
 using support::RowBytes;
 
@@ -53,21 +57,13 @@ Bytes OtherToolsLanguage() {
   return r;
 }
 
-struct DiskState {
-  std::set<std::string> names;
-  Bytes lng;
-};
-
-DiskState Snapshot(const std::string& name) {
-  DiskState s;
-  s.names = Names();
-  if (fs::is_regular_file(name)) s.lng = ReadFile(name);
-  return s;
-}
-
 const SavedFile kLanguageFile{kLng, "TOLVER01.NEW", 6000, OtherToolsLanguage(), 4096, 3000};
 
-void SaveFromTheEditor(Where where) {
+}  // namespace
+
+namespace disk {
+
+void LanguageSaveFromTheEditor(Where where) {
   int ran = 0;
   int failedSaves = 0;
   for (const SaveFault& c : SaveFaults(kLanguageFile)) {
@@ -101,14 +97,14 @@ void SaveFromTheEditor(Where where) {
     }
     b.Key(27);  // leave the language menu
 
-    DiskState before;
+    DirSnapshot before;
     bool betweenDone = false;
     bool failureSeen = false;
     bool backInEditor = false;
     int bellsAtFailure = -1;
     std::string row25;
     uint8_t row25Attr = 0;
-    DiskState atFailure;
+    DirSnapshot atFailure;
     std::string barText;
     uint8_t barAttr = 0;
     std::string entryNumber;
@@ -116,14 +112,14 @@ void SaveFromTheEditor(Where where) {
       if (!betweenDone && b.nextKey > inEditor) {
         betweenDone = true;
         c.betweenLoadAndSave();
-        before = Snapshot(kLng);
+        before = SnapshotDir();
       }
       if (!failureSeen && b.nextKey > firstSave) {
         failureSeen = true;
         bellsAtFailure = b.bells;
         row25 = RowBytes(25);
         row25Attr = AttrAt(1, 25);
-        atFailure = Snapshot(kLng);
+        atFailure = SnapshotDir();
         c.fix(disk);
       }
       if (c.firstSaveFails && !backInEditor && b.nextKey > acknowledge) {
@@ -143,8 +139,8 @@ void SaveFromTheEditor(Where where) {
       EXPECT_EQ(bellsAtFailure, 1);
       EXPECT_EQ(row25, "Error writing TOLVER01.LNG !" + std::string(52, ' '));
       EXPECT_EQ(row25Attr, 7);
-      EXPECT_EQ(atFailure.names, before.names) << "no temporary file, nothing new";
-      EXPECT_TRUE(atFailure.lng == before.lng) << "the file on disk keeps every byte";
+      EXPECT_EQ(NamesIn(atFailure), NamesIn(before)) << "no temporary file, nothing new";
+      EXPECT_TRUE(atFailure == before) << "the file on disk keeps every byte";
       ASSERT_TRUE(backInEditor);
       EXPECT_EQ(barText, "Oldx ") << "the edit is still there, at entry 1";
       EXPECT_EQ(barAttr, 112);
@@ -156,7 +152,7 @@ void SaveFromTheEditor(Where where) {
     EXPECT_TRUE(fs::is_regular_file(kLng));
     EXPECT_TRUE(ReadFile(kLng) == EditedLanguage()) << "the clean save writes the edit";
     std::set<std::string> want = {kLng};
-    EXPECT_EQ(Names(), want);
+    EXPECT_EQ(NamesIn(SnapshotDir()), want);
     if (c.finalMode != 0) {
       EXPECT_EQ(ModeOf(kLng), c.finalMode) << "permission bits kept";
     }
@@ -165,23 +161,10 @@ void SaveFromTheEditor(Where where) {
   std::cout << "[  FIGURES ] " << failedSaves << " failed saves of a language file\n";
 }
 
-TEST(LanguageSave, GoesBackToTheEditorWithNothingLost) { SaveFromTheEditor(kDisk); }
-
-TEST(LanguageSave, InADirectoryWithoutWritePermission) {
-  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
-  SaveFromTheEditor(kPermissionBits);
-}
-
-TEST(LanguageSave, OnASmallRealDisk) {
-  std::string why;
-  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
-  SaveFromTheEditor(kSmallDisk);
-}
-
 // The create dialog: "02" and "Neu". A creation that fails shows nothing
 // and opens no editor; the directory is as it was. The next try creates the
 // file and opens it in the entry editor.
-void CreateFromTheDialog(Where where) {
+void LanguageCreationFromTheDialog(Where where) {
   int ran = 0;
   const std::string made = "TOLVER02.LNG";
   int failedCreations = 0;
@@ -198,7 +181,7 @@ void CreateFromTheDialog(Where where) {
     ASSERT_TRUE(WriteFile(kLng, OldLanguage()));
     Observe(made);
     c.setUp(disk);
-    const DiskState before = Snapshot(kLng);
+    const DirSnapshot before = SnapshotDir();
 
     support::ScriptedBackend b;
     b.Key('N').Type("02").Key(13).Type("Neu");
@@ -213,7 +196,7 @@ void CreateFromTheDialog(Where where) {
 
     bool afterFirstSeen = false;
     bool editorSeen = false;
-    DiskState afterFirst;
+    DirSnapshot afterFirst;
     int bellsAfterFirst = -1;
     std::string menuLabel;
     std::string secondListed;
@@ -223,7 +206,7 @@ void CreateFromTheDialog(Where where) {
     b.onPresent = [&] {
       if (!afterFirstSeen && b.nextKey > firstTry) {
         afterFirstSeen = true;
-        afterFirst = Snapshot(kLng);
+        afterFirst = SnapshotDir();
         bellsAfterFirst = b.bells;
         message = RowBytes(25, 1, 28);
       }
@@ -245,8 +228,8 @@ void CreateFromTheDialog(Where where) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(b.nextKey, b.keys.size());
     ASSERT_TRUE(afterFirstSeen);
-    EXPECT_EQ(afterFirst.names, before.names) << "no new file, no temporary file";
-    EXPECT_TRUE(afterFirst.lng == before.lng);
+    EXPECT_EQ(NamesIn(afterFirst), NamesIn(before)) << "no new file, no temporary file";
+    EXPECT_TRUE(afterFirst == before);
     EXPECT_EQ(bellsAfterFirst, 1);
     EXPECT_EQ(message, "Error writing TOLVER02.LNG !");
     ASSERT_TRUE(menuSeen);
@@ -267,24 +250,11 @@ void CreateFromTheDialog(Where where) {
     EXPECT_EQ(std::string(b2.begin() + 6, b2.begin() + 16), "\x09[^W^]rite");
     EXPECT_TRUE(ReadFile(kLng) == OldLanguage());
     std::set<std::string> want = {kLng, made};
-    EXPECT_EQ(Names(), want);
+    EXPECT_EQ(NamesIn(SnapshotDir()), want);
     ++failedCreations;
   }
   EXPECT_GT(ran, 0);
   std::cout << "[  FIGURES ] " << failedCreations << " failed creations of a language file\n";
 }
 
-TEST(LanguageCreation, FailureLeavesNothingBehind) { CreateFromTheDialog(kDisk); }
-
-TEST(LanguageCreation, InADirectoryWithoutWritePermission) {
-  if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root; the read-only small disk stands in";
-  CreateFromTheDialog(kPermissionBits);
-}
-
-TEST(LanguageCreation, OnASmallRealDisk) {
-  std::string why;
-  if (!CanMountSmallDisk(why)) GTEST_SKIP() << why;
-  CreateFromTheDialog(kSmallDisk);
-}
-
-}  // namespace
+}  // namespace disk

@@ -22,6 +22,7 @@
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "support/scripted.h"
+#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -133,16 +134,6 @@ const Editor kEditors[] = {
      [] { screen::ConfirmOverwrite("TOLVER.CFG"); }},
 };
 
-std::map<std::string, std::vector<uint8_t>> DirectoryBytes(const std::filesystem::path& dir) {
-  std::map<std::string, std::vector<uint8_t>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),
-                                               std::istreambuf_iterator<char>()};
-  }
-  return files;
-}
-
 class EditorContract : public ::testing::TestWithParam<Editor> {
  protected:
   void SetUp() override {
@@ -158,7 +149,7 @@ TEST_P(EditorContract, EscGivesBackWhatItFound) {
   ScriptedBackend b;
   editor.keys(b);
   const auto record = config::ConfigRecord;
-  const auto files = DirectoryBytes(dir.path());
+  const auto files = support::SnapshotDir(dir.path());
   std::vector<uint8_t> before, after, otherBefore, otherAfter;
   auto other = [] {
     const uint8_t* d = platform::ActiveDisplay() == platform::ColourDisplay() ? platform::MonoDisplay()
@@ -182,7 +173,7 @@ TEST_P(EditorContract, EscGivesBackWhatItFound) {
   const std::vector<uint8_t> got(config::ConfigRecord.begin(), config::ConfigRecord.end());
   const std::vector<uint8_t> want(record.begin(), record.end());
   EXPECT_TRUE(got == want) << fixture::Differences(got, want);
-  EXPECT_TRUE(DirectoryBytes(dir.path()) == files) << "a file changed, came or went";
+  EXPECT_TRUE(support::SnapshotDir(dir.path()) == files) << "a file changed, came or went";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorContract, ::testing::ValuesIn(kEditors),

@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "support/scripted.h"
+#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -43,12 +44,6 @@ Bytes NoiseFile() {
   return b;
 }
 
-std::set<std::string> DirNames(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
-  return names;
-}
-
 class LanguageFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +61,7 @@ class LanguageFiles : public ::testing::Test {
 
 TEST_F(LanguageFiles, CreateWritesANewRecord) {
   ASSERT_TRUE(language::CreateLanguageFile("TOLVER07.LNG", "Deutsch"));
-  EXPECT_EQ(DirNames(dir.path()), std::set<std::string>{"TOLVER07.LNG"});
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"TOLVER07.LNG"});
   const Bytes b = dir.Read("TOLVER07.LNG");
   ASSERT_EQ(b.size(), 6000u);
   EXPECT_EQ(Slice(b, 0, 6), "\x05TOLV8");
@@ -107,7 +102,7 @@ TEST_F(LanguageFiles, CreateNeverReplacesWhatIsThere) {
   EXPECT_FALSE(language::CreateLanguageFile("TOLVER07.LNG", "Deutsch"));
   EXPECT_FALSE(language::CreateLanguageFile("TOLVER08.LNG", "Deutsch"));
   EXPECT_EQ(dir.Read("tolver07.lng"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(DirNames(dir.path()), (std::set<std::string>{"TOLVER08.LNG", "tolver07.lng"}));
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), (std::set<std::string>{"TOLVER08.LNG", "tolver07.lng"}));
   EXPECT_EQ(backend.bells, 0);
 }
 
@@ -155,7 +150,7 @@ TEST_F(LanguageFiles, CreateReportsAFailingDisk) {
   for (auto hook : {FailCreate, FailWrite, FailRename}) {
     platform::dos::SetFaultHook(hook);
     EXPECT_FALSE(language::CreateLanguageFile("TOLVER07.LNG", "Deutsch"));
-    EXPECT_TRUE(DirNames(dir.path()).empty());
+    EXPECT_TRUE(support::NamesIn(support::SnapshotDir(dir.path(), false, false)).empty());
   }
   platform::dos::SetFaultHook(FailClose);
   EXPECT_FALSE(language::CreateLanguageFile("TOLVER07.LNG", "Deutsch"));
@@ -269,7 +264,7 @@ TEST_F(LanguageFiles, SavingKeepsEveryByteNoEditorTouches) {
   ASSERT_TRUE(language::LoadLanguageFile("TOLVER03.LNG"));
   ASSERT_TRUE(language::SaveLanguageFile());
   EXPECT_EQ(dir.Read("tolver03.lng"), original);
-  EXPECT_EQ(DirNames(dir.path()), std::set<std::string>{"tolver03.lng"});
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"tolver03.lng"});
 
   EditTable[1].text = "[^S^]";
   EditTable[167].colour = 0x0F01;
@@ -284,7 +279,7 @@ TEST_F(LanguageFiles, SavingKeepsEveryByteNoEditorTouches) {
   expected[5813] = 0x0F;
   PutText(expected, 5984, "Bairisch");
   EXPECT_EQ(saved, expected);
-  EXPECT_EQ(DirNames(dir.path()), std::set<std::string>{"tolver03.lng"});
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"tolver03.lng"});
 }
 
 TEST_F(LanguageFiles, ALongerFileIsSavedAsOneRecord) {
@@ -333,7 +328,7 @@ TEST_F(LanguageFiles, AFailedSaveKeepsTheOldFile) {
 
     EXPECT_FALSE(language::SaveLanguageFile());
     EXPECT_EQ(dir.Read("TOLVER07.LNG"), original);
-    EXPECT_EQ(DirNames(dir.path()), std::set<std::string>{"TOLVER07.LNG"});
+    EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"TOLVER07.LNG"});
     EXPECT_EQ(backend.bells, 0);
 
     // Once the disk is sound again the same editing run saves.
@@ -349,7 +344,7 @@ TEST_F(LanguageFiles, AFailedSaveKeepsTheOldFile) {
 TEST_F(LanguageFiles, NothingToSaveOrCloseWithoutALoad) {
   EXPECT_FALSE(language::SaveLanguageFile());
   EXPECT_FALSE(language::CloseLanguageFile());
-  EXPECT_TRUE(DirNames(dir.path()).empty());
+  EXPECT_TRUE(support::NamesIn(support::SnapshotDir(dir.path(), false, false)).empty());
 }
 
 }  // namespace
