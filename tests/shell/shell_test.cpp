@@ -10,6 +10,7 @@
 #include "platform/pc.h"
 #include "shell/shell.h"
 #include "support/scripted.h"
+#include "support/wait_log.h"
 
 namespace {
 
@@ -218,12 +219,7 @@ TEST(Shell, FailedSaveKeepsTheMenuOpen) {
   fs::permissions(dir.path() / "TOLVER.CFG", fs::perms::owner_read);
   support::ScriptedBackend b;
   DosState dos = PrepareDos(b);
-  std::vector<std::vector<uint8_t>> screens;
-  std::vector<int> bellsSeen;
-  b.onPresent = [&] {
-    screens.push_back(Screen());
-    bellsSeen.push_back(b.bells);
-  };
+  support::WaitLog log(b);
   b.Key(27).Key('Y');  // fails: back at the menu
   b.Key(27).Key(13);   // fails again
   b.Key(27).Key('N');  // leaves without saving
@@ -234,14 +230,13 @@ TEST(Shell, FailedSaveKeepsTheMenuOpen) {
   EXPECT_EQ(dir.Read("TOLVER.CFG"), file);
 
   // Waits: menu, prompt, menu after the failure, prompt, menu, prompt.
-  ASSERT_EQ(screens.size(), 6u);
-  EXPECT_EQ(bellsSeen[2], 1);
-  std::memcpy(platform::ActiveDisplay(), screens[2].data(), 4000);
-  EXPECT_EQ(RowBytes(25), "Error writing TOLVER.CFG !" + std::string(54, ' '));
-  EXPECT_EQ(AttrAt(1, 25), 7);
-  EXPECT_EQ(AttrAt(27, 25), 0);
-  std::vector<uint8_t> menu = screens[0];
-  EXPECT_TRUE(std::equal(menu.begin(), menu.begin() + 24 * 160, screens[2].begin()))
+  ASSERT_EQ(log.size(), 6);
+  EXPECT_EQ(log.Bells(3), 1);
+  EXPECT_EQ(log.Row25(3), "Error writing TOLVER.CFG !" + std::string(54, ' '));
+  EXPECT_EQ(log.At(3).Attr(1, 25), 7);
+  EXPECT_EQ(log.At(3).Attr(27, 25), 0);
+  const std::vector<uint8_t>& menu = log.At(1).display;
+  EXPECT_TRUE(std::equal(menu.begin(), menu.begin() + 24 * 160, log.At(3).display.begin()))
       << "rows 1 to 24 show the menu as before";
 }
 
@@ -254,16 +249,12 @@ TEST(Shell, SaveOverAFileChangedMeanwhileAsksFirst) {
   expected::PutText(theirs, 846, "Co-SysOp");
   support::ScriptedBackend b;
   DosState dos = PrepareDos(b);
-  std::vector<std::vector<uint8_t>> screens;
-  std::vector<int> bellsSeen;
-  b.onPresent = [&] {
-    if (screens.empty()) {
+  support::WaitLog log(b, [&](int wait) {
+    if (wait == 1) {
       dir.Write("TOLVER.NEW", theirs);
       fs::rename(dir.path() / "TOLVER.NEW", dir.path() / "TOLVER.CFG");
     }
-    screens.push_back(Screen());
-    bellsSeen.push_back(b.bells);
-  };
+  });
   b.Key(27).Key('Y').Key('N');  // asked: no
   b.Key(27).Key(13).Key('y');   // asked again: yes
   Outcome o = RunShell(b);
@@ -273,13 +264,12 @@ TEST(Shell, SaveOverAFileChangedMeanwhileAsksFirst) {
   EXPECT_EQ(dir.Read("TOLVER.CFG"), ValidFile());
 
   // Waits: menu, prompt, the question, menu, prompt, the question.
-  ASSERT_EQ(screens.size(), 6u);
-  EXPECT_EQ(bellsSeen[2], 1);
-  std::memcpy(platform::ActiveDisplay(), screens[2].data(), 4000);
-  EXPECT_EQ(RowBytes(25), "TOLVER.CFG was changed since it was read ! Overwrite (y/N)" +
+  ASSERT_EQ(log.size(), 6);
+  EXPECT_EQ(log.Bells(3), 1);
+  EXPECT_EQ(log.Row25(3), "TOLVER.CFG was changed since it was read ! Overwrite (y/N)" +
                               std::string(22, ' '));
-  EXPECT_EQ(AttrAt(1, 25), 7);
-  EXPECT_TRUE(std::equal(screens[0].begin(), screens[0].end(), screens[3].begin()))
+  EXPECT_EQ(log.At(3).Attr(1, 25), 7);
+  EXPECT_TRUE(log.At(1).display == log.At(4).display)
       << "after N the main menu is back as it was, row 25 included";
 }
 

@@ -11,6 +11,7 @@
 #include "support/expected_record.h"
 #include "platform/dos.h"
 #include "support/scripted.h"
+#include "support/wait_log.h"
 
 namespace {
 
@@ -49,13 +50,12 @@ Loaded Load(support::ScriptedBackend& b) {
 TEST(LoadConfig, MissingFileAndSpaceWritesANewRecord) {
   support::TempDir dir;
   support::ScriptedBackend b;
-  std::string shownBeforeKey;
-  b.onPresent = [&] { shownBeforeKey = support::RowBytes(25); };
+  support::WaitLog log(b);
   b.Key(' ');
   Loaded l = Load(b);
   ASSERT_TRUE(l.returned);
   EXPECT_TRUE(l.result);
-  EXPECT_EQ(shownBeforeKey, kNoFile + std::string(80 - kNoFile.size(), ' '));
+  EXPECT_EQ(log.Row25(log.size()), kNoFile + std::string(80 - kNoFile.size(), ' '));
   EXPECT_EQ(support::AttrAt(1, 25), 7);
   EXPECT_EQ(l.row25, std::string(80, ' '));
   EXPECT_EQ(dir.Read("TOLVER.CFG"), expected::NewRecord());
@@ -236,12 +236,7 @@ TEST(LoadConfig, RefusedFileStaysWhenItsBackupCannotBeWritten) {
     dir.Write("TOLVER.BAK", oldBackup);
     if (c.readOnlyBackup) fs::permissions(dir.path() / "TOLVER.BAK", fs::perms(0444));
     support::ScriptedBackend b;
-    std::vector<std::string> rows;
-    std::vector<int> bells;
-    b.onPresent = [&] {
-      rows.push_back(support::RowBytes(25));
-      bells.push_back(b.bells);
-    };
+    support::WaitLog log(b);
     b.Key(' ').Key('x');
     if (!c.readOnlyBackup) platform::dos::SetFaultHook(FailBackupWrites);
     Loaded l = Load(b);
@@ -249,9 +244,9 @@ TEST(LoadConfig, RefusedFileStaysWhenItsBackupCannotBeWritten) {
     ASSERT_TRUE(l.returned);
     EXPECT_FALSE(l.result);
     EXPECT_EQ(b.nextKey, 2u) << "a key acknowledges the message";
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1], c.message + std::string(80 - c.message.size(), ' '));
-    EXPECT_EQ(bells[1], 1);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log.Row25(2), c.message + std::string(80 - c.message.size(), ' '));
+    EXPECT_EQ(log.Bells(2), 1);
     EXPECT_EQ(dir.Read("TOLVER.CFG"), file);
     EXPECT_EQ(dir.Read("TOLVER.BAK"), oldBackup);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
@@ -294,8 +289,7 @@ TEST(LoadConfig, FileThatCannotBeReadIsNeverReplaced) {
     }
     if (c.unreadable) fs::permissions(dir.path() / "TOLVER.CFG", fs::perms(0200));
     support::ScriptedBackend b;
-    std::string shown;
-    b.onPresent = [&] { shown = support::RowBytes(25); };
+    support::WaitLog log(b);
     b.Key(' ').Key(' ');
     platform::dos::SetFaultHook(c.hook);
     Loaded l = Load(b);
@@ -305,7 +299,7 @@ TEST(LoadConfig, FileThatCannotBeReadIsNeverReplaced) {
     EXPECT_EQ(b.nextKey, 1u) << "one key, and Space does not create";
     EXPECT_EQ(b.bells, 0);
     const std::string message = "Cannot read TOLVER.CFG: " + c.reason + " !";
-    EXPECT_EQ(shown, message + std::string(80 - message.size(), ' '));
+    EXPECT_EQ(log.Row25(log.size()), message + std::string(80 - message.size(), ' '));
     EXPECT_EQ(support::AttrAt(1, 25), 7);
     EXPECT_EQ(config::LastFileError(), "cannot read TOLVER.CFG: " + c.reason);
     if (c.unreadable) fs::permissions(dir.path() / "TOLVER.CFG", fs::perms(0644));
@@ -337,8 +331,7 @@ TEST(LoadConfig, FileCreatedMeanwhileIsReadNotReplaced) {
   const std::vector<uint8_t> theirs = BusyRecord();
   rivalConfig = theirs;
   support::ScriptedBackend b;
-  std::vector<std::string> rows;
-  b.onPresent = [&] { rows.push_back(support::RowBytes(25)); };
+  support::WaitLog log(b);
   b.Key(' ').Key(27);
   platform::dos::SetFaultHook(RivalCreatesTheFile);
   Loaded l = Load(b);
@@ -346,9 +339,9 @@ TEST(LoadConfig, FileCreatedMeanwhileIsReadNotReplaced) {
   ASSERT_TRUE(l.returned);
   EXPECT_TRUE(l.result);
   EXPECT_EQ(b.bells, 1);
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(log.size(), 2);
   const std::string taken = "File TOLVER.CFG already exists !";
-  EXPECT_EQ(rows[1], taken + std::string(80 - taken.size(), ' '));
+  EXPECT_EQ(log.Row25(2), taken + std::string(80 - taken.size(), ' '));
   EXPECT_EQ(l.row25.substr(0, 27), "Reading TOLVER.CFG ... OK! ");
   EXPECT_EQ(Buffer(), theirs);
   EXPECT_EQ(dir.Read("TOLVER.CFG"), theirs);
@@ -368,22 +361,20 @@ TEST(LoadConfig, RefusedFileChangedMeanwhileIsReplacedOnlyOnYes) {
     dir.Write("TOLVER.CFG", file);
     const std::vector<uint8_t> theirs = BusyRecord();
     support::ScriptedBackend b;
-    std::vector<std::string> rows;
-    b.onPresent = [&] {
-      if (rows.empty()) {  // the offer: someone writes a good file meanwhile
+    support::WaitLog log(b, [&](int wait) {
+      if (wait == 1) {  // the offer: someone writes a good file meanwhile
         dir.Write("TOLVER.NEW", theirs);
         fs::rename(dir.path() / "TOLVER.NEW", dir.path() / "TOLVER.CFG");
       }
-      rows.push_back(support::RowBytes(25));
-    };
+    });
     b.Key(' ').Key(answer);
     Loaded l = Load(b);
     ASSERT_TRUE(l.returned);
     EXPECT_EQ(l.result, answer == 'y');
     EXPECT_EQ(b.bells, 1);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(log.size(), 2);
     const std::string ask = "TOLVER.CFG was changed since it was read ! Overwrite (y/N)";
-    EXPECT_EQ(rows[1], ask + std::string(80 - ask.size(), ' '));
+    EXPECT_EQ(log.Row25(2), ask + std::string(80 - ask.size(), ' '));
     if (answer == 'y') {
       EXPECT_EQ(dir.Read("TOLVER.CFG"), expected::NewRecord());
       EXPECT_EQ(dir.Read("TOLVER.BAK"), theirs) << "the backup holds what was replaced";

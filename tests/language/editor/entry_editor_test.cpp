@@ -13,6 +13,7 @@
 #include "language/editors.h"
 #include "platform/pc.h"
 #include "support/scripted.h"
+#include "support/wait_log.h"
 
 namespace {
 
@@ -611,22 +612,14 @@ TEST_F(SaveLoop, FailedSaveIsReportedAndTheEditorComesBack) {
   b.Key(support::kEsc).Key('Y');
   const int ackPresent = static_cast<int>(b.keys.size()) + 1;
   b.Key(' ');
-  std::string message;
-  int bellsAtMessage = -1;
-  std::string barAfter;
-  b.onPresent = [&] {
-    if (b.presents == ackPresent) {
-      message = RowText(25);
-      bellsAtMessage = b.bells;
-    }
-    if (b.presents == ackPresent + 1) barAfter = RowText(5, 1, 7) + RowText(3, 76, 79);
-  };
+  support::WaitLog log(b);
   // Back in the list at entry 1 with the change still there; N then leaves.
   b.Key(support::kEsc).Key('N');
   EXPECT_TRUE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
-  EXPECT_EQ(message, Padded("Error writing TOLVER49.LNG !"));
-  EXPECT_EQ(bellsAtMessage, 1);
-  EXPECT_EQ(barAfter, "[^W^]x #1  ");
+  EXPECT_EQ(log.Row25(ackPresent), Padded("Error writing TOLVER49.LNG !"));
+  EXPECT_EQ(log.Bells(ackPresent), 1);
+  const support::WaitLog::Wait& after = log.At(ackPresent + 1);
+  EXPECT_EQ(after.Row(5, 1, 7) + after.Row(3, 76, 79), "[^W^]x #1  ");
   EXPECT_EQ(EditTable[1].text, "[^W^]x");
   EXPECT_EQ(dir.Read("TOLVER49.LNG"), before);
 }
@@ -643,27 +636,21 @@ TEST_F(SaveLoop, FileChangedSinceTheLoadIsReplacedOnlyOnYes) {
   b.Key(support::kEsc).Key('Y');
   const int askPresent = static_cast<int>(b.keys.size()) + 1;
   b.Key('n');
-  std::string asked;
-  int bellsAtAsk = -1;
-  std::string barAfter;
-  b.onPresent = [&] {
-    if (b.presents == 1) {  // the list, after the load
+  support::WaitLog log(b, [&](int wait) {
+    if (wait == 1) {  // the list, after the load
       const auto time = std::filesystem::last_write_time(path);
       dir.Write("TOLVER49.LNG", theirs);
       std::filesystem::last_write_time(path, time);
     }
-    if (b.presents == askPresent) {
-      asked = RowText(25);
-      bellsAtAsk = b.bells;
-    }
-    if (b.presents == askPresent + 1) barAfter = RowText(5, 1, 7) + RowText(3, 76, 79);
-  };
+  });
   b.Key(support::kEsc).Key('Y').Key('y');
   EXPECT_TRUE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
-  EXPECT_EQ(asked, Padded("TOLVER49.LNG was changed since it was read ! Overwrite (y/N)"));
+  EXPECT_EQ(log.Row25(askPresent), Padded("TOLVER49.LNG was changed since it was read ! Overwrite (y/N)"));
   EXPECT_EQ(AttrAt(1, 25), 3) << "the status line is back";
-  EXPECT_EQ(bellsAtAsk, 1);
-  EXPECT_EQ(barAfter, "[^W^]x #1  ") << "back in the list, the edit kept";
+  EXPECT_EQ(log.Bells(askPresent), 1);
+  const support::WaitLog::Wait& after = log.At(askPresent + 1);
+  EXPECT_EQ(after.Row(5, 1, 7) + after.Row(3, 76, 79), "[^W^]x #1  ")
+      << "back in the list, the edit kept";
   EXPECT_EQ(b.bells, 2);
   EXPECT_EQ(dir.Read("TOLVER49.LNG"), Edited());
 }

@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "support/scripted.h"
+#include "support/wait_log.h"
 
 namespace {
 
@@ -253,16 +254,12 @@ TEST_F(LanguageMenu, EnterOpensTheFileUnderTheBarAndTheListIsRebuilt) {
   b.Ext(support::kDown).Key(support::kEnter);
   const int inEditor = static_cast<int>(b.keys.size()) + 1;
   b.Key(support::kEsc).Key('N');
-  std::string editorRow25;
-  b.onPresent = [&] {
-    if (b.presents == inEditor) {
-      editorRow25 = RowText(25);
-      dir.Write("TOLVER03.LNG", LanguageBytes("Three"));  // appears at the redraw
-    }
-  };
+  support::WaitLog log(b, [&](int wait) {
+    if (wait == inEditor) dir.Write("TOLVER03.LNG", LanguageBytes("Three"));  // appears at the redraw
+  });
   EXPECT_FALSE(RunMenu(b));
   EXPECT_EQ(language::LanguageFileName, "TOLVER02.LNG");
-  EXPECT_EQ(editorRow25, Padded("Editing LNG-File: TOLVER02.LNG", 53) + Padded("Language: Two", 27));
+  EXPECT_EQ(log.Row25(inEditor), Padded("Editing LNG-File: TOLVER02.LNG", 53) + Padded("Language: Two", 27));
   EXPECT_EQ(ListRow(5), ListEntry("TOLVER03.LNG", "Three", "TOLV8"));
   EXPECT_EQ(BarRow(), 3);
   EXPECT_EQ(RowText(25), Padded("main menu", 80)) << "the load message is wiped";
@@ -412,11 +409,9 @@ TEST_F(LanguageMenu, CreateOpensTheNewFileInTheEditor) {
     b.Key('N').Type(c.typed).Key(13).Type(c.description).Key(c.end);
     const int inEditor = static_cast<int>(b.keys.size()) + 1;
     b.Key(support::kEsc).Key('N');
-    std::string editorRow25;
-    b.onPresent = [&] {
-      if (b.presents == inEditor) editorRow25 = RowBytes(25);
-    };
+    support::WaitLog log(b);
     EXPECT_FALSE(RunMenu(b));
+    const std::string editorRow25 = log.Row25(inEditor);
     EXPECT_EQ(editorRow25.substr(0, 30), "Editing LNG-File: " + Padded(c.name, 12));
     EXPECT_EQ(editorRow25.substr(53), Padded("Language: " + c.stored, 27));
     EXPECT_EQ(language::LanguageFileName, c.name);
@@ -448,84 +443,62 @@ TEST_F(LanguageMenu, FilesMadeOneAfterAnotherAreAllListed) {
   EXPECT_EQ(BarRow(), 3);
 }
 
-TEST_F(LanguageMenu, CreateOverAnExistingFileIsRefused) {
-  const std::vector<uint8_t> translation = LanguageBytes("Meine Arbeit");
-  dir.Write("tolver07.lng", translation);
-  support::ScriptedBackend b;
-  b.Key('N').Type("07").Key(13);
-  const int ackPresent = static_cast<int>(b.keys.size()) + 1;
-  b.Key('x');
-  std::string message;
-  int bells = -1;
-  b.onPresent = [&] {
-    if (b.presents == ackPresent) {
-      message = RowText(25);
-      bells = b.bells;
-    }
-  };
-  EXPECT_FALSE(RunMenu(b));
-  EXPECT_EQ(message, Padded("File TOLVER07.LNG already exists !", 80));
-  EXPECT_EQ(bells, 1);
-  // The dialog closed as after number 0: the menu again, nothing written.
-  EXPECT_EQ(b.bells, 1);
-  EXPECT_EQ(RowText(4, 52, 67), "[N] New LNG-File");
-  EXPECT_EQ(RowText(25), Padded("main menu", 80));
-  EXPECT_EQ(ListRow(3), ListEntry("tolver07.lng", "Meine Arbeit", "TOLV8"));
-  EXPECT_EQ(dir.Read("tolver07.lng"), translation);
-}
-
-// A co-translator's file that took the name while the description was
-// typed: not replaced, and told as the file that was there before.
-TEST_F(LanguageMenu, CreateOverAFileMadeMeanwhileIsRefused) {
-  const std::vector<uint8_t> translation = LanguageBytes("Svenska");
-  support::ScriptedBackend b;
-  b.Key('N').Type("08").Key(13);
-  const int descriptionPresent = static_cast<int>(b.keys.size()) + 1;
-  b.Type("Dansk").Key(13);
-  const int ackPresent = static_cast<int>(b.keys.size()) + 1;
-  b.Key('x');
-  std::string message;
-  int bells = -1;
-  b.onPresent = [&] {
-    if (b.presents == descriptionPresent) dir.Write("TOLVER08.LNG", translation);
-    if (b.presents == ackPresent) {
-      message = RowText(25);
-      bells = b.bells;
-    }
-  };
-  EXPECT_FALSE(RunMenu(b));
-  EXPECT_EQ(message, Padded("File TOLVER08.LNG already exists !", 80));
-  EXPECT_EQ(bells, 1);
-  EXPECT_EQ(RowText(4, 52, 67), "[N] New LNG-File");
-  EXPECT_EQ(dir.Read("TOLVER08.LNG"), translation);
-  EXPECT_EQ(ListRow(3), ListEntry("TOLVER08.LNG", "Svenska", "TOLV8"));
-}
-
 bool FailCreate(platform::dos::FaultPoint point, const std::string&) {
   return point == platform::dos::FaultPoint::Create;
 }
 
-TEST_F(LanguageMenu, CreateThatCannotBeWrittenIsReported) {
-  support::ScriptedBackend b;
-  b.Key('N').Type("12").Key(13).Type("Dansk").Key(13);
-  const int ackPresent = static_cast<int>(b.keys.size()) + 1;
-  b.Key('x');
-  std::string message;
-  int bells = -1;
-  b.onPresent = [&] {
-    if (b.presents == ackPresent) {
-      message = RowText(25);
-      bells = b.bells;
-    }
+// A new file that cannot be made: the name is taken by a file that was
+// there before, or by a co-translator's file made while the description
+// was typed (not replaced, and told as the file that was there before), or
+// the disk refuses it. The message waits for a key with one bell; then the
+// dialog is closed as after number 0: the menu again, nothing written.
+TEST_F(LanguageMenu, CreateThatCannotBeMadeIsReported) {
+  struct Case {
+    const char* what;
+    std::string number;
+    const char* description;  // nullptr: refused at the number already
+    std::string theirs;       // someone else's file under the name, if any
+    bool meanwhile;           // ... made while the description was typed
+    bool failCreate;
+    std::string message;
+    std::string listed;  // row 3 of the list afterwards; empty: no file
   };
-  platform::dos::SetFaultHook(FailCreate);
-  EXPECT_FALSE(RunMenu(b));
-  EXPECT_EQ(message, Padded("Error writing TOLVER12.LNG !", 80));
-  EXPECT_EQ(bells, 1);
-  // Back in the menu with the dialog closed; no file and no editor.
-  EXPECT_EQ(RowText(4, 52, 67), "[N] New LNG-File");
-  EXPECT_FALSE(dir.Exists("TOLVER12.LNG"));
-  EXPECT_EQ(BarRow(), 0);
+  const Case cases[] = {
+      {"a file there before", "07", nullptr, "tolver07.lng", false, false,
+       "File TOLVER07.LNG already exists !", ListEntry("tolver07.lng", "Meine Arbeit", "TOLV8")},
+      {"a file made meanwhile", "08", "Dansk", "TOLVER08.LNG", true, false,
+       "File TOLVER08.LNG already exists !", ListEntry("TOLVER08.LNG", "Meine Arbeit", "TOLV8")},
+      {"the disk refuses it", "12", "Dansk", "", false, true, "Error writing TOLVER12.LNG !", ""},
+  };
+  const std::vector<uint8_t> translation = LanguageBytes("Meine Arbeit");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir caseDir;
+    if (!c.theirs.empty() && !c.meanwhile) caseDir.Write(c.theirs, translation);
+    support::ScriptedBackend b;
+    b.Key('N').Type(c.number).Key(13);
+    const int descriptionWait = static_cast<int>(b.keys.size()) + 1;
+    if (c.description != nullptr) b.Type(c.description).Key(13);
+    const int ackWait = static_cast<int>(b.keys.size()) + 1;
+    b.Key('x');
+    support::WaitLog log(b, [&](int wait) {
+      if (c.meanwhile && wait == descriptionWait) caseDir.Write(c.theirs, translation);
+    });
+    platform::dos::SetFaultHook(c.failCreate ? FailCreate : nullptr);
+    EXPECT_FALSE(RunMenu(b));
+    EXPECT_EQ(log.Row25(ackWait), Padded(c.message, 80));
+    EXPECT_EQ(log.Bells(ackWait), 1);
+    EXPECT_EQ(b.bells, 1);
+    EXPECT_EQ(RowText(4, 52, 67), "[N] New LNG-File");
+    EXPECT_EQ(RowText(25), Padded("main menu", 80));
+    if (c.theirs.empty()) {
+      EXPECT_TRUE(std::filesystem::is_empty(caseDir.path()));
+      EXPECT_EQ(BarRow(), 0);
+    } else {
+      EXPECT_EQ(caseDir.Read(c.theirs), translation);
+      EXPECT_EQ(ListRow(3), c.listed);
+    }
+  }
 }
 
 TEST_F(LanguageMenu, NewFileGetsTheBuiltInColoursAfterAnotherWasEdited) {
