@@ -23,6 +23,7 @@ static_assert(kBadFileMessage.size() == 80, "the message fills row 25");
 
 platform::dos::File configFile;
 std::string lastError;
+std::string keptNote;
 bool changedMeanwhile = false;
 
 // How loading or creating the file ended. kReadAgain: another program
@@ -69,6 +70,17 @@ bool BackUpRefusedFile() {
                   true);
   }
   platform::dos::Close(backup);
+  const std::string kept = "the refused " + std::string(kFileName) + " is kept as " + std::string(kBackupName);
+  if (bytes.size() < kConfigSize) {
+    keptNote = kept + " (" + std::to_string(bytes.size()) + " bytes, shorter than a configuration)";
+  } else {
+    keptNote = kept + " (not signed " + std::string(kConfigSignature) + ")";
+  }
+  // tolver-text reads a file of a record's size whatever its signature.
+  if (bytes.size() == kConfigSize) {
+    keptNote += "\nto carry its settings over: tolver-text export-cfg " + std::string(kBackupName) +
+                " | tolver-text import-cfg - " + std::string(kFileName);
+  }
   return true;
 }
 
@@ -138,6 +150,7 @@ Outcome Create() {
 
 bool LoadConfig() {
   Outcome outcome;
+  keptNote.clear();
   do {
     lastError.clear();
     changedMeanwhile = false;
@@ -167,5 +180,7 @@ bool ConfigChangedMeanwhile() { return changedMeanwhile; }
 bool CloseConfig() { return platform::dos::Close(configFile); }
 
 std::string_view LastFileError() { return lastError; }
+
+std::string_view KeptFileNote() { return keptNote; }
 
 }  // namespace config

@@ -25,6 +25,9 @@ bool ConfigChangedMeanwhile();
 // program, the line for after the exit ("cannot read TOLVER.CFG: ..."),
 // empty when the sysop declined.
 std::string_view LastFileError();
+// After LoadConfig: when it kept a refused file as TOLVER.BAK before
+// replacing it, the lines that say so for after the exit; empty otherwise.
+std::string_view KeptFileNote();
 
 // The editors behind main-menu keys 1, 3 and 4.
 void EditGeneralConfig();

@@ -155,6 +155,13 @@ int RunProgram(std::string* problem) {
     code = 1;
     if (problem != nullptr) *problem = "rerarize: " + std::string(config::LastFileError());
   }
+  // A refused file kept as TOLVER.BAK is told of first, whether the
+  // program went on or not.
+  if (problem != nullptr && !config::KeptFileNote().empty()) {
+    std::string note = "rerarize: ";
+    for (char c : config::KeptFileNote()) note += c == '\n' ? std::string("\nrerarize: ") : std::string(1, c);
+    *problem = problem->empty() ? note : note + "\n" + *problem;
+  }
 
   screen::RestoreCursor();
   screen::RestoreScreen(4);

@@ -354,10 +354,11 @@ bool EnterConfigFile(const std::vector<std::string>& file, std::string& dosName,
 int ShowConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("show-config takes at most one FILE");
   platform::WorkingDirectoryGuard back;
-  std::string dosName, shown, error;
-  if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigFile(dosName, error)) {
+  std::string dosName, shown, error, warning;
+  if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigForView(dosName, error, warning)) {
     return c.Fail(error);
   }
+  if (!warning.empty()) c.err << kProgram << ": " << shown << ": warning: " << warning << "\n";
   c.out << ListConfig();
   return kExitOk;
 }
@@ -367,8 +368,19 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
   return ExportWith(
       c, a.plain.size() == 2 ? &a.plain[1] : nullptr, "the configuration",
       [&](std::string& dosName, std::string& error) {
-        std::string shown;
-        return EnterConfigFile(a.plain, dosName, shown, error) && ReadConfigFile(dosName, error);
+        std::string shown, warning;
+        if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigForView(dosName, error, warning)) {
+          return false;
+        }
+        if (!warning.empty()) {
+          // The text is for carrying the settings over into a configuration
+          // (import-cfg writes only signed files), so it gives the signature
+          // that such a file holds.
+          config::StoreText(config::fields::signature, config::kConfigSignature);
+          c.err << kProgram << ": " << shown << ": warning: " << warning << "; exported with the signature "
+                << config::kConfigSignature << "\n";
+        }
+        return true;
       },
       [](std::string_view fileName, const std::string&, std::string& text, std::string&) {
         text = ExportConfig(fileName);

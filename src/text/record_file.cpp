@@ -38,9 +38,11 @@ constexpr RecordKind kLanguageKind{"a language file", language::kLanguageSignatu
 
 // Reads the file named dosName whole. Its record goes to record only when the
 // file is long enough and signed, so that a refused file leaves the record
-// as it was.
+// as it was; with anySignature, a file of exactly a record's size is taken
+// unsigned too, and *anySignature tells whether it was.
 bool ReadRecordFile(RecordFile& rf, std::string_view dosName, std::span<uint8_t> record,
-                    const RecordKind& kind, FileFacts* facts, std::string& error) {
+                    const RecordKind& kind, FileFacts* facts, std::string& error,
+                    bool* anySignature = nullptr) {
   const std::string name = QuoteText(dosName);
   platform::dos::File& f = rf.handle;
   platform::dos::Assign(f, dosName);
@@ -63,7 +65,9 @@ bool ReadRecordFile(RecordFile& rf, std::string_view dosName, std::span<uint8_t>
             std::string(kind.noun) + " (" + Number(static_cast<long long>(record.size())) + " bytes)";
     return false;
   }
-  if (!kind.hasSignature(bytes.data())) {
+  const bool isSigned = kind.hasSignature(bytes.data());
+  if (anySignature != nullptr) *anySignature = !isSigned && bytes.size() == record.size();
+  if (!isSigned && (anySignature == nullptr || !*anySignature)) {
     error = name + ": not " + std::string(kind.noun) + " of the door (no signature " +
             std::string(kind.signature) + ")";
     return false;
@@ -107,12 +111,23 @@ bool WriteRecordFile(RecordFile& rf, std::string_view dosName, std::span<const u
 }  // namespace
 
 std::string UnsignedConfigWarning() {
-  return "not signed " + std::string(config::kConfigSignature) +
+  return "not signed " + std::string(config::kConfigSignature) + " but " +
+         ShowText(config::GetString(config::fields::signature)) +
          " (another format, or an older version); read as a configuration";
 }
 
 bool ReadConfigFile(std::string_view dosName, std::string& error, FileFacts* facts) {
   return ReadRecordFile(configFile, dosName, config::ConfigRecord, kConfigKind, facts, error);
+}
+
+bool ReadConfigForView(std::string_view dosName, std::string& error, std::string& warning) {
+  bool unsignedFile = false;
+  if (!ReadRecordFile(configFile, dosName, config::ConfigRecord, kConfigKind, nullptr, error,
+                      &unsignedFile)) {
+    return false;
+  }
+  warning = unsignedFile ? UnsignedConfigWarning() : std::string();
+  return true;
 }
 
 bool WriteConfigFile(std::string_view dosName, std::string& error) {

@@ -115,8 +115,15 @@ struct FileFacts {
 // without the signature.
 bool ReadConfigFile(std::string_view dosName, std::string& error, FileFacts* facts = nullptr);
 // What the views say of a file of exactly a configuration's size that is
-// not signed as one, which they read as a configuration all the same.
+// not signed as one (config::ConfigRecord holds it), which they read as a
+// configuration all the same.
 std::string UnsignedConfigWarning();
+// ReadConfigFile for the views (show-config, export-cfg): a file of exactly
+// a record's size is read whatever its signature (the TOLVER.BAK of another
+// format or of an older version), and warning receives
+// UnsignedConfigWarning then, else stays empty. Only signed files can be
+// written back.
+bool ReadConfigForView(std::string_view dosName, std::string& error, std::string& warning);
 // Writes config::ConfigRecord as the whole new content of the file read by
 // ReadConfigFile, followed by the bytes that the file held behind its
 // record; never loses the old content on a failure.

@@ -41,8 +41,8 @@ std::string TextView(std::string_view bytes, std::string& warning) {
   }
   const bool signedConfig = bytes.size() >= config::kConfigSize && config::HasSignature(Data(bytes));
   if (signedConfig || bytes.size() == config::kConfigSize) {
-    if (!signedConfig) warning = UnsignedConfigWarning();
     std::copy_n(bytes.begin(), config::kConfigSize, config::ConfigRecord.begin());
+    if (!signedConfig) warning = UnsignedConfigWarning();
     return WithBytesBehind(ExportConfig(config::kFileName), bytes, config::kConfigSize);
   }
   return HexListing(bytes, 0, "");

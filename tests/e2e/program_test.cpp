@@ -346,6 +346,48 @@ TEST(ProgramE2E, FailedCreationIsReportedOnTheShellsScreen) {
   std::filesystem::remove_all(dir, ec);
 }
 
+// A configuration of an older version, replaced on Space: that it is kept
+// as TOLVER.BAK, and how its settings carry over, is printed after the
+// terminal was given back; leaving normally is still status 0.
+TEST(ProgramE2E, AKeptOlderConfigurationIsToldOfOnTheShellsScreen) {
+  char dir[] = "/tmp/rerarize-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::vector<unsigned char> older(4000, 0);
+  const unsigned char signature[6] = {0x05, 'T', 'O', 'L', 'V', '3'};
+  std::copy(signature, signature + 6, older.begin());
+  {
+    std::ofstream out(std::filesystem::path(dir) / "TOLVER.CFG", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(older.data()), static_cast<std::streamsize>(older.size()));
+  }
+  {
+    PtyProgram p;
+    Options o;
+    o.dir = dir;
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText("Incorrect config file-format")) << p.ScreenText();
+    p.Send(" ");
+    ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+    p.Send(k::kEsc);
+    ASSERT_TRUE(p.WaitForText("SAVE CHANGES (Y/n)")) << p.ScreenText();
+    p.Send("N");
+    ASSERT_TRUE(p.WaitExit()) << p.ScreenText();
+    EXPECT_EQ(p.ExitCode(), 0);
+    ExpectTerminalRestored(p);
+    const std::size_t left = p.Output().rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    const std::string kept = "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK (not signed TOLV4)";
+    EXPECT_NE(p.Output().find(kept + "\r\nrerarize: to carry its settings over: tolver-text export-cfg "
+                                      "TOLVER.BAK | tolver-text import-cfg - TOLVER.CFG\r\n",
+                              left),
+              std::string::npos)
+        << p.Output().substr(left);
+    EXPECT_TRUE(p.HasText(kept)) << p.ScreenText();
+    EXPECT_EQ(p.ReadFile("TOLVER.BAK"), older);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 // A text field shows an underline cursor in overwrite mode and a block in
 // insert mode; otherwise the cursor is hidden, and at exit the terminal's
 // own comes back.

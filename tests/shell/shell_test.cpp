@@ -292,6 +292,54 @@ TEST(Shell, NewFileThatCannotBeWrittenIsReportedAfterExit) {
   EXPECT_FALSE(dir.Exists("TOLVER.CFG"));
 }
 
+bool FailConfigCreate(platform::dos::FaultPoint p, const std::string& path) {
+  return p == platform::dos::FaultPoint::Create && path.size() >= 10 &&
+         path.compare(path.size() - 10, 10, "TOLVER.CFG") == 0;
+}
+
+// A refused file that Space replaces is kept as TOLVER.BAK, and the lines
+// for after the exit say so; a file of a record's size gets the way to carry
+// its settings over. A save that then fails is reported after them.
+TEST(Shell, AKeptRefusedFileIsToldOfAfterExit) {
+  std::vector<uint8_t> older = ValidFile();
+  expected::PutText(older, 0, "TOLV3");
+  std::vector<uint8_t> longer = older;
+  longer.resize(4100, 0);
+  const std::string kept = "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK ";
+  const std::string carry =
+      "\nrerarize: to carry its settings over: tolver-text export-cfg TOLVER.BAK | tolver-text "
+      "import-cfg - TOLVER.CFG";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool saveFails;
+    int code;
+    std::string problem;  // up to the failure's own line
+  } cases[] = {
+      {"older version", older, false, 0, kept + "(not signed TOLV4)" + carry},
+      {"longer", longer, false, 0, kept + "(not signed TOLV4)"},
+      {"short", ValidFile(3999), false, 0, kept + "(3999 bytes, shorter than a configuration)"},
+      {"save fails", older, true, 1, kept + "(not signed TOLV4)" + carry + "\nrerarize: cannot write TOLVER.CFG: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir dir;
+    dir.Write("TOLVER.CFG", c.file);
+    support::ScriptedBackend b;
+    DosState dos = PrepareDos(b);
+    b.Key(' ').Key(27).Key('N');
+    if (c.saveFails) platform::dos::SetFaultHook(FailConfigCreate);
+    Outcome o = RunShell(b);
+    platform::dos::SetFaultHook(nullptr);
+    ExpectDosBack(o, dos, c.code);
+    EXPECT_EQ(o.problem.substr(0, c.problem.size()), c.problem) << o.problem;
+    if (!c.saveFails) {
+      EXPECT_EQ(o.problem, c.problem);
+    }
+    EXPECT_EQ(dir.Read("TOLVER.BAK"), c.file);
+  }
+}
+
 TEST(Shell, CreatedFileThenEditorThenSave) {
   support::TempDir dir;
   support::ScriptedBackend b;

@@ -160,7 +160,10 @@ TEST(ShowConfig, FilesThatAreNoConfigurationAreRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tolver-text: TOLVER.CFG: 3999 bytes, shorter than a configuration (4000 bytes)\n");
 
+  // Unsigned and longer than a record (a record's size is read with a
+  // warning: old_config_test.cpp).
   c[5] = '5';
+  c.push_back(0);
   dir.Write("TOLVER.CFG", c);
   r = Tool({"show-config"});
   EXPECT_EQ(r.status, 1);

@@ -112,8 +112,8 @@ TEST(Textconv, AnUnsignedConfigurationShowsWithAWarning) {
   dir.Write("TOLVER.BAK", cfg);
   const textfix::Result r = Tool({"textconv", "TOLVER.BAK"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "tolver-text: TOLVER.BAK: warning: not signed TOLV4 (another format, or an older "
-                   "version); read as a configuration\n");
+  EXPECT_EQ(r.err, "tolver-text: TOLVER.BAK: warning: not signed TOLV4 but \"TOLV3\" (another format, or "
+                   "an older version); read as a configuration\n");
   EXPECT_NE(r.out.find("\"TOLV3\""), std::string::npos) << r.out;
   cfg[5] = '4';
   dir.Write("TOLVER.CFG", cfg);
