@@ -149,7 +149,7 @@ void ConfigSaveAtExit(Where where) {
 }
 
 // Creation at start-up (Space at the offer): a failure ends the program with
-// exit status 1 and one line for standard error, and leaves the directory as
+// exit status 1 and a line for standard error, and leaves the directory as
 // it was, but for the backup of a refused file; once the cause is gone, the
 // next start creates the file.
 void ConfigCreationAtStartUp(Where where) {
@@ -196,7 +196,11 @@ void ConfigCreationAtStartUp(Where where) {
       support::ScriptedBackend second;
       second.Key(' ').Key(27).Key('N');
       EXPECT_TRUE(support::Run(second, [&] { shell::RunProgram(&problem); }));
-      EXPECT_EQ(problem, "");
+      // Only that the refused file was kept is told after the exit.
+      EXPECT_EQ(problem, withRefusedFile ? "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK (not signed "
+                                           "TOLV4)\nrerarize: to carry its settings over: tolver-text "
+                                           "export-cfg TOLVER.BAK | tolver-text import-cfg - TOLVER.CFG"
+                                         : "");
       ClearFaults();
       const Bytes made = ReadFile(kCfg);
       ASSERT_EQ(made.size(), 4000u);
