@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -21,7 +23,10 @@ namespace {
 // Longest escape sequence taken as one key; anything longer is garbage.
 constexpr std::size_t kMaxSequence = 32;
 
-enum class StepKind { kIncomplete, kInput, kSkip };
+// kPasteStart: the marker that opens a bracketed paste.
+enum class StepKind { kIncomplete, kInput, kSkip, kPasteStart };
+
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 struct Step {
   StepKind kind = StepKind::kSkip;
@@ -108,9 +113,66 @@ bool ParseParameters(std::string_view text, int& first, int& modifier, int& coun
   return true;
 }
 
+// A mouse report from its button byte (as SGR gives it, X10's less 32):
+// the low bits the button, 32 a move, 64 the wheel; the modifier bits (4,
+// 8, 16) change nothing.
+Step Mouse(std::size_t length, int button, bool release, int column, int row) {
+  using Action = platform::MouseEvent::Action;
+  Action action = Action::kMove;
+  const int low = button & 3;
+  if ((button & 64) != 0) {
+    // Wheel up and down; sideways notches are read over.
+    if ((button & 32) == 0 && low < 2) action = low == 0 ? Action::kWheelUp : Action::kWheelDown;
+  } else if ((button & 32) == 0) {
+    if (release || low == 3) {
+      action = Action::kRelease;
+    } else {
+      constexpr Action kButtons[] = {Action::kLeft, Action::kMiddle, Action::kRight};
+      action = kButtons[low];
+    }
+  }
+  Step step{StepKind::kInput, length, {}};
+  step.input.kind = TerminalInput::Kind::kMouse;
+  step.input.mouse = {action, column, row};
+  return step;
+}
+
+// s starts with ESC [ <: an SGR mouse report, three numbers and M (press
+// or move) or m (release).
+Step DecodeSgrMouse(std::string_view s) {
+  std::size_t i = 3;
+  while (i < s.size() && Byte(s, i) >= 0x30 && Byte(s, i) <= 0x3F) ++i;
+  if (i >= s.size()) return i >= kMaxSequence ? Skip(i) : Incomplete();
+  const uint8_t final = Byte(s, i);
+  // Broken off: drop what came, decode the stray byte anew.
+  if (final < 0x40 || final > 0x7E) return Skip(i);
+  int values[3] = {0, 0, 0};
+  int field = 0;
+  for (std::size_t k = 3; k < i; ++k) {
+    const char c = s[k];
+    if (c >= '0' && c <= '9') {
+      values[field] = std::min(values[field] * 10 + (c - '0'), 9999);
+    } else if (c == ';' && field < 2) {
+      ++field;
+    } else {
+      return Skip(i + 1);
+    }
+  }
+  if (field != 2 || (final != 'M' && final != 'm')) return Skip(i + 1);
+  return Mouse(i + 1, values[0], final == 'm', values[1], values[2]);
+}
+
+// s starts with ESC [ M: an X10 mouse report, three bytes of 32 and more.
+Step DecodeX10Mouse(std::string_view s) {
+  if (s.size() < 6) return Incomplete();
+  return Mouse(6, Byte(s, 3) - 32, false, Byte(s, 4) - 32, Byte(s, 5) - 32);
+}
+
 // s starts with ESC [ ; the whole sequence is one key or nothing.
 Step DecodeCsi(std::string_view s) {
   std::size_t i = 2;
+  if (i < s.size() && s[i] == '<') return DecodeSgrMouse(s);
+  if (i < s.size() && s[i] == 'M') return DecodeX10Mouse(s);
   // Linux console function keys: ESC [ [ A .. ESC [ [ E.
   if (i < s.size() && s[i] == '[') {
     if (i + 1 >= s.size()) return Incomplete();
@@ -157,6 +219,7 @@ Step DecodeCsi(std::string_view s) {
     step.input.status = first;
     return step;
   }
+  if (final == '~' && fields == 1 && first == 200) return {StepKind::kPasteStart, length, {}};
   // Plain keys and shifted ones (modifier 2) act alike; Ctrl and Alt forms
   // have no meaning here.
   if (modifier != 1 && modifier != 2) return Skip(length);
@@ -214,10 +277,29 @@ Step TypedCharacter(std::size_t length, char32_t cp) {
   return Plain(length, static_cast<uint8_t>(code));
 }
 
+// A key of the terminal's description that s starts with (the longest),
+// Incomplete when s may still become one, Skip(0) for none.
+Step DecodeNamed(const KeyDecoder& decoder, std::string_view s) {
+  Step found = Skip(0);
+  bool more = false;
+  for (const NamedKey& k : decoder.named) {
+    if (k.bytes.size() < 2 || k.bytes[0] != '\x1b') continue;
+    if (s.starts_with(k.bytes)) {
+      if (k.bytes.size() > found.length) found = Key(k.bytes.size(), k.key);
+    } else if (k.bytes.starts_with(s)) {
+      more = true;
+    }
+  }
+  if (found.kind == StepKind::kInput) return found;
+  return more ? Incomplete() : found;
+}
+
 Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
   uint8_t b = Byte(s, 0);
   if (b == keys::kEsc) {
     if (s.size() < 2) return Incomplete();
+    Step named = DecodeNamed(decoder, s);
+    if (named.kind != StepKind::kSkip) return named;
     uint8_t c = Byte(s, 1);
     if (c == '[') return DecodeCsi(s);
     if (c == 'O') return DecodeSs3(s);
@@ -228,8 +310,11 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
       if (s[2] == '[' || s[2] == 'O') {
         Step inner = s[2] == '[' ? DecodeCsi(s.substr(1)) : DecodeSs3(s.substr(1));
         if (inner.kind == StepKind::kIncomplete) return inner;
-        // The terminal's answer right behind a lone Esc: both count.
-        if (inner.kind == StepKind::kInput && inner.input.kind != TerminalInput::Kind::kKey) return Plain(1, 27);
+        // The terminal's answer, a mouse report or a paste right behind a
+        // lone Esc: both count.
+        if ((inner.kind == StepKind::kInput && inner.input.kind != TerminalInput::Kind::kKey) ||
+            inner.kind == StepKind::kPasteStart)
+          return Plain(1, 27);
         return Skip(inner.length + 1);
       }
       return Plain(1, 27);
@@ -247,6 +332,8 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
     return Skip(inner.length + 1);
   }
   if (b == 0x7F || b == 0x08) return Plain(1, 8);
+  // Ctrl-C, which the raw keyboard does not turn into a signal, steps back.
+  if (b == 0x03) return Plain(1, keys::kEsc);
   // NUL (Ctrl-Space) is not a key: a 0 code would announce an extended key.
   if (b == 0x00) return Skip(1);
   if (b < 0x80) return Plain(1, b);
@@ -261,12 +348,83 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
   return TypedCharacter(step.length, cp);
 }
 
+// The CP437 codes of a pasted text: its letters as typed ones are read,
+// control codes (line breaks among them) and what code page 437 lacks
+// left out.
+std::string PastedCodes(const KeyDecoder& decoder, std::string_view bytes) {
+  std::string codes;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const uint8_t b = Byte(bytes, at);
+    if (b < 0x80 || decoder.charset == TypedCharset::kOneByte) {
+      const uint8_t code = b < 0x80 ? b : decoder.codes[b - 0x80];
+      if (code >= 0x20 && code != 0x7F) codes.push_back(static_cast<char>(code));
+      ++at;
+      continue;
+    }
+    char32_t cp = 0;
+    std::size_t length = 0;
+    if (ReadUtf8(bytes.substr(at), cp, length) != Utf8Read::kCharacter) {
+      ++at;
+      continue;
+    }
+    const int code = UnicodeToCp437(cp);
+    if (code >= 0x20 && code <= 0xFF && code != 0x7F) codes.push_back(static_cast<char>(code));
+    at += length;
+  }
+  return codes;
+}
+
+void KeepPasted(KeyDecoder& decoder, std::string_view bytes) {
+  const std::size_t room = kMaxPaste - std::min(kMaxPaste, decoder.paste.size());
+  decoder.paste.append(bytes.substr(0, room));
+}
+
+void EndPaste(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
+  TerminalInput pasted;
+  pasted.kind = TerminalInput::Kind::kPaste;
+  pasted.paste = PastedCodes(decoder, decoder.paste);
+  input.push_back(std::move(pasted));
+  decoder.paste.clear();
+  decoder.inPaste = false;
+}
+
+// Takes pasted bytes from rest up to the end marker: the length used; a
+// tail that may begin the marker stays pending unless flush.
+std::size_t TakePaste(KeyDecoder& decoder, std::string_view rest, std::vector<TerminalInput>& input,
+                      bool flush) {
+  const std::size_t end = rest.find(kPasteEnd);
+  if (end != std::string_view::npos) {
+    KeepPasted(decoder, rest.substr(0, end));
+    EndPaste(decoder, input);
+    return end + kPasteEnd.size();
+  }
+  std::size_t keep = 0;
+  if (!flush) {
+    for (std::size_t n = std::min(rest.size(), kPasteEnd.size() - 1); n > 0; --n) {
+      if (kPasteEnd.starts_with(rest.substr(rest.size() - n))) {
+        keep = n;
+        break;
+      }
+    }
+  }
+  KeepPasted(decoder, rest.substr(0, rest.size() - keep));
+  if (flush) EndPaste(decoder, input);
+  return rest.size() - keep;
+}
+
 // Decodes pending keys; with flush, an incomplete key is settled as well.
 void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) {
   std::string& p = decoder.pending;
   std::size_t at = 0;
-  while (at < p.size()) {
+  while (at < p.size() || (flush && decoder.inPaste)) {
     std::string_view rest(p.data() + at, p.size() - at);
+    if (decoder.inPaste) {
+      const std::size_t used = TakePaste(decoder, rest, input, flush);
+      at += used;
+      if (decoder.inPaste) break;
+      continue;
+    }
     Step step = DecodeOne(decoder, rest);
     if (step.kind == StepKind::kIncomplete) {
       if (!flush) break;
@@ -285,6 +443,10 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
       }
     }
     if (step.kind == StepKind::kInput) input.push_back(step.input);
+    if (step.kind == StepKind::kPasteStart) {
+      decoder.inPaste = true;
+      decoder.paste.clear();
+    }
     at += step.length;
   }
   p.erase(0, at);
@@ -308,6 +470,7 @@ int LoneEscMs(const char* escDelay) {
 }
 
 int KeyWaitMs(const KeyDecoder& decoder) {
+  if (decoder.inPaste) return kPasteMs;
   if (decoder.pending.empty()) return 0;
   if (decoder.pending.find_first_not_of('\x1b') == std::string::npos) return decoder.loneEscMs;
   return kSequenceMs;

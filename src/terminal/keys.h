@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ enum class TypedCharset {
 // Esc key, and how long the rest of a begun sequence may take to arrive.
 constexpr int kLoneEscMs = 25;
 constexpr int kSequenceMs = 100;
+// How long a paste may pause before it counts as over (its end marker
+// lost), and the most of it that is kept.
+constexpr int kPasteMs = 500;
+constexpr std::size_t kMaxPaste = 4096;
+
+// A key as the terminal's description names it (kich1, khome, ...): the
+// bytes it sends and the PC key they stand for.
+struct NamedKey {
+  std::string bytes;
+  platform::KeyEvent key{};
+};
 
 // Bytes of a key that has begun but is not complete yet (an Esc that may
 // start a sequence, a partial escape sequence, a partial UTF-8 character),
@@ -33,6 +45,12 @@ struct KeyDecoder {
   TypedCharset charset = TypedCharset::kUtf8;
   std::array<uint8_t, 128> codes{};  // kOneByte: of bytes 0x80-0xFF; 0: none
   int loneEscMs = kLoneEscMs;  // from LoneEscMs
+  // Keys of the terminal's description, tried before the built-in table;
+  // only sequences that begin with Esc are taken.
+  std::vector<NamedKey> named;
+  // Within a bracketed paste: the bytes so far (at most kMaxPaste).
+  bool inPaste = false;
+  std::string paste;
 };
 
 // One thing the terminal sent: a key, or an answer to a request.
@@ -41,12 +59,16 @@ struct TerminalInput {
     kKey,
     kCursorReport,  // ESC [ row ; column R, the answer to ESC [ 6 n
     kStatusReport,  // ESC [ status n, the answer to ESC [ 5 n
+    kMouse,         // a mouse report, SGR (ESC [ < b ; x ; y M/m) or X10 (ESC [ M b x y)
+    kPaste,         // a bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~)
   };
   Kind kind = Kind::kKey;
   platform::KeyEvent key{};
   int row = 0;  // of a cursor report, 1-based
   int column = 0;
   int status = 0;  // of a status report (0: ready)
+  platform::MouseEvent mouse{};  // the terminal's column and row, 1-based
+  std::string paste;  // CP437 codes of the pasted text, control codes left out
 };
 
 // The lone-Esc wait from the environment's ESCDELAY (milliseconds, as
@@ -54,9 +76,9 @@ struct TerminalInput {
 // not a number, at least 1 and at most a minute otherwise.
 int LoneEscMs(const char* escDelay);
 
-// Adds bytes read from the terminal; every key or answer that they
-// complete is appended to `input`. Sequences that name nothing known are
-// swallowed whole.
+// Adds bytes read from the terminal; every key, answer, mouse report or
+// paste that they complete is appended to `input`. Sequences that name
+// nothing known are swallowed whole; Ctrl-C is the Esc key.
 void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input);
 
 // Milliseconds to wait for more bytes before FlushKeyBytes; 0 when nothing
@@ -64,8 +86,8 @@ void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<Termi
 int KeyWaitMs(const KeyDecoder& decoder);
 
 // No further byte came in time: a lone Esc becomes the Esc key, a lone
-// meta byte its Alt key, and what is left of an unfinished sequence is
-// dropped.
+// meta byte its Alt key, what is left of an unfinished sequence (a mouse
+// report's too) is dropped, and a paste ends with what came of it.
 void FlushKeyBytes(KeyDecoder& decoder, std::vector<TerminalInput>& input);
 
 }  // namespace terminal

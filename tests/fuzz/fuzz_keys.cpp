@@ -9,13 +9,14 @@
 //   ordinary code of 1 to 255 (0 would announce an extended key) or an
 //   extended key among Alt-X, Alt-C, Home, Up, PgUp, Left, Right, End,
 //   Down, PgDn, Ins and Del; the terminal's answers (cursor and status
-//   reports) come as events of their own, never as keys;
-// - the decoder waits only while bytes are pending, and when the time runs
-//   out nothing is left pending;
+//   reports), mouse reports and pastes come as events of their own, never
+//   as keys, and a paste holds no control code;
+// - the decoder waits only while bytes are pending or a paste is open, and
+//   when the time runs out nothing is left pending and no paste open;
 // - a lone Esc still arrives after any input: Esc sent behind the input in
-//   the same read gives Esc as the last key once the time runs out, and Esc
-//   sent after the time ran out waits kLoneEscMs and then gives the Esc key
-//   alone.
+//   the same read (unless a paste is open, which takes it as text) gives
+//   Esc as the last key once the time runs out, and Esc sent after the
+//   time ran out waits kLoneEscMs and then gives the Esc key alone.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,11 @@ bool IsEsc(const TerminalInput& e) {
 
 void CheckKeys(const std::vector<TerminalInput>& keys, std::size_t from, std::string_view input) {
   for (std::size_t i = from; i < keys.size(); ++i) {
+    if (keys[i].kind == TerminalInput::Kind::kPaste) {
+      for (unsigned char c : keys[i].paste) {
+        if (c < 0x20 || c == 0x7F) Fail("control code " + std::to_string(c) + " in a paste from \"" + Shown(input) + "\"");
+      }
+    }
     if (keys[i].kind != TerminalInput::Kind::kKey) continue;
     const KeyEvent& k = keys[i].key;
     bool known = !k.extended && k.code != 0;
@@ -73,7 +79,7 @@ void TimeOut(KeyDecoder& d, std::vector<TerminalInput>& keys, std::string_view i
   const std::size_t from = keys.size();
   terminal::FlushKeyBytes(d, keys);
   CheckKeys(keys, from, input);
-  if (!d.pending.empty()) Fail("bytes still pending after the time ran out: \"" + Shown(input) + "\"");
+  if (!d.pending.empty() || d.inPaste) Fail("bytes still pending after the time ran out: \"" + Shown(input) + "\"");
   if (terminal::KeyWaitMs(d) != 0) Fail("a wait with nothing pending after \"" + Shown(input) + "\"");
 }
 
@@ -81,7 +87,7 @@ void Feed(KeyDecoder& d, std::string_view bytes, std::vector<TerminalInput>& key
   const std::size_t from = keys.size();
   terminal::FeedKeyBytes(d, bytes, keys);
   CheckKeys(keys, from, input);
-  if ((terminal::KeyWaitMs(d) == 0) != d.pending.empty()) {
+  if ((terminal::KeyWaitMs(d) == 0) != (d.pending.empty() && !d.inPaste)) {
     Fail("the wait (" + std::to_string(terminal::KeyWaitMs(d)) + " ms) does not match the " +
          std::to_string(d.pending.size()) + " bytes pending after \"" + Shown(input) + "\"");
   }
@@ -111,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Esc in the same read as the end of the input.
   KeyDecoder same = d;
   std::vector<TerminalInput> sameKeys;
+  const bool pasting = same.inPaste;
   Feed(same, "\x1b", sameKeys, input);
   TimeOut(same, sameKeys, input);
-  if (sameKeys.empty() || !IsEsc(sameKeys.back())) {
+  if (!pasting && (sameKeys.empty() || !IsEsc(sameKeys.back()))) {
     Fail("Esc right behind \"" + Shown(input) + "\" did not arrive");
   }
 

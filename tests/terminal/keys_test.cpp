@@ -14,7 +14,8 @@ using terminal::KeyDecoder;
 using terminal::TerminalInput;
 
 // Keys as text: "c13" for an ordinary code, "x72" for an extended key;
-// the terminal's answers as "R12,40" (cursor report) and "n0" (status).
+// the terminal's answers as "R12,40" (cursor report) and "n0" (status);
+// mouse reports as "left@3,5" (column, row), pastes as "paste[text]".
 std::string Show(const std::vector<TerminalInput>& input) {
   std::string out;
   for (const TerminalInput& i : input) {
@@ -28,6 +29,15 @@ std::string Show(const std::vector<TerminalInput>& input) {
         break;
       case TerminalInput::Kind::kStatusReport:
         out += "n" + std::to_string(i.status);
+        break;
+      case TerminalInput::Kind::kMouse: {
+        static const char* const kActions[] = {"left", "middle", "right", "wheelup", "wheeldown", "release", "move"};
+        out += kActions[static_cast<int>(i.mouse.action)];
+        out += "@" + std::to_string(i.mouse.column) + "," + std::to_string(i.mouse.row);
+        break;
+      }
+      case TerminalInput::Kind::kPaste:
+        out += "paste[" + i.paste + "]";
         break;
     }
   }
@@ -88,7 +98,6 @@ TEST(TerminalKeys, SequencesWithoutMeaningAreSwallowedWhole) {
       {"ctrl-up", "\x1b[1;5A", ""},
       {"alt-del", "\x1b[3;3~", ""},
       {"ctrl-left, rxvt", "\x1bOd", ""},
-      {"paste start", "\x1b[200~", ""},
       {"terminal answer", "\x1b[?1;2c", ""},
       {"focus in", "\x1b[I", ""},
       {"alt-up, rxvt", "\x1b\x1b[A", ""},
@@ -134,7 +143,7 @@ TEST(TerminalKeys, ControlKeysInRawMode) {
       {"enter", "\r", "c13"},
       {"ctrl-q", "\x11", "c17"},
       {"ctrl-s", "\x13", "c19"},
-      {"ctrl-c", "\x03", "c3"},
+      {"ctrl-c steps back as Esc", "\x03", "c27"},
       {"ctrl-z", "\x1a", "c26"},
       {"tab", "\t", "c9"},
       // A 0 code would announce an extended key and eat the next one.
@@ -315,6 +324,131 @@ TEST(TerminalKeys, TypedBytesInTheTerminalsCharacterSet) {
   FeedKeyBytes(d, "\xe3", keys);
   FlushKeyBytes(d, keys);
   EXPECT_EQ(Show(keys), "");
+}
+
+// SGR reports (mode 1006) and the X10 form that a terminal without 1006
+// sends: buttons, the wheel, releases and moves, never keys.
+TEST(TerminalKeys, MouseReports) {
+  const Case cases[] = {
+      {"left press", "\x1b[<0;12;5M", "left@12,5"},
+      {"left release", "\x1b[<0;12;5m", "release@12,5"},
+      {"middle press", "\x1b[<1;1;1M", "middle@1,1"},
+      {"right press", "\x1b[<2;80;25M", "right@80,25"},
+      {"wheel up", "\x1b[<64;40;10M", "wheelup@40,10"},
+      {"wheel down", "\x1b[<65;40;10M", "wheeldown@40,10"},
+      {"wheel sideways", "\x1b[<66;40;10M", "move@40,10"},
+      {"drag", "\x1b[<32;3;4M", "move@3,4"},
+      {"move without a button", "\x1b[<35;3;4M", "move@3,4"},
+      {"ctrl and a left press", "\x1b[<16;7;8M", "left@7,8"},
+      {"beyond 223 columns", "\x1b[<0;300;2M", "left@300,2"},
+      {"among keys", "a\x1b[<0;2;3Mb\x1b[<0;2;3m", "c97 left@2,3 c98 release@2,3"},
+      {"right behind a lone Esc", "\x1b\x1b[<0;2;3M", "c27 left@2,3"},
+      {"X10 left press", "\x1b[M\x20\x2c\x25", "left@12,5"},
+      {"X10 release", "\x1b[M\x23\x2c\x25", "release@12,5"},
+      {"X10 wheel down", "\x1b[M\x61\x21\x21", "wheeldown@1,1"},
+      {"X10 report of letters is no key", "\x1b[MPAB", "move@33,34"},
+      {"broken off by a key", "\x1b[<0;2\x1b[A", "x72"},
+      {"a fourth number", "\x1b[<0;2;3;4M", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+}
+
+// A report read in parts waits for the rest; one whose rest never comes is
+// dropped, and is no lone Esc.
+TEST(TerminalKeys, HalfReadMouseReportIsNoKey) {
+  for (const std::string part : {"\x1b[<", "\x1b[<0;12", "\x1b[<0;12;5", "\x1b[M", "\x1b[M \x2c"}) {
+    KeyDecoder d;
+    std::vector<TerminalInput> got;
+    FeedKeyBytes(d, part, got);
+    EXPECT_EQ(Show(got), "") << part.substr(1);
+    EXPECT_EQ(terminal::KeyWaitMs(d), terminal::kSequenceMs) << part.substr(1);
+    FlushKeyBytes(d, got);
+    EXPECT_EQ(Show(got), "") << part.substr(1);
+  }
+  KeyDecoder d;
+  std::vector<TerminalInput> got;
+  FeedKeyBytes(d, "\x1b[<0;1", got);
+  FeedKeyBytes(d, "2;5", got);
+  FeedKeyBytes(d, "M\x1b[M", got);
+  FeedKeyBytes(d, " !!x", got);
+  EXPECT_EQ(Show(got), "left@12,5 left@1,1 c120");
+}
+
+TEST(TerminalKeys, BracketedPasteIsOneEvent) {
+  const Case cases[] = {
+      {"text", "\x1b[200~John Doe\x1b[201~", "paste[John Doe]"},
+      {"line breaks and control codes dropped", "\x1b[200~a\r\nb\tc\x1b\x03\x7f\x1b[201~", "paste[abc]"},
+      {"keys' sequences inside are text", "\x1b[200~\x1b[Ay\x1b[201~", "paste[[Ay]"},
+      {"UTF-8 letters as CP437", "\x1b[200~\xc3\xa4\xe2\x82\xac\xe2\x99\xaa!\x1b[201~", "paste[\x84!]"},
+      {"keys around it", "a\x1b[200~b\x1b[201~c", "c97 paste[b] c99"},
+      {"empty", "\x1b[200~\x1b[201~", "paste[]"},
+      {"right behind a lone Esc", "\x1b\x1b[200~x\x1b[201~", "c27 paste[x]"},
+      {"an end marker alone is nothing", "\x1b[201~", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+
+  // In parts, the end marker split too; no key comes of it meanwhile.
+  KeyDecoder d;
+  std::vector<TerminalInput> got;
+  FeedKeyBytes(d, "\x1b[20", got);
+  FeedKeyBytes(d, "0~ab\r", got);
+  EXPECT_EQ(terminal::KeyWaitMs(d), terminal::kPasteMs);
+  FeedKeyBytes(d, "y\x1b[2", got);
+  EXPECT_EQ(Show(got), "");
+  FeedKeyBytes(d, "01~", got);
+  EXPECT_EQ(Show(got), "paste[aby]");
+  EXPECT_EQ(terminal::KeyWaitMs(d), 0);
+
+  // An end marker that never comes: what came is the paste, later bytes
+  // are keys again.
+  got.clear();
+  FeedKeyBytes(d, "\x1b[200~abc\x1b[20", got);
+  FlushKeyBytes(d, got);
+  FeedKeyBytes(d, "q", got);
+  EXPECT_EQ(Show(got), "paste[abc[20] c113");
+
+  // A huge paste is kept to its first kMaxPaste bytes.
+  got.clear();
+  FeedKeyBytes(d, "\x1b[200~" + std::string(terminal::kMaxPaste + 10, 'z') + "\x1b[201~", got);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].paste, std::string(terminal::kMaxPaste, 'z'));
+}
+
+TEST(TerminalKeys, PastedBytesInTheTerminalsCharacterSet) {
+  KeyDecoder latin1;
+  latin1.charset = terminal::TypedCharset::kOneByte;
+  latin1.codes[0xE4 - 0x80] = 0x84;  // ä
+  std::vector<TerminalInput> got;
+  FeedKeyBytes(latin1, "\x1b[200~\xe4\xf8\x85x\x1b[201~", got);
+  EXPECT_EQ(Show(got), "paste[\x84x]");
+}
+
+// Keys as the terminal's description names them come first: st's Insert
+// and Delete outside keypad transmit; the built-in table still works.
+TEST(TerminalKeys, KeysTheTerminalDescriptionNames) {
+  KeyDecoder st;
+  st.named = {{"\x1b[4h", {true, 82}}, {"\x1b[P", {true, 83}}, {"\x1b[2~", {true, 82}},
+              {"\x1b[1;5H", {true, 71}}, {"\x7f", {true, 83}}, {"x", {true, 45}}};
+  const Case cases[] = {
+      {"insert", "\x1b[4h", "x82"},
+      {"delete", "\x1b[P", "x83"},
+      {"a named key among others", "a\x1b[P\x1b[A", "c97 x83 x72"},
+      {"a longer named key than the built-in one", "\x1b[1;5H", "x71"},
+      {"not beginning with Esc: not taken", "\x7fx", "c8 c120"},
+      {"a mouse report still", "\x1b[<0;1;2M", "left@1,2"},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d = st;
+    std::vector<TerminalInput> got;
+    FeedKeyBytes(d, c.bytes, got);
+    EXPECT_EQ(Show(got), c.keys) << c.what;
+  }
+  KeyDecoder d = st;
+  std::vector<TerminalInput> got;
+  FeedKeyBytes(d, "\x1b[4", got);
+  EXPECT_EQ(Show(got), "");
+  FeedKeyBytes(d, "h", got);
+  EXPECT_EQ(Show(got), "x82");
 }
 
 }  // namespace
