@@ -1,20 +1,24 @@
 # Bash completion of rerarize: an option that stands alone (-h, --help,
-# --version) or one door directory. Needs nothing but bash itself.
+# --version), or --no-mouse and one door directory. Needs nothing but bash
+# itself.
 
 _rerarize()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]-} i options=1
+    local cur=${COMP_WORDS[COMP_CWORD]-} i options=1 first=1
     COMPREPLY=()
-    # Nothing follows an option or a DIR; "--" may come before DIR.
+    # Nothing follows an option or a DIR but a DIR after --no-mouse; "--"
+    # may come before DIR.
     for ((i = 1; i < COMP_CWORD; i++)); do
         if ((options)) && [[ ${COMP_WORDS[i]} == -- ]]; then
             options=0
+        elif ((options && first)) && [[ ${COMP_WORDS[i]} == --no-mouse ]]; then
+            first=0
         else
             return 0
         fi
     done
     if ((options)) && [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
+        ((first)) && mapfile -t COMPREPLY < <(compgen -W '-h --help --version --no-mouse' -- "$cur")
         return 0
     fi
     # Directories whose name begins with the last part of the word, without

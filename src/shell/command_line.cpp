@@ -1,5 +1,5 @@
-// rerarize [-h | --help | --version | [--] DIR]: an option stands alone, "--"
-// ends the options, and at most one DIR is given. The output goes through
+// rerarize [-h | --help | --version | [--no-mouse] [--] DIR]: help and
+// version stand alone, "--" ends the options, and at most one DIR is given. The output goes through
 // stdio, so that nothing here needs the terminal.
 #include "shell/command_line.h"
 
@@ -22,7 +22,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: rerarize [DIR]\n"
+    "Usage: rerarize [--no-mouse] [DIR]\n"
     "Set-up of THE TOLVER: edits TOLVER.CFG and the language files TOLVERnn.LNG of\n"
     "the door directory DIR (default: the current directory), full screen on a\n"
     "terminal of at least 80 x 25.\n"
@@ -30,6 +30,7 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
+    "      --no-mouse leave the mouse to the terminal (also RERARIZE_MOUSE=0)\n"
     "\n"
     "DOS paths without a drive letter are taken relative to DIR; drive letters are\n"
     "mapped by RERARIZE_DRIVE_X=/host/dir.\n"
@@ -62,7 +63,8 @@ bool Answer(std::string_view first, std::string_view rest, int* exitCode) {
 
 }  // namespace
 
-bool HandleCommandLine(int argc, const char* const* argv, int* exitCode) {
+bool HandleCommandLine(int argc, const char* const* argv, int* exitCode, RunOptions* options) {
+  RunOptions asked;
   std::string option;
   std::string directory;
   int operands = 0;
@@ -71,6 +73,8 @@ bool HandleCommandLine(int argc, const char* const* argv, int* exitCode) {
     const std::string arg = argv[i];
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && arg == "--no-mouse") {
+      asked.mouse = false;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       if (arg != "-h" && arg != "--help" && arg != "--version") {
         return WrongCommandLine("unknown option '" + arg + "'", exitCode);
@@ -82,7 +86,7 @@ bool HandleCommandLine(int argc, const char* const* argv, int* exitCode) {
       ++operands;
     }
   }
-  if (!option.empty() && operands > 0) {
+  if (!option.empty() && (operands > 0 || !asked.mouse)) {
     return WrongCommandLine("'" + option + "' stands alone", exitCode);
   }
   if (operands > 1) return WrongCommandLine("only one DIR may be given", exitCode);
@@ -97,6 +101,7 @@ bool HandleCommandLine(int argc, const char* const* argv, int* exitCode) {
     *exitCode = kExitFailure;
     return false;
   }
+  if (options != nullptr) *options = asked;
   return true;
 }
 

@@ -100,7 +100,7 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path&
   return run;
 }
 
-const char kUsageLine[] = "Usage: rerarize [DIR]\n";
+const char kUsageLine[] = "Usage: rerarize [--no-mouse] [DIR]\n";
 const char kTryHelp[] = "Try 'rerarize --help' for more information.\n";
 
 // Every form that ends before the terminal: its exit status, and what goes
@@ -141,6 +141,10 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
       {{"extra", "--help"}, 2, "", "rerarize: '--help' stands alone\n", true},
       {{"-h", "--version"}, 2, "", "rerarize: '--version' stands alone\n", true},
       {{".", "."}, 2, "", "rerarize: only one DIR may be given\n", true},
+      {{"--no-mouse", "missing"}, 1, "", "rerarize: missing: No such file or directory\n", false},
+      {{"--no-mouse", "--version"}, 2, "", "rerarize: '--version' stands alone\n", true},
+      {{"--help", "--no-mouse"}, 2, "", "rerarize: '--help' stands alone\n", true},
+      {{"--", "--no-mouse"}, 1, "", "rerarize: --no-mouse: No such file or directory\n", false},
       {{"--", ".", "-h"}, 2, "", "rerarize: only one DIR may be given\n", true},
   };
   for (const Case& c : cases) {
@@ -160,7 +164,7 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
   }
   // The help names every form and the exit statuses.
   const std::string help = RunWithoutTerminal({"--help"}, dir.path()).out;
-  for (const char* word : {"--help", "--version", "DIR", "RERARIZE_DRIVE_X",
+  for (const char* word : {"--help", "--version", "--no-mouse", "RERARIZE_MOUSE=0", "DIR", "RERARIZE_DRIVE_X",
                            "Exit status: 0 when the sysop leaves it, 1 when DIR, the terminal or "
                            "a file\ncannot be used, 2 wrong command line.\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word << "\n" << help;
