@@ -100,6 +100,9 @@ struct VtermCallbacks {
       case VTERM_PROP_ALTSCREEN:
         self->altScreen_ = value->boolean != 0;
         break;
+      case VTERM_PROP_MOUSE:
+        self->mouseMode_ = value->number;
+        break;
       case VTERM_PROP_TITLE:
       case VTERM_PROP_ICONNAME:
         self->title_ = value->string != nullptr ? value->string : "";
@@ -443,14 +446,20 @@ void PtyProgram::SendBurst(Key key, int count) {
   WriteInput(bytes);
 }
 
+namespace {
+// While it lives, what libvterm outputs is the keyboard's (or the mouse's),
+// written to the program at once.
+struct Encoding {
+  bool& flag;
+  explicit Encoding(bool& f) : flag(f) { flag = true; }
+  ~Encoding() { flag = false; }
+};
+}  // namespace
+
 void PtyProgram::SendKey(Key key) {
   // libvterm encodes the key as xterm would in the program's modes, and
   // hands the bytes to the output callback, which writes them at once.
-  struct Encoding {
-    bool& flag;
-    explicit Encoding(bool& f) : flag(f) { flag = true; }
-    ~Encoding() { flag = false; }
-  } encoding(encodingKey_);
+  const Encoding encoding(encodingKey_);
   VTermKey special = VTERM_KEY_NONE;
   switch (key.kind) {
     case Key::kChar:
@@ -467,6 +476,29 @@ void PtyProgram::SendKey(Key key) {
     case Key::kPgDn: special = VTERM_KEY_PAGEDOWN; break;
   }
   vterm_keyboard_key(vt_, special, VTERM_MOD_NONE);
+}
+
+void PtyProgram::SendMouse(int button, bool pressed, int column, int row) {
+  // libvterm reports the mouse in the modes the program set (1000, 1006).
+  const Encoding encoding(encodingKey_);
+  vterm_mouse_move(vt_, row - 1, column - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(vt_, button, pressed, VTERM_MOD_NONE);
+}
+
+void PtyProgram::Click(int column, int row) {
+  SendMouse(1, true, column, row);
+  SendMouse(1, false, column, row);
+}
+
+void PtyProgram::Paste(std::string_view text) {
+  const Encoding encoding(encodingKey_);
+  std::string out;
+  burst_ = &out;
+  vterm_keyboard_start_paste(vt_);
+  out.append(text);
+  vterm_keyboard_end_paste(vt_);
+  burst_ = nullptr;
+  WriteInput(out);
 }
 
 bool PtyProgram::WaitUntil(const std::function<bool()>& cond, int timeoutMs) {

@@ -143,6 +143,18 @@ class PtyProgram {
   // Sends the key `count` times in one write, as a paste or a fast
   // keyboard repeat over a link delivers them.
   void SendBurst(Key key, int count);
+  // A mouse button (1 left, 2 middle, 3 right, 4 and 5 the wheel up and
+  // down) pressed or released over a cell (1-based), as the terminal
+  // reports it in the program's mouse modes: nothing when it asked for none.
+  void SendMouse(int button, bool pressed, int column, int row);
+  // A left click: press and release.
+  void Click(int column, int row);
+  // Text pasted as the terminal hands it on: within the paste markers when
+  // the program turned bracketed paste on, bare otherwise.
+  void Paste(std::string_view text);
+  // The mouse reporting the program asked for: 0 none, 1 clicks, 2 drags,
+  // 3 all moves.
+  int MouseMode() const { return mouseMode_; }
   // While held, the terminal's answers are kept back; released, they go
   // to the program (those held first).
   void HoldAnswers(bool hold);
@@ -254,6 +266,7 @@ class PtyProgram {
   bool cursorBlink_ = true;
   int cursorShape_ = 1;
   bool altScreen_ = false;
+  int mouseMode_ = 0;
   int bells_ = 0;
   std::string title_;
   long long loneEscAt_ = -1;
