@@ -10,10 +10,11 @@
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  if (!shell::HandleCommandLine(argc, argv, &exitCode)) return exitCode;
+  shell::RunOptions options;
+  if (!shell::HandleCommandLine(argc, argv, &exitCode, &options)) return exitCode;
   terminal::Terminal term;
   std::string error;
-  if (!term.Start(&error)) {
+  if (!term.Start(&error, options.mouse)) {
     std::fprintf(stderr, "rerarize: %s\n", error.c_str());
     return 1;
   }

@@ -9,9 +9,11 @@
 // (state.h), which this object owns.
 #include "terminal/backend.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/keys.h"
+#include "terminal/input_modes.h"
 #include "terminal/key_wait.h"
 #include "terminal/state.h"
 #include "terminal/takeover.h"
@@ -22,7 +24,10 @@ Terminal::Terminal() : state_(std::make_unique<TerminalState>()) {}
 
 Terminal::~Terminal() { Stop(); }
 
-bool Terminal::Start(std::string* error) { return StartTerminal(*state_, error); }
+bool Terminal::Start(std::string* error, bool mouse) {
+  state_->mouseWanted = mouse && MouseAllowedBy(std::getenv("RERARIZE_MOUSE"));
+  return StartTerminal(*state_, error);
+}
 
 void Terminal::Stop() { StopTerminal(*state_); }
 
@@ -42,9 +47,16 @@ void Terminal::Bell() {
   if (state_->started && !state_->suspended) state_->bellDue = true;
 }
 
+platform::InputEvent Terminal::NextInput() {
+  if (!state_->started) return {platform::InputEvent::Kind::kKey, {false, platform::keys::kEsc}, {}, {}};
+  return WaitForInput(*state_);
+}
+
 platform::KeyEvent Terminal::NextKey() {
-  if (!state_->started) return {false, platform::keys::kEsc};
-  return WaitForKey(*state_);
+  for (;;) {
+    platform::InputEvent input = NextInput();
+    if (input.kind == platform::InputEvent::Kind::kKey) return input.key;
+  }
 }
 
 bool Terminal::IsColour() { return state_->depth != ColourDepth::kMono; }

@@ -1,6 +1,6 @@
 // The terminal backend: shows the PC display on a Linux terminal (terminfo
 // for its control strings, termios for its modes) and reads the terminal's
-// keys as PC key codes. The program owns one Terminal and installs it with
+// keys as PC key codes, its mouse reports and pastes. The program owns one Terminal and installs it with
 // platform::SetBackend once it started.
 #pragma once
 
@@ -22,9 +22,11 @@ class Terminal final : public platform::Backend {
   Terminal& operator=(const Terminal&) = delete;
 
   // Takes over the terminal: alternate screen, raw keyboard, colours,
-  // signal handling. False with a one-line reason in *error when standard
-  // input and output are not a usable terminal. One Terminal at a time.
-  bool Start(std::string* error);
+  // signal handling, the mouse where the terminal has one (unless not
+  // `mouse` or RERARIZE_MOUSE=0) and marked pastes. False with a one-line
+  // reason in *error when standard input and output are not a usable
+  // terminal. One Terminal at a time.
+  bool Start(std::string* error, bool mouse = true);
   // Gives the terminal back as it was: its own screen, cursor and modes.
   // Safe to call more than once and without a start.
   void Stop();
@@ -35,6 +37,7 @@ class Terminal final : public platform::Backend {
   // go out ring once.
   void Bell() override;
   platform::KeyEvent NextKey() override;
+  platform::InputEvent NextInput() override;
   bool IsColour() override;
 
  private:

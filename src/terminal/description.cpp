@@ -221,6 +221,7 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t.enableAlternate = Plain("enacs");
   t.enterScreen = Plain("smcup");
   t.leaveScreen = Plain("rmcup");
+  t.keypadOn = Plain("smkx");
   t.keypadOff = Plain("rmkx");
   t.insertOff = Plain("rmir");
   t.wrapOn = Plain("smam");

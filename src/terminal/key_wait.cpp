@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/clock.h"
@@ -20,24 +21,34 @@
 
 namespace terminal {
 
-using platform::KeyEvent;
+using platform::InputEvent;
 
 namespace {
 
 // Keys go to the program, except Ctrl-Z, which suspends it as a
 // terminal's suspend character would (the program's modes turn that off,
-// with Ctrl-C and the others, which stay keys). The answers go to the
-// pacing and to the questions asked at start.
-void TakeInput(TerminalState& term, const std::vector<TerminalInput>& input) {
+// with Ctrl-C and the others, which stay keys); so do pastes, and mouse
+// reports over the program's 80 x 25 cells once the mouse was asked for. The answers go to the pacing
+// and to the questions asked at start.
+void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
   constexpr uint8_t kCtrlZ = 26;
-  for (const TerminalInput& i : input) {
+  for (TerminalInput& i : input) {
     switch (i.kind) {
       case TerminalInput::Kind::kKey:
         if (!i.key.extended && i.key.code == kCtrlZ) {
           if (SuspendKeyTaken()) term.suspendTyped = true;
         } else {
-          term.keys.push_back(i.key);
+          term.keys.push_back({InputEvent::Kind::kKey, i.key, {}, {}});
         }
+        break;
+      case TerminalInput::Kind::kMouse:
+        if (term.inputModes.mouse && i.mouse.column >= 1 && i.mouse.column <= kColumns && i.mouse.row >= 1 &&
+            i.mouse.row <= kRows) {
+          term.keys.push_back({InputEvent::Kind::kMouse, {}, i.mouse, {}});
+        }
+        break;
+      case TerminalInput::Kind::kPaste:
+        term.keys.push_back({InputEvent::Kind::kPaste, {}, {}, std::move(i.paste)});
         break;
       case TerminalInput::Kind::kCursorReport:
         term.pacer.Answered();
@@ -97,21 +108,23 @@ void ShowIfDue(TerminalState& term) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (ppoll(&fd, 1, &wait, nullptr) <= 0 || !ReadTerminal(term)) break;
   }
-  if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || term.suspendTyped) return;
+  if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || term.decoder.inPaste ||
+      term.suspendTyped)
+    return;
   if (!term.pacer.MayShow(NowMs())) return;
   Draw(term);
 }
 
-KeyEvent WaitForKey(TerminalState& term) {
+InputEvent WaitForInput(TerminalState& term) {
   for (;;) {
     ServiceSignals(term);
     if (term.tooSmall) {
       // Keys typed while the program cannot be seen would act blind.
       term.keys.clear();
     } else if (!term.keys.empty()) {
-      KeyEvent key = term.keys.front();
+      InputEvent input = std::move(term.keys.front());
       term.keys.erase(term.keys.begin());
-      return key;
+      return input;
     }
     // Nothing to read: the screen goes out before the wait.
     ShowIfDue(term);

@@ -10,8 +10,9 @@ namespace terminal {
 
 struct TerminalState;
 
-// Blocks until the next key; the screen goes out before the wait.
-platform::KeyEvent WaitForKey(TerminalState& term);
+// Blocks until the next key, mouse report or paste; the screen goes out
+// before the wait.
+platform::InputEvent WaitForInput(TerminalState& term);
 
 // Sends the frame that is due unless something holds it: a key waiting
 // (read, begun, or readable), which would change the screen again, or a

@@ -160,12 +160,12 @@ void Draw(TerminalState& term) {
     want[i].glyph = term.blankLook[attr] ? U' ' : term.glyphs[character];
     want[i].pen = term.pens[attr];
   }
-  bool visible = term.cursor != CursorLook::kHidden;
-  // A cursor that cannot be hidden waits at the start of the bottom row.
+  // A hidden cursor waits where the program put it (on the bar, so that
+  // screen readers and braille displays follow the selection); one that
+  // cannot be hidden waits at the start of the bottom row.
   int row = term.cursorRow - 1;
   int column = term.cursorColumn - 1;
-  if (!visible && term.strings.cursorInvisible.empty()) {
-    visible = true;
+  if (term.cursor == CursorLook::kHidden && term.strings.cursorInvisible.empty()) {
     row = kRows - 1;
     column = 0;
   }
@@ -176,7 +176,7 @@ void Draw(TerminalState& term) {
   }
   term.scrolls.Clear();
   out += HideCursorBeforeUpdate(term, term.cursor);
-  out += WriteUpdate(term.shown, want, term.writer, term.strings, visible, row, column, moves);
+  out += WriteUpdate(term.shown, want, term.writer, term.strings, true, row, column, moves);
   out += ShowCursorAfterUpdate(term, term.cursor);
   SendFrame(term, std::move(out));
 }

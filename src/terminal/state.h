@@ -12,6 +12,7 @@
 
 #include "platform/pc.h"
 #include "terminal/charset.h"
+#include "terminal/input_modes.h"
 #include "terminal/keys.h"
 #include "terminal/look.h"
 #include "terminal/pacing.h"
@@ -75,11 +76,14 @@ struct TerminalState {
   bool bellDue = false;
   FramePacer pacer;
 
-  // The keyboard: bytes of a key begun, keys read and not yet taken, when
-  // the last byte came (microseconds of NowUs), the read end of the pipe
-  // that signal handlers wake the wait with.
+  // The keyboard and the mouse: what the terminal is asked to send, bytes
+  // of a key begun, keys (mouse reports, pastes) read and not yet taken,
+  // when the last byte came (microseconds of NowUs), the read end of the
+  // pipe that signal handlers wake the wait with.
+  InputModes inputModes;
+  bool mouseWanted = true;  // not with --no-mouse or RERARIZE_MOUSE=0
   KeyDecoder decoder;
-  std::vector<platform::KeyEvent> keys;
+  std::vector<platform::InputEvent> keys;
   long long lastByteUs = 0;
   int wakeRead = -1;
   bool suspendTyped = false;  // Ctrl-Z was read

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "terminal/description.h"
+#include "terminal/input_modes.h"
 #include "terminal/key_wait.h"
 #include "terminal/present.h"
 #include "terminal/probe.h"
@@ -27,13 +28,13 @@ namespace terminal {
 namespace {
 
 // What gives the terminal back: the default pen, the visible cursor, the
-// keypad in its normal mode, the shell's screen (or a cleared one), once
+// mouse and paste modes off, the keypad in its normal mode, the shell's screen (or a cleared one), once
 // changed the cursor shape, and the cursor at column 1 of the row it
 // started on (the shell's screen brings the row back with it; a cleared
 // one has the cursor at the top).
 std::string LeaveBytes(const TerminalState& term) {
   const WriterTerminal& t = term.strings;
-  std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + t.keypadOff +
+  std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + term.inputModes.off + t.keypadOff +
                       (term.altScreen ? t.leaveScreen : t.clearScreen);
   if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
   const int startRow = term.questions.startRow;
@@ -73,7 +74,10 @@ bool CursorShapesKnown(const TerminalState& term, std::string_view type) {
 void EnterScreen(TerminalState& term) {
   term.modes.SetProgram();
   const WriterTerminal& t = term.strings;
-  term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn + t.keypadOff;
+  // Keypad transmit where the description has it, so that the keys come as
+  // it names them.
+  term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn +
+                  (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) + term.inputModes.on;
   HoldTerminal(true);
 }
 
@@ -134,6 +138,8 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   term.decoder.charset = use.typed;
   term.decoder.codes = use.typedCodes;
   LoadStrings(term, kRows, kColumns);
+  term.inputModes = ChooseInputModes(name, term.builtIn, term.pcAnsi, term.charset == Charset::kCp437, term.mouseWanted);
+  if (!term.builtIn) term.decoder.named = DescribedKeys();
   if (term.strings.cursorAddress.front().empty()) {
     if (!term.builtIn) del_curterm(cur_term);
     closePipe();

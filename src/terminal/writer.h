@@ -117,6 +117,7 @@ struct WriterTerminal {
   std::string ringBell;     // the bell, or a flash of the screen
   std::string enterScreen;  // the alternate screen; empty: the terminal has none
   std::string leaveScreen;
+  std::string keypadOn;     // keypad transmit: the keys as the description names them
   std::string keypadOff;    // the cursor keys in their normal mode
   std::string insertOff;
   std::string wrapOn;       // automatic margins

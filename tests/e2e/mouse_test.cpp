@@ -209,7 +209,9 @@ TEST(MouseE2E, ModesOnlyWhereTheTerminalHasThemAndAlwaysGivenBack) {
     p.Click(25, 9);
     ASSERT_TRUE(p.WaitStable());
     EXPECT_EQ(p.HasText("COLORS"), c.mouse) << p.ScreenText();
-    ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+    if (c.mouse) {
+      ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
+    }
     ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
     EXPECT_EQ(p.MouseMode(), 0);
     if (c.mouse) {

@@ -115,7 +115,7 @@ TEST(TerminalE2E, KeysArriveAsPcCodes) {
       {"enter", "\r", "c13"},
       {"ctrl-q, no flow control", "\x11", "c17"},
       {"ctrl-s, no flow control", "\x13", "c19"},
-      {"ctrl-c, no signal", "\x03", "c3"},
+      {"ctrl-c, no signal: Esc", "\x03", "c27"},
       {"ctrl-backslash, no signal", "\x1c", "c28"},
       {"a-umlaut", "\xc3\xa4", "c132"},
       {"sharp s", "\xc3\x9f", "c225"},

@@ -479,7 +479,10 @@ void PtyProgram::SendKey(Key key) {
 }
 
 void PtyProgram::SendMouse(int button, bool pressed, int column, int row) {
-  // libvterm reports the mouse in the modes the program set (1000, 1006).
+  // libvterm reports the mouse in the modes the program set (1000, 1006);
+  // a terminal that was asked for none sends nothing (this libvterm would
+  // send X10 reports all the same).
+  if (mouseMode_ == 0) return;
   const Encoding encoding(encodingKey_);
   vterm_mouse_move(vt_, row - 1, column - 1, VTERM_MOD_NONE);
   vterm_mouse_button(vt_, button, pressed, VTERM_MOD_NONE);
