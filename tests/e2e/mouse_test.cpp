@@ -214,6 +214,8 @@ TEST(MouseE2E, ModesOnlyWhereTheTerminalHasThemAndAlwaysGivenBack) {
     }
     ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
     EXPECT_EQ(p.MouseMode(), 0);
+    // Meta as Esc on the xterm family only, given back too.
+    EXPECT_EQ(LastSet(p, "1036"), c.term.starts_with("xterm") ? 'l' : 0);
     if (c.mouse) {
       EXPECT_EQ(LastSet(p, "1000"), 'l');
       EXPECT_EQ(LastSet(p, "1006"), 'l');

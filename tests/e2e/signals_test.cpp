@@ -466,10 +466,12 @@ TEST(SignalsE2E, StopAndContinueUnderAShellRedrawTheScreen) {
     EXPECT_TRUE(p.CursorVisible());
     EXPECT_TRUE(p.ShellModes());
     EXPECT_TRUE(PenReset(p));
+    EXPECT_EQ(p.MouseMode(), 0) << "the shell gets the mouse back";
 
     p.Send("\r");
     EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
     EXPECT_TRUE(p.AltScreen());
+    EXPECT_NE(p.MouseMode(), 0);
     EXPECT_NE(ProcessState(program), 'T');
 
     // The program goes on where it stood.
