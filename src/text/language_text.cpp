@@ -1,16 +1,19 @@
-// export-lng and import-lng: a language file as a line-oriented UTF-8 text
-// and back. The text names each entry by its number; what it does not cover
-// (reserved blocks, bytes behind a text's length, entries left out) stays as
-// read, and a line that repeats what the file holds changes nothing.
+// export-lng and import-lng: a language file as a UTF-8 text and back. The
+// export is TOML (format 2), one [entry.N] table per entry; import-lng reads
+// that, and the line syntax of earlier versions (format 1) in texts that say
+// "format = 1". What a text does not cover (reserved blocks, bytes behind a
+// text's length, entries and keys left out) stays as read, and a value that
+// repeats what the file holds changes nothing.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/dos.h"
 #include "base/base.h"
 #include "text/text.h"
+#include "text/toml_form.h"
 
 namespace text {
 namespace {
@@ -20,7 +23,15 @@ using language::EntryInfo;
 using language::kEntryCount;
 using language::LanguageRecord;
 
+// The syntax of earlier versions, still read.
 constexpr std::string_view kFormatVersion = "1";
+// The TOML texts that export-lng writes.
+constexpr int kTomlFormat = 2;
+
+// The two readers of import-lng: what a text asks for, checked against the
+// record; false with every problem found.
+bool ReadFormat1(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes);
+bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes);
 
 bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
 
@@ -313,22 +324,21 @@ struct Parser {
 std::string ExportLanguage(std::string_view fileName) {
   const std::string name = QuoteText(fileName);
   std::string out;
-  out += "# Language file " + name + " of THE TOLVER as text, written by tolver-text.\n";
-  out += "# Change what stands in double quotes on the text lines and the description,\n";
-  out += "# and the colours, then read it back with\n";
+  out += "# Language file " + name + " of THE TOLVER as TOML, written by tolver-text.\n";
+  out += "# Change the texts, the colours and the description, then read it back with\n";
   out += "#   tolver-text import-lng THIS-TEXT " + name + "\n";
-  out += "# In quotes, \\\\ is a backslash and \\xHH the code page 437 byte HH; ^...^ marks\n";
-  out += "# what the door highlights. A colour of default is the TEXT colour of TOLVER.CFG.\n";
-  out += "format = " + std::string(kFormatVersion) + "\n";
-  out += "description = \"" + QuoteText(language::GetDescription()) + "\"\n";
+  out += "# Only what is given changes: a text of a few entries, or of a few keys, will do.\n";
+  out += "# A text in '...' is taken as it stands; in \"...\" \\\\ is a backslash, \\\" a quote\n";
+  out += "# and \\u00XX the control byte XX. ^...^ marks what the door highlights. A colour\n";
+  out += "# is 'FOREGROUND/BACKGROUND' by name or number, and default is that half of the\n";
+  out += "# TEXT colour of TOLVER.CFG. max is the entry's maximum, fixed by the door.\n";
+  out += "format = " + Number(kTomlFormat) + "\n";
+  out += "description = " + TomlString(language::GetDescription()) + "\n";
   for (int n = 1; n <= kEntryCount; ++n) {
     const language::EntryLayout& info = EntryInfo(n);
     const language::LanguageEntry& e = EditTable[n];
-    out += "\n[entry " + Number(n) + "]";
-    out += IsHotKey(n) ? " hot-key" : " max=" + Number(info.maxLength);
-    const std::string colour = ColourToken(n);
-    if (!colour.empty()) out += " colour=" + colour;
-    out += "\n# en: \"" + QuoteText(e.defaultText) + "\"\n";
+    out += "\n[entry." + Number(n) + "]\n";
+    out += "# en: " + TomlString(e.defaultText) + "\n";
     if (info.role != language::Role::kText || !info.purpose.empty()) {
       out += "# " + QuoteText(e.description) + "\n";
     }
@@ -337,7 +347,13 @@ std::string ExportLanguage(std::string_view fileName) {
       out += "# The file gives this text the length " + Number(stored) +
              "; it is shown cut to its maximum.\n";
     }
-    out += "text = \"" + QuoteText(e.text) + "\"\n";
+    out += "max = " + Number(info.maxLength) + "\n";
+    const std::string colour = ColourToken(n);
+    // A word that no colour names stays a number, which keeps it as read.
+    if (!colour.empty()) {
+      out += "colour = " + (colour.rfind("0x", 0) == 0 ? colour : TomlString(colour)) + "\n";
+    }
+    out += "text = " + TomlString(e.text) + "\n";
   }
   return out;
 }
@@ -345,9 +361,22 @@ std::string ExportLanguage(std::string_view fileName) {
 bool ApplyLanguageText(std::string_view exported, ImportReport& report) {
   report = ImportReport{};
   std::vector<Problem>& problems = report.problems;
-  Parser parser{problems, {}, 0, false, false, 0, {}};
   if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
+  LanguageChanges changes;
+  if (DeclaredFormat(exported) != 1) {
+    if (!ReadTomlText(exported, problems, changes)) return false;
+    ApplyLanguageChanges(changes, report);
+    return true;
+  }
+  if (!ReadFormat1(exported, problems, changes)) return false;
+  ApplyLanguageChanges(changes, report);
+  return true;
+}
 
+namespace {
+
+bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems, LanguageChanges& changes) {
+  Parser parser{problems, {}, 0, false, false, 0, {}};
   int line = 0;
   bool going = true;
   for (const std::string_view s : SplitLines(exported)) {
@@ -360,16 +389,189 @@ bool ApplyLanguageText(std::string_view exported, ImportReport& report) {
   }
   if (!problems.empty()) return false;
 
-  LanguageChanges changes;
   for (int n = 1; n <= kEntryCount; ++n) {
     const Planned& p = parser.plan[n];
     if (p.textLine != 0) changes.text[n] = p.text;
     if (p.hasColour) changes.colour[n] = p.colour;
   }
   if (parser.descriptionLine != 0) changes.description = parser.description;
-  ApplyLanguageChanges(changes, report);
   return true;
 }
+
+// The TOML reader's view of a text: every key checked where it stands.
+struct TomlReader {
+  std::vector<Problem>& problems;
+  LanguageChanges& changes;
+
+  void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
+
+  // A string value in code page 437; false with a problem (what names it).
+  bool Bytes(const toml::node& node, const std::string& what, std::string& cp437) {
+    const auto* value = node.as_string();
+    if (value == nullptr) {
+      Report(TomlLine(node), what + " must be a string in quotes");
+      return false;
+    }
+    std::string problem;
+    if (!TomlStringBytes(value->get(), cp437, problem)) {
+      Report(TomlLine(node), what + ": " + problem);
+      return false;
+    }
+    return true;
+  }
+
+  void Format(const toml::node& node) {
+    const auto* value = node.as_integer();
+    if (value == nullptr) {
+      Report(TomlLine(node), "format must be the number " + Number(kTomlFormat));
+    } else if (value->get() != kTomlFormat) {
+      Report(TomlLine(node), "format " + Number(value->get()) +
+                                 " is not known here (this tolver-text reads formats 1 and " +
+                                 Number(kTomlFormat) + ")");
+    }
+  }
+
+  void Description(const toml::node& node) {
+    std::string value;
+    std::string problem;
+    if (!Bytes(node, "description", value)) return;
+    if (!CheckDescriptionText(value, problem)) {
+      Report(TomlLine(node), problem);
+      return;
+    }
+    changes.description = value;
+  }
+
+  // The entry that a key of the entry table names: 1 to 167, written as
+  // the export writes it; 0 for any other.
+  static int EntryOfKey(std::string_view key) {
+    long n = 0;
+    if (key.empty() || key[0] == '0' || !ParseNumber(key, kEntryCount, n)) return 0;
+    return static_cast<int>(n);
+  }
+
+  void Entries(const toml::node& node) {
+    const toml::table* entries = node.as_table();
+    if (entries == nullptr) {
+      Report(TomlLine(node), "entry must be a table of entries, such as [entry.12]");
+      return;
+    }
+    for (const auto& [key, value] : *entries) {
+      const int n = EntryOfKey(key.str());
+      if (n == 0) {
+        Report(TomlLine(value), "there is no entry \"" + QuoteInput(key.str()) + "\"" +
+                                    " (entries run from 1 to " + Number(kEntryCount) + ")");
+      } else if (const toml::table* entry = value.as_table()) {
+        Entry(n, *entry);
+      } else {
+        Report(TomlLine(value), "entry " + Number(n) + " must be a table, such as [entry." +
+                                    Number(n) + "]");
+      }
+    }
+  }
+
+  void Entry(int n, const toml::table& entry) {
+    const std::string name = "entry " + Number(n);
+    // colour and color name one value: the second in the text is refused.
+    const toml::node* colour = entry.get("colour");
+    const toml::node* color = entry.get("color");
+    if (colour != nullptr && color != nullptr) {
+      if (TomlLine(*color) < TomlLine(*colour)) std::swap(colour, color);
+      Report(TomlLine(*color), name + " has a second colour (the first is on line " +
+                                   Number(TomlLine(*colour)) + ")");
+    } else if (colour == nullptr) {
+      colour = color;
+    }
+    if (colour != nullptr) Colour(n, *colour);
+    for (const auto& [key, value] : entry) {
+      const std::string_view k = key.str();
+      if (k == "text") {
+        std::string given;
+        std::string stored;
+        std::string problem;
+        if (!Bytes(value, name + ": text", given)) continue;
+        if (!CheckEntryText(n, given, stored, problem)) {
+          Report(TomlLine(value), problem);
+          continue;
+        }
+        changes.text[n] = stored;
+      } else if (k == "colour" || k == "color") {
+        continue;  // above
+      } else if (k == "max") {
+        const auto* m = value.as_integer();
+        if (m == nullptr || m->get() != EntryInfo(n).maxLength) {
+          Report(TomlLine(value), "the maximum of " + name + " is " +
+                                      Number(EntryInfo(n).maxLength) + " (it is fixed by the door)");
+        }
+      } else {
+        Report(TomlLine(value), "unknown key \"" + QuoteInput(k) + "\" in " + name +
+                                    " (an entry has text, colour and max)");
+      }
+    }
+  }
+
+  void Colour(int n, const toml::node& node) {
+    const std::string name = "entry " + Number(n);
+    std::string problem;
+    uint16_t word = 0;
+    if (const auto* number = node.as_integer()) {
+      // A number keeps the word read, as the export writes an odd one.
+      const uint16_t stored = EditTable[n].colour;
+      if (number->get() != stored) {
+        Report(TomlLine(node), name + ": a colour word as a number only keeps the one read (" +
+                                   HexWord(stored) + "); give a colour as 'FOREGROUND/BACKGROUND'");
+        return;
+      }
+      changes.colour[n] = stored;
+      return;
+    }
+    std::string token;
+    if (!Bytes(node, name + ": colour", token)) return;
+    if (!ParseColourToken(n, token, word, problem)) {
+      Report(TomlLine(node), name + ": " + problem);
+      return;
+    }
+    changes.colour[n] = word;
+  }
+};
+
+bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes) {
+  toml::table table;
+  Problem problem;
+  if (!ParseToml(text, table, problem)) {
+    // A text of an earlier version that lost its format line reads as that
+    // syntax: say how to have it read so.
+    std::vector<Problem> old;
+    LanguageChanges ignored;
+    if (ReadFormat1("format = " + std::string(kFormatVersion) + "\n" + std::string(text), old,
+                    ignored)) {
+      problem.message += " (this reads as a text of an earlier tolver-text: add the line "
+                         "\"format = " + std::string(kFormatVersion) + "\" at its top)";
+    }
+    problems.push_back(problem);
+    return false;
+  }
+  TomlReader reader{problems, changes};
+  for (const auto& [key, value] : table) {
+    const std::string_view k = key.str();
+    if (k == "format") {
+      reader.Format(value);
+    } else if (k == "description") {
+      reader.Description(value);
+    } else if (k == "entry") {
+      reader.Entries(value);
+    } else {
+      reader.Report(TomlLine(value), "unknown key \"" + QuoteInput(k) +
+                                         "\" (a language text has format, description and "
+                                         "[entry.N] tables)");
+    }
+  }
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const Problem& a, const Problem& b) { return a.line < b.line; });
+  return problems.empty();
+}
+
+}  // namespace
 
 bool CheckEntryText(int entry, const std::string& text, std::string& stored, std::string& problem) {
   stored = text;

@@ -44,6 +44,7 @@
 #include "config/config.h"
 #include "harness.h"
 #include "text/text.h"
+#include "text/toml_form.h"
 
 namespace {
 
@@ -256,7 +257,9 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("[entry ", 0) == 0) section = "entry " + std::to_string(LeadingNumber(line.substr(7)));
+    if (line.rfind("[entry ", 0) == 0 || line.rfind("[entry.", 0) == 0) {
+      section = "entry " + std::to_string(LeadingNumber(line.substr(7)));
+    }
     sections[section] += std::string(line) + "\n";
   }
   return sections;
@@ -271,8 +274,13 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
   std::string lower;
   for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   if (lower.find("description") != std::string::npos) named.insert("head");
+  // A TOML text may name an entry in many forms (dotted or quoted keys,
+  // escapes in keys); only the [entry.N] headers of an export are read here,
+  // and any other mention of an entry, or a backslash outside a header,
+  // may mean any.
+  const bool toml = !po && text::DeclaredFormat(text) != 1;
   const std::string_view head = po ? "msgctxt" : "[";
-  const std::string_view entry = po ? "msgctxt \"entry " : "[entry ";
+  const std::string_view entry = po ? "msgctxt \"entry " : toml ? "[entry." : "[entry ";
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
@@ -281,12 +289,18 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
                              line.front() == '\xBB' || line.front() == '\xBF')) {
       line.remove_prefix(1);
     }
-    if (line.rfind(head, 0) != 0) continue;
+    if (line.rfind(head, 0) != 0) {
+      if (toml && (line.find("entry") != std::string_view::npos || line.find('\\') < line.find('='))) {
+        return std::nullopt;
+      }
+      continue;
+    }
     if (line.rfind(entry, 0) != 0) return std::nullopt;
     std::size_t i = entry.size(), digits = 0;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) ++i, ++digits;
     const char close = po ? '"' : ']';
     if (digits == 0 || i >= line.size() || line[i] != close) return std::nullopt;
+    if (toml && line.substr(i + 1).find_first_not_of(" \t\r") != std::string_view::npos) return std::nullopt;
     named.insert("entry " + std::to_string(LeadingNumber(line.substr(entry.size()))));
   }
   return named;

@@ -104,9 +104,9 @@ void KeysSeeds(const std::filesystem::path& dir) {
   Save(dir, "broken", Bytes{6} + Text("\x1b[1;\x1b[\x1bO\xc3\x1b\xe2\x82\x1b[?1;2c\x1b[12;40R\xff\xfe"));
 }
 
-// The line of entry n's text replaced.
+// The line of entry n's text replaced by a TOML basic string.
 std::string WithText(std::string exported, int n, const std::string& value) {
-  std::size_t at = exported.find("[entry " + std::to_string(n) + "]");
+  std::size_t at = exported.find("[entry." + std::to_string(n) + "]");
   at = exported.find("\ntext = ", at);
   const std::size_t end = exported.find('\n', at + 1);
   return exported.replace(at + 1, end - at - 1, "text = \"" + value + "\"");
@@ -221,19 +221,21 @@ void ImportSeeds(const std::filesystem::path& dir) {
     const std::string exported = text::ExportLanguage("TOLVER01.LNG");
     const std::string name = f == 0 ? "new" : "busy";
     Save(dir, name + "-as-exported", Bytes{f} + Text(exported));
-    std::string edited = WithText(exported, 1, "\\x4Eeu ^W^\\\\\\\"");
+    std::string edited = WithText(exported, 1, "\\u004Eeu ^W^\\\\\\\"");
     edited = WithText(edited, 2, "w");
-    edited = WithText(edited, 16, "Schreiben, Lesen, Suchen \xc3\xa4\xe2\x95\x90 ^X^ \\xFF");
-    const std::size_t colour = edited.find(" colour=", edited.find("[entry 41]"));
-    edited.replace(colour, edited.find('\n', colour) - colour, " colour=yellow");
+    edited = WithText(edited, 16, "Schreiben, Lesen, Suchen \xc3\xa4\xe2\x95\x90 ^X^ \\u00FF");
+    const std::size_t colour = edited.find("\ncolour = ", edited.find("[entry.41]")) + 1;
+    edited.replace(colour, edited.find('\n', colour) - colour, "colour = 'yellow'");
     edited.replace(edited.find("description = "), 0, "# a comment\r\n");
     Save(dir, name + "-edited", Bytes{f} + Text(edited));
     Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(f | 2 | 4)} + Text(edited));
     Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(f | 2 | 8)} + Text(edited));
     std::string broken = WithText(exported, 7, std::string(90, 'x'));
-    broken = WithText(broken, 8, "\xff\x1b]0;title\x07");
-    broken += "[entry 168]\n[entry 3] colour=black max=2 colour=0x1234\ntext = \"\"\nwhat\n";
+    broken += "[entry.168]\n[entry.3]\ncolour = 'black'\nmax = 2\ncolor = 0x1234\ntext = ''\n";
     Save(dir, name + "-broken", Bytes{f} + Text(broken));
+    // And no TOML at all: raw bytes in a string, a line that is no key.
+    broken = WithText(broken, 8, "\xff\x1b]0;title\x07") + "what\n";
+    Save(dir, name + "-broken-syntax", Bytes{f} + Text(broken));
   }
   Save(dir, "small", Bytes{0} + Text("\xef\xbb\xbf# one entry\nformat = 1\ndescription = \"Deutsch\"\n"
                                      "[entry 42] max=60 colour=light-red/blue\ntext = \"Hallo \\xDB\"\n"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using textfix::Tool;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // A language file as RERARIZE writes it, with data where no text reaches:
 // both reserved blocks, bytes behind lengths, a damaged length, a hot-key of
@@ -72,34 +75,74 @@ std::vector<std::string> Block(const std::string& exported, const std::string& h
 TEST_F(LanguageTextTest, ExportShowsEachEntryWithItsFacts) {
   const std::string e = Export(OddLanguageFile());
   const std::vector<std::string> lines = textfix::Lines(e);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "format = 1"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "description = \"Odd \""), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "format = 2"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "description = 'Odd '"), 1);
 
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(Block(e, "[entry 1]"),
-            (Lines{"[entry 1] max=12 colour=0x0102", "# en: \"[^W^]rite\"", "text = \"[^W^]rite\""}));
-  EXPECT_EQ(Block(e, "[entry 2]"), (Lines{"[entry 2] hot-key", "# en: \"W\"",
-                                          "# Expect Hot-Key for string above.", "text = \"W\""}));
-  const Lines entry16 = Block(e, "[entry 16]");
-  ASSERT_EQ(entry16.size(), 4u);
-  EXPECT_EQ(entry16[0], "[entry 16] max=79");
+  EXPECT_EQ(Block(e, "[entry.1]"), (Lines{"[entry.1]", "# en: '[^W^]rite'", "max = 12",
+                                          "colour = 0x0102", "text = '[^W^]rite'"}));
+  EXPECT_EQ(Block(e, "[entry.2]"), (Lines{"[entry.2]", "# en: 'W'", "# Expect Hot-Key for string above.",
+                                          "max = 1", "text = 'W'"}));
+  const Lines entry16 = Block(e, "[entry.16]");
+  ASSERT_EQ(entry16.size(), 5u);
   EXPECT_NE(entry16[2].find("length 200"), std::string::npos) << entry16[2];
-  // Cut to 79: the 78 characters of the built-in text and the byte behind.
-  EXPECT_EQ(entry16[3].size(), std::string("text = \"\"").size() + 78 + 4);
-  EXPECT_EQ(Block(e, "[entry 34]")[0], "[entry 34] max=7 colour=cyan/default");
-  EXPECT_EQ(Block(e, "[entry 41]"),
-            (Lines{"[entry 41] max=60 colour=white/default", "# en: \"Posting Message.\"",
-                   "text = \"Posting\\x07!\""}));
-  EXPECT_EQ(Block(e, "[entry 44]")[0], "[entry 44] max=30 colour=default");
-  EXPECT_EQ(Block(e, "[entry 78]").back(), "text = \"\\x00\"");
-  EXPECT_EQ(Block(e, "[entry 79]")[2], "# Expect Hot-Key for cursor mark.");
-  EXPECT_EQ(Block(e, "[entry 82]").back(), "text = \"y\"");
-  EXPECT_EQ(Block(e, "[entry 88]")[2],
+  EXPECT_EQ(entry16[3], "max = 79");
+  // Cut to 79: the 78 characters of the built-in text and the byte 0 behind.
+  EXPECT_EQ(entry16[4], "text = \"Msg #  From                To                  Subject           "
+                        "         Date\\u0000\"");
+  EXPECT_EQ(Block(e, "[entry.34]")[3], "colour = 'cyan/default'");
+  EXPECT_EQ(Block(e, "[entry.41]"), (Lines{"[entry.41]", "# en: 'Posting Message.'", "max = 60",
+                                           "colour = 'white/default'", "text = \"Posting\\u0007!\""}));
+  EXPECT_EQ(Block(e, "[entry.44]")[3], "colour = 'default'");
+  EXPECT_EQ(Block(e, "[entry.78]").back(), "text = \"\\u0000\"");
+  EXPECT_EQ(Block(e, "[entry.79]")[2], "# Expect Hot-Key for cursor mark.");
+  EXPECT_EQ(Block(e, "[entry.82]").back(), "text = 'y'");
+  EXPECT_EQ(Block(e, "[entry.88]")[2],
             "# Expect string with max. length 20 for `ToUser` in local messages.");
-  EXPECT_EQ(Block(e, "[entry 92]")[0], "[entry 92] max=9 colour=0x0401");
-  EXPECT_EQ(Block(e, "[entry 93]")[0], "[entry 93] max=9 colour=red");
-  EXPECT_EQ(Block(e, "[entry 142]").back(), "text = \"Filename      Size        Date            \"");
-  EXPECT_EQ(Block(e, "[entry 167]")[0], "[entry 167] max=60 colour=default");
+  EXPECT_EQ(Block(e, "[entry.92]")[3], "colour = 0x0401");
+  EXPECT_EQ(Block(e, "[entry.93]")[3], "colour = 'red'");
+  EXPECT_EQ(Block(e, "[entry.142]").back(), "text = 'Filename      Size        Date            '");
+  EXPECT_EQ(Block(e, "[entry.167]")[3], "colour = 'default'");
+}
+
+bool HavePythonToml() {
+  return std::system("python3 -c 'import tomllib' >/dev/null 2>&1") == 0;
+}
+
+// An independent TOML reader sees every value as it is meant: Python's
+// tomllib reads the export, and what it found is compared with values
+// written out here.
+TEST_F(LanguageTextTest, AnotherTomlReaderReadsTheExport) {
+  if (!HavePythonToml()) GTEST_SKIP() << "python3 with tomllib is not installed";
+  std::vector<uint8_t> file = OddLanguageFile();
+  textfix::PutShort(file, 20, "C:\\x\\ Gr\x81\xE1" "e");  // entry 3: backslashes, u umlaut, sharp s
+  textfix::PutShort(file, 34, "it's \"x\"");                // entry 5: both quotes
+  dir.Write("TOLVER01.LNG", file);
+  ASSERT_EQ(Tool({"export-lng", "TOLVER01.LNG", "out.toml"}).status, 0);
+  dir.Write("read.py", Bytes(
+                           "import sys, tomllib\n"
+                           "d = tomllib.load(open('out.toml', 'rb'))\n"
+                           "e = d['entry']\n"
+                           "print(d['format'], repr(d['description']), len(e))\n"
+                           "for n in ['1', '2', '3', '5', '16', '34', '41', '78', '82', '92', '93']:\n"
+                           "    print(n, repr(e[n]['text']), e[n].get('colour'), e[n]['max'])\n"));
+  ASSERT_EQ(std::system("python3 read.py > seen.txt 2>&1"), 0) << textfix::Slurp(dir.path() / "seen.txt");
+  EXPECT_EQ(textfix::Slurp(dir.path() / "seen.txt"),
+            "2 'Odd ' 167\n"
+            "1 '[^W^]rite' 258 12\n"
+            "2 'W' None 1\n"
+            "3 'C:\\\\x\\\\ Grüße' None 12\n"
+            "5 'it\\'s \"x\"' None 12\n"
+            "16 'Msg #  From                To                  Subject                    Date\\x00' None 79\n"
+            "34 'Msg' cyan/default 7\n"
+            "41 'Posting\\x07!' white/default 60\n"
+            "78 '\\x00' None 1\n"
+            "82 'y' None 1\n"
+            "92 'LocalMail' 1025 9\n"
+            "93 'NetMail' red 9\n");
+  const textfix::Result r = Import(textfix::Slurp(dir.path() / "out.toml"));
+  EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), file);
 }
 
 TEST_F(LanguageTextTest, UnchangedExportImportsToTheSameBytes) {
@@ -115,7 +158,7 @@ TEST_F(LanguageTextTest, UnchangedExportImportsToTheSameBytes) {
 
 // The export with the text line of one entry replaced.
 std::string WithText(std::string e, int entry, const std::string& quoted) {
-  const std::size_t head = e.find("[entry " + std::to_string(entry) + "]");
+  const std::size_t head = e.find("[entry." + std::to_string(entry) + "]");
   const std::size_t line = e.find("\ntext = ", head) + 1;
   e.replace(line, e.find('\n', line) - line, "text = " + quoted);
   return e;
@@ -151,9 +194,9 @@ TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
   oddLongerChanged.insert(oddLongerChanged.end(), tail.begin(), tail.end());
 
   const Case cases[] = {
-      {OddLanguageFile(), 1, "\"[^S^]chreib\"", odd},
+      {OddLanguageFile(), 1, "'[^S^]chreib'", odd},
       {textfix::BusyLanguageFile(), 3, "\"Gebiete\"", busy},
-      {oddLonger, 1, "\"[^S^]chreib\"", oddLongerChanged},
+      {oddLonger, 1, "'[^S^]chreib'", oddLongerChanged},
   };
   for (const Case& c : cases) {
     const textfix::Result r = Import(WithText(Export(c.file), c.entry, c.quoted));
@@ -165,8 +208,27 @@ TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
 
 TEST_F(LanguageTextTest, PartialTextChangesTextsHotKeysColoursAndDescription) {
   const std::vector<uint8_t> base = textfix::NewLanguageFile();
-  dir.Write("TOLVER01.LNG", base);
-  const std::string text =
+  // The same changes in TOML, without a format line, and in the line
+  // syntax of earlier versions.
+  const std::string toml =
+      "\xEF\xBB\xBF# a partial text, with a byte-order mark and CR LF line ends\r\n"
+      "   description = 'Deutsch'   \r\n"
+      "\r\n"
+      "[entry.2]\r\n"
+      "text = 's'\r\n"
+      "[entry.34]\r\n"
+      "colour = 'light-red/blue'\r\n"
+      "  [entry.41]  \r\n"
+      "max = 60\r\n"
+      "color = 'default'\r\n"
+      "text = \"  Leer \\u0007 \"\r\n"
+      "[entry.82]\r\n"
+      "text = '\xC3\xA4'\r\n"
+      "[entry.92]\r\n"
+      "colour = 'yellow'\r\n"
+      "[entry.93]\r\n"
+      "colour = '14/default'\r\n";
+  const std::string format1 =
       "\xEF\xBB\xBF# a partial text, with a byte-order mark and CR LF line ends\r\n"
       "format = 1\r\n"
       "   description = \"Deutsch\"   \r\n"
@@ -180,9 +242,6 @@ TEST_F(LanguageTextTest, PartialTextChangesTextsHotKeysColoursAndDescription) {
       "text = \"\xC3\xA4\"\r\n"
       "[entry 92] colour=yellow\r\n"
       "[entry 93] colour=14/default\r\n";
-  const textfix::Result r = Import(text);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "TOLVER01.LNG: 6 entries and the description changed\n");
 
   std::vector<uint8_t> want = base;
   want[19] = 'S';                 // entry 2: hot-keys are stored upper-case
@@ -201,9 +260,15 @@ TEST_F(LanguageTextTest, PartialTextChangesTextsHotKeysColoursAndDescription) {
   want[5984] = 7;                 // description
   const std::string deutsch = "Deutsch";
   std::copy(deutsch.begin(), deutsch.end(), want.begin() + 5985);
-  const std::vector<uint8_t> got = dir.Read("TOLVER01.LNG");
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "offset " << i;
+  for (const std::string& text : {toml, format1}) {
+    dir.Write("TOLVER01.LNG", base);
+    const textfix::Result r = Import(text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TOLVER01.LNG: 6 entries and the description changed\n");
+    const std::vector<uint8_t> got = dir.Read("TOLVER01.LNG");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "offset " << i;
+  }
 }
 
 TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
@@ -213,9 +278,36 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
     std::string message;  // part of it
   };
   const Case cases[] = {
-      {"", 1, "holds no line \"format = 1\""},
-      {"[entry 1]\ntext = \"x\"\n", 1, "must begin with the line \"format = 1\""},
-      {"# head\nformat = 2\n", 2, "format 2 is not known"},
+      // TOML, the reader's syntax first: its words, at its line.
+      {"[entry.1]\ntext = 'a'\ntext = 'b'\n", 3, "cannot redefine existing string 'text'"},
+      {"text = \n", 1, "expected value"},
+      // An earlier version's text without its format line.
+      {"[entry 1]\ntext = \"x\"\n", 1, "(this reads as a text of an earlier tolver-text: add the "
+                                          "line \"format = 1\" at its top)"},
+      {"# head\nformat = 3\n", 2, "format 3 is not known here (this tolver-text reads formats 1 and 2)"},
+      {"format = '2'\n", 1, "format must be the number 2"},
+      {"colours = 1\n", 1, "unknown key \"colours\" (a language text has format, description"},
+      {"entry = 5\n", 1, "entry must be a table of entries"},
+      {"[entry.168]\ntext = 'x'\n", 1, "there is no entry \"168\" (entries run from 1 to 167)"},
+      {"[entry.01]\n", 1, "there is no entry \"01\""},
+      {"entry.3 = 'x'\n", 1, "entry 3 must be a table, such as [entry.3]"},
+      {"[entry.1]\ntext = 'abcdefghijklm'\n", 2, "entry 1: the text has 13 characters, more than"},
+      {"[entry.1]\ntext = ''\n", 2, "entry 1: the text may not be empty"},
+      {"[entry.1]\ntext = 12\n", 2, "entry 1: text must be a string in quotes"},
+      {"[entry.5]\ntext = '\xE2\x82\xAC'\n", 2, "entry 5: text: the character"},
+      {"[entry.2]\ntext = 'WA'\n", 2, "entry 2: a hot-key is one character, not 2"},
+      {"[entry.1]\nmax = 20\n", 2, "the maximum of entry 1 is 12 (it is fixed by the door)"},
+      {"[entry.1]\nbold = true\n", 2, "unknown key \"bold\" in entry 1"},
+      {"[entry.1]\ncolour = 'red'\n", 2, "entry 1: no colour can be set for this entry"},
+      {"[entry.34]\ncolour = 'red/8'\n", 2, "background 8 is out of range (1 to 7)"},
+      {"[entry.34]\ncolour = 'black/blue'\n", 2, "black cannot be stored"},
+      {"[entry.34]\ncolour = 0x0C01\n", 2, "only keeps the one read (0x0300)"},
+      {"[entry.34]\ncolour = true\n", 2, "entry 34: colour must be a string in quotes"},
+      {"[entry.34]\ncolour = 'red'\ncolor = 'blue'\n", 3, "entry 34 has a second colour (the first is "
+                                                         "on line 2)"},
+      {"[entry.92]\ncolour = 'red/blue'\n", 2, "only a foreground colour"},
+      {"description = '1234567890123456'\n", 1, "16 characters, more than 15"},
+      {"description = 7\n", 1, "description must be a string in quotes"},
       {"format = 1\n[entry 168]\ntext = \"x\"\n", 2, "there is no entry 168"},
       {"format = 1\n[entry x]\n", 2, "expected an entry line"},
       {"format = 1\ntext = \"x\"\n", 2, "belongs under an entry line"},
@@ -288,18 +380,42 @@ TEST_F(LanguageTextTest, EveryProblemOfATextIsListedInLineOrder) {
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
 }
 
+TEST_F(LanguageTextTest, EveryProblemOfATomlTextIsListedInLineOrder) {
+  const std::vector<uint8_t> base = textfix::NewLanguageFile();
+  dir.Write("TOLVER01.LNG", base);
+  const textfix::Result r = Import(
+      "[entry.3]\n"
+      "text = '[^G^]ebiete, zu lang'\n"  // 2
+      "[entry.10]\n"
+      "text = 'HH'\n"                    // 4
+      "[entry.4]\n"
+      "text = 'G'\n"                     // good
+      "[entry.2]\n"
+      "max = 2\n");                      // 8
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "t.txt:2: entry 3: the text has 20 characters, more than its maximum 12\n"
+            "t.txt:4: entry 10: a hot-key is one character, not 2\n"
+            "t.txt:8: the maximum of entry 2 is 1 (it is fixed by the door)\n"
+            "tolver-text: TOLVER01.LNG not changed: 3 problems\n");
+  EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
+}
+
 TEST_F(LanguageTextTest, LinesAsReadAreTakenEvenWhereANewValueWouldNotBe) {
   // An empty text, a raw colour word and a lower-case hot-key that the file
   // holds come back unchanged; the same values as changes are refused.
   std::vector<uint8_t> file = OddLanguageFile();
   file[62] = 0;  // entry 9: empty text
-  dir.Write("TOLVER01.LNG", file);
-  const textfix::Result r = Import(
-      "format = 1\n[entry 9]\ntext = \"\"\n[entry 92] colour=0x0401\n"
-      "[entry 82] hot-key\ntext = \"y\"\n[entry 1] colour=0x0102\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n");
-  EXPECT_EQ(dir.Read("TOLVER01.LNG"), file);
+  for (const char* text : {"format = 1\n[entry 9]\ntext = \"\"\n[entry 92] colour=0x0401\n"
+                           "[entry 82] hot-key\ntext = \"y\"\n[entry 1] colour=0x0102\n",
+                           "[entry.9]\ntext = ''\n[entry.92]\ncolour = 0x0401\n"
+                           "[entry.82]\ntext = 'y'\n[entry.1]\ncolour = 258\n"}) {
+    dir.Write("TOLVER01.LNG", file);
+    const textfix::Result r = Import(text);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n");
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), file);
+  }
 }
 
 TEST_F(LanguageTextTest, DryRunAndStandardInput) {

@@ -21,20 +21,20 @@ std::string ExampleBlock() {
   const fs::path readme = fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
   std::ifstream in(readme);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (std::size_t at = text.find("```text\n"); at != std::string::npos;
-       at = text.find("```text\n", at + 1)) {
+  for (std::size_t at = text.find("```toml\n"); at != std::string::npos;
+       at = text.find("```toml\n", at + 1)) {
     const std::size_t start = at + 8;
     const std::size_t end = text.find("```", start);
     if (end == std::string::npos) break;
     const std::string block = text.substr(start, end - start);
-    if (block.find("# en: \"[^W^]rite\"") != std::string::npos) return block;
+    if (block.find("# en: '[^W^]rite'") != std::string::npos) return block;
   }
   return "";
 }
 
 TEST(ReadmeExample, TheTranslatedEntriesPassTheCheck) {
   const std::string block = ExampleBlock();
-  ASSERT_NE(block, "") << "no ```text block with the Write entry in README.md";
+  ASSERT_NE(block, "") << "no ```toml block with the Write entry in README.md";
 
   support::TempDir dir;
   const std::vector<uint8_t> english = textfix::NewLanguageFile();
