@@ -136,7 +136,7 @@ TEST(GitDiff, DoorFilesDiffByNameAndOtherFilesAsHex) {
 
   for (const std::string& diff : diffs) {
     ExpectOneSetting(ChangesOf(diff, "TOLVER.CFG"), "\"Jo Doe\"", "TOLVER.CFG");
-    ExpectOneSetting(ChangesOf(diff, "TOLVER01.LNG"), "\"Deutsch\"", "TOLVER01.LNG");
+    ExpectOneSetting(ChangesOf(diff, "TOLVER01.LNG"), "Deutsch", "TOLVER01.LNG");
     const Changes other = ChangesOf(diff, "OTHER.CFG");
     EXPECT_FALSE(other.binary);
     EXPECT_EQ(other.removed, std::vector<std::string>{
