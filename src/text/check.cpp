@@ -24,7 +24,8 @@ using config::kFileName;
 using language::kFilePattern;
 constexpr std::size_t kListedLanguageFiles = 20;
 
-std::string Shown(std::string_view cp437) { return ShowText(cp437); }
+// A text of the files in a message: a DOS path as the user writes it.
+std::string Shown(std::string_view cp437) { return MessageText(cp437); }
 
 struct Checker {
   std::vector<Finding>& findings;
@@ -67,10 +68,28 @@ std::string ProgramOf(std::string_view command) {
   return dir + name + ext;
 }
 
-// "not found", and why when the name's drive is not mapped.
+// "not found", and why when the name's drive is mapped to no directory.
 std::string NotFound(std::string_view dosName) {
   const std::string drive = UnmappedDrive(dosName);
   return drive.empty() ? "not found" : "not found (" + drive + ")";
+}
+
+// The upper-case drive letter that a DOS name begins with, or 0.
+char DriveLetter(std::string_view dosName) {
+  if (dosName.size() < 2 || dosName[1] != ':') return 0;
+  const char letter = static_cast<char>(base::UpCaseChar(static_cast<uint8_t>(dosName[0])));
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+// A name on a drive letter that the drive map lacks (its variable is not
+// set) cannot be looked up on this machine: why, for a warning; empty when
+// it can be looked up.
+std::string Unchecked(std::string_view dosName) {
+  const char letter = DriveLetter(dosName);
+  if (letter == 0) return {};
+  const char* value = std::getenv(platform::dos::DriveVariable(letter).c_str());
+  if (value != nullptr && *value != 0) return {};
+  return "cannot be checked (" + UnmappedDrive(dosName) + ")";
 }
 
 // A missing program with no directory may lie on the DOS search path.
@@ -78,7 +97,10 @@ void CheckProgram(Checker& c, const std::string& what, const std::string& progra
   if (base::FileExists(program)) return;
   base::ShortString dir, name, ext;
   base::SplitPath(program, dir, name, ext);
-  if (dir.empty()) {
+  const std::string unchecked = Unchecked(program);
+  if (!unchecked.empty()) {
+    c.Warning(what + ": program " + Shown(program) + " " + unchecked);
+  } else if (dir.empty()) {
     c.Warning(what + ": program " + Shown(program) +
               " is not in the door directory (it may lie on the DOS path)");
   } else if (inUse) {
@@ -96,14 +118,18 @@ void CheckDirectories(Checker& c) {
       if (d.required) c.Warning(name + " is not set");
       continue;
     }
-    if (!base::DirExists(base::StripBackslash(value))) {
+    if (!Unchecked(value).empty()) {
+      c.Warning(name + ": directory " + Shown(value) + " " + Unchecked(value));
+    } else if (!base::DirExists(base::StripBackslash(value))) {
       c.Error(name + ": directory " + Shown(value) + " " + NotFound(value));
     }
   }
   const std::string log = config::GetString(fields::logFileName);
   base::ShortString dir, name, ext;
   base::SplitPath(log, dir, name, ext);
-  if (!dir.empty() && !base::DirExists(base::StripBackslash(dir))) {
+  if (!dir.empty() && !Unchecked(dir).empty()) {
+    c.Warning(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " " + Unchecked(dir));
+  } else if (!dir.empty() && !base::DirExists(base::StripBackslash(dir))) {
     c.Error(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " " +
             NotFound(dir));
   }
@@ -312,14 +338,13 @@ int CheckLanguageFiles(std::vector<Finding>& findings) {
 }  // namespace
 
 std::string UnmappedDrive(std::string_view dosName) {
-  if (dosName.size() < 2 || dosName[1] != ':') return {};
-  const char letter = static_cast<char>(base::UpCaseChar(static_cast<uint8_t>(dosName[0])));
-  if (letter < 'A' || letter > 'Z' || platform::dos::DriveMapped(letter)) return {};
+  const char letter = DriveLetter(dosName);
+  if (letter == 0 || platform::dos::DriveMapped(letter)) return {};
   const std::string variable = platform::dos::DriveVariable(letter);
   const char* value = std::getenv(variable.c_str());
   const std::string drive = "drive " + std::string(1, letter) + ": ";
   if (value == nullptr || *value == 0) return drive + "is not mapped; set " + variable;
-  return drive + "is mapped by " + variable + " to \"" + QuoteInput(value) + "\"" +
+  return drive + "is mapped by " + variable + " to \"" + QuoteInput(value, false) + "\"" +
          ", which is no directory";
 }
 

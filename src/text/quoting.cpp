@@ -71,7 +71,22 @@ std::string QuoteText(std::string_view cp437) {
 
 std::string ShowText(std::string_view cp437) { return "\"" + QuoteText(cp437) + "\""; }
 
-std::string QuoteInput(std::string_view utf8) {
+std::string MessageText(std::string_view cp437) {
+  std::string out = "\"";
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b < 32 || b == 127) {
+      AppendHex(out, std::string_view(&ch, 1));
+    } else {
+      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+    }
+  }
+  return out + "\"";
+}
+
+std::string QuoteInput(std::string_view utf8) { return QuoteInput(utf8, true); }
+
+std::string QuoteInput(std::string_view utf8, bool doubleBackslashes) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -80,7 +95,7 @@ std::string QuoteInput(std::string_view utf8) {
     if (!NextCharacter(utf8, i, c)) {
       AppendHex(out, utf8.substr(start, 1));
       i = start + 1;
-    } else if (c == '\\') {
+    } else if (c == '\\' && doubleBackslashes) {
       out += "\\\\";
     } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       // C0 and C1 controls and DEL steer a terminal.

@@ -74,6 +74,13 @@ std::string ShowText(std::string_view cp437);
 // "\\", the controls (C0, DEL and C1) and every byte that is not valid UTF-8
 // as "\xHH"; every other character as it is.
 std::string QuoteInput(std::string_view utf8);
+// QuoteInput, with a backslash kept as one when doubleBackslashes is false:
+// for a path in a message, shown as the user writes it.
+std::string QuoteInput(std::string_view utf8, bool doubleBackslashes);
+// A code page 437 text in a message, in double quotes as the user writes
+// it: every byte as its glyph, a backslash as one; only the control bytes
+// 0-31 and 127, which would steer the terminal, as "\xHH".
+std::string MessageText(std::string_view cp437);
 // Where a quoted text stands, for the hints of a problem: in a text of
 // tolver-text, or inside a PO string, where each backslash of an escape is
 // written twice ("\\x0A").

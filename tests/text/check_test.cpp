@@ -55,11 +55,12 @@ struct Door {
 };
 
 // Drive C is the door's own; D and E are not mapped, F is mapped to a
-// directory that does not exist.
+// directory that does not exist (its name with a backslash, which a message
+// shows as it is).
 struct CheckTest : ::testing::Test {
   void SetUp() override {
     TearDown();
-    ::setenv("RERARIZE_DRIVE_F", "/nonexistent/drive", 1);
+    ::setenv("RERARIZE_DRIVE_F", "/nonexistent\\drive", 1);
   }
   void TearDown() override {
     for (const char* d : {"RERARIZE_DRIVE_C", "RERARIZE_DRIVE_D", "RERARIZE_DRIVE_E", "RERARIZE_DRIVE_F"}) {
@@ -96,6 +97,27 @@ TEST_F(CheckTest, GoodDirectoryHasNoFindings) {
   EXPECT_EQ(c.summary, "checked TOLVER.CFG and 2 language files: no problems found");
 }
 
+// On a machine without a drive map, the paths on drive C of a new
+// configuration cannot be checked: warnings, not errors.
+TEST_F(CheckTest, ANewDoorWithoutADriveMapHasNoErrors) {
+  support::TempDir dir;
+  dir.Write("TOLVER.CFG", textfix::NewConfigFile());
+  dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
+  const textfix::Result r = Tool({"check"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string unchecked = " cannot be checked (drive C: is not mapped; set RERARIZE_DRIVE_C)";
+  int uncheckedSeen = 0;
+  for (const std::string& line : textfix::Lines(r.out)) {
+    EXPECT_EQ(line.find(": error: "), std::string::npos) << line;
+    uncheckedSeen += line.find(unchecked) != std::string::npos;
+  }
+  EXPECT_EQ(uncheckedSeen, 7) << r.out;  // the programs of the seven protocols
+  EXPECT_NE(r.out.find("TOLVER.CFG: warning: protocol 1 \"X-Modem (DSZ)\": program \"C:\\PROT\\DSZ.COM\"" +
+                       unchecked + "\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
   struct Case {
     std::string what;
@@ -107,7 +129,7 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
   const Case cases[] = {
       {"missing system directory",
        [](Door& d) { textfix::PutShort(d.config, 88, "C:\\NOWHERE\\"); },
-       {"TOLVER.CFG: error: systemPath: directory \"C:\\\\NOWHERE\\\\\" not found"}, 1},
+       {"TOLVER.CFG: error: systemPath: directory \"C:\\NOWHERE\\\" not found"}, 1},
       {"message base directory not set",
        [](Door& d) { d.config[149] = 0; },
        {"TOLVER.CFG: warning: hudsonPath is not set"}, 0},
@@ -117,23 +139,23 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
         "may lie on the DOS path)"}, 0},
       {"editor missing",
        [](Door& d) { textfix::PutShort(d.config, 210, "C:\\TOOLS\\NONE.EXE *U"); },
-       {"TOLVER.CFG: error: editorCommand: program \"C:\\\\TOOLS\\\\NONE.EXE\" not found"}, 1},
+       {"TOLVER.CFG: error: editorCommand: program \"C:\\TOOLS\\NONE.EXE\" not found"}, 1},
       {"log directory on an unmapped drive",
        [](Door& d) { textfix::PutShort(d.config, 342, "D:\\LOGS\\X.LOG"); },
-       {"TOLVER.CFG: error: logFileName: directory \"D:\\\\LOGS\\\\\" not found (drive D: is not "
-        "mapped; set RERARIZE_DRIVE_D)"}, 1},
+       {"TOLVER.CFG: warning: logFileName: directory \"D:\\LOGS\\\" cannot be checked (drive D: "
+        "is not mapped; set RERARIZE_DRIVE_D)"}, 0},
       {"system directory on an unmapped drive, lower case",
        [](Door& d) { textfix::PutShort(d.config, 88, "e:\\BBS\\"); },
-       {"TOLVER.CFG: error: systemPath: directory \"e:\\\\BBS\\\\\" not found (drive E: is not "
-        "mapped; set RERARIZE_DRIVE_E)"}, 1},
+       {"TOLVER.CFG: warning: systemPath: directory \"e:\\BBS\\\" cannot be checked (drive E: is "
+        "not mapped; set RERARIZE_DRIVE_E)"}, 0},
       {"editor on an unmapped drive",
        [](Door& d) { textfix::PutShort(d.config, 210, "D:ED.EXE *U"); },
-       {"TOLVER.CFG: error: editorCommand: program \"D:ED.EXE\" not found (drive D: is not mapped; "
-        "set RERARIZE_DRIVE_D)"}, 1},
+       {"TOLVER.CFG: warning: editorCommand: program \"D:ED.EXE\" cannot be checked (drive D: is not "
+        "mapped; set RERARIZE_DRIVE_D)"}, 0},
       {"directory on a drive mapped to nothing",
        [](Door& d) { textfix::PutShort(d.config, 88, "F:\\BBS\\"); },
-       {"TOLVER.CFG: error: systemPath: directory \"F:\\\\BBS\\\\\" not found (drive F: is mapped "
-        "by RERARIZE_DRIVE_F to \"/nonexistent/drive\", which is no directory)"}, 1},
+       {"TOLVER.CFG: error: systemPath: directory \"F:\\BBS\\\" not found (drive F: is mapped "
+        "by RERARIZE_DRIVE_F to \"/nonexistent\\drive\", which is no directory)"}, 1},
       {"BBS type beyond the table",
        [](Door& d) { d.config[286] = 12; },
        {"TOLVER.CFG: error: bbsType: unknown BBS program type 12"}, 1},
@@ -159,25 +181,25 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
          textfix::PutShort(d.config, slot(4, 34), "C:\\PROT\\GONE.EXE rz *F");
        },
        {"TOLVER.CFG: warning: protocol 4 \"Z-Modem (PD ZModem)\" download: program "
-        "\"C:\\\\PROT\\\\GONE.EXE\" not found"}, 0},
+        "\"C:\\PROT\\GONE.EXE\" not found"}, 0},
       {"protocol program missing, protocol offered",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "C:\\PROT\\GONE.EXE sx *F"); },
-       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\\\PROT\\\\GONE.EXE\" "
+       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\PROT\\GONE.EXE\" "
         "not found"}, 1},
       {"protocol program on an unmapped drive",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "D:\\PROT\\DSZ.COM sx *F"); },
-       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"D:\\\\PROT\\\\DSZ.COM\" "
-        "not found (drive D: is not mapped; set RERARIZE_DRIVE_D)"}, 1},
+       {"TOLVER.CFG: warning: protocol 1 \"X-Modem (DSZ)\" upload: program \"D:\\PROT\\DSZ.COM\" "
+        "cannot be checked (drive D: is not mapped; set RERARIZE_DRIVE_D)"}, 0},
       // The whole line is split, as the protocols editor splits it: the
       // directory part runs to the last colon or backslash.
       {"colon in the arguments of a protocol line",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 34), "C:\\PROT\\DSZ.COM port C:X"); },
        {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" download: program "
-        "\"C:\\\\PROT\\\\DSZ.COM port C:X\" not found"}, 1},
+        "\"C:\\PROT\\DSZ.COM port C:X\" not found"}, 1},
       {"colon behind the program of a protocol line",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 34), "C:\\PROT\\DSZ.COMX:"); },
        {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" download: program "
-        "\"C:\\\\PROT\\\\DSZ.COMX:\" not found"}, 1},
+        "\"C:\\PROT\\DSZ.COMX:\" not found"}, 1},
       {"the editor's command is cut at its first blank",
        [](Door& d) { textfix::PutShort(d.config, 210, "C:\\TOOLS\\ED.EXE C:X"); },
        {}, 0},

@@ -111,11 +111,13 @@ TEST(Output, ValuesAndFindingsAreShownWithTheEscapesOfTheExport) {
   EXPECT_NE(r.out.find("\nsystem path = \"C:\\\\x1B\\x1B]0;x\\x07\\\\\"\n"), std::string::npos) << r.out;
   EXPECT_TRUE(Harmless(r.out + r.err));
 
+  // check shows a path as the user writes it, one backslash, and escapes
+  // only the control bytes.
   r = Tool({"check"});
-  EXPECT_NE(r.out.find("systemPath: directory \"C:\\\\x1B\\x1B]0;x\\x07\\\\\" not found"),
+  EXPECT_NE(r.out.find("systemPath: directory \"C:\\x1B\\x1B]0;x\\x07\\\" cannot be checked"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("program \"\\x1B[2J\\\\DSZ.COM\" not found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("program \"\\x1B[2J\\DSZ.COM\" not found"), std::string::npos) << r.out;
   EXPECT_TRUE(Harmless(r.out + r.err));
 }
 
