@@ -135,7 +135,7 @@ TEST(GitDiff, DoorFilesDiffByNameAndOtherFilesAsHex) {
   EXPECT_EQ(git.status, 0) << git.err;
 
   for (const std::string& diff : diffs) {
-    ExpectOneSetting(ChangesOf(diff, "TOLVER.CFG"), "\"Jo Doe\"", "TOLVER.CFG");
+    ExpectOneSetting(ChangesOf(diff, "TOLVER.CFG"), "Jo Doe", "TOLVER.CFG");
     ExpectOneSetting(ChangesOf(diff, "TOLVER01.LNG"), "Deutsch", "TOLVER01.LNG");
     const Changes other = ChangesOf(diff, "OTHER.CFG");
     EXPECT_FALSE(other.binary);

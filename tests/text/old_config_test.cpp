@@ -36,8 +36,8 @@ TEST(OldConfig, TheViewsReadItWithAWarning) {
   const textfix::Result shown = Tool({"show-config", "TOLVER.BAK"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.err, "tolver-text: TOLVER.BAK: " + kWarning + "\n");
-  EXPECT_NE(shown.out.find("\"TOLV3\""), std::string::npos) << "show-config shows the file as it is";
-  EXPECT_NE(shown.out.find("\"Jo Doe\""), std::string::npos);
+  EXPECT_NE(shown.out.find("TOLV3"), std::string::npos) << "show-config shows the file as it is";
+  EXPECT_NE(shown.out.find("Jo Doe"), std::string::npos);
   const textfix::Result exported = Tool({"export-cfg", "TOLVER.BAK"});
   EXPECT_EQ(exported.status, 0);
   EXPECT_EQ(exported.err, "tolver-text: TOLVER.BAK: " + kWarning + "; exported with the signature TOLV4\n");

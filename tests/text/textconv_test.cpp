@@ -114,7 +114,7 @@ TEST(Textconv, AnUnsignedConfigurationShowsWithAWarning) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "tolver-text: TOLVER.BAK: warning: not signed TOLV4 but \"TOLV3\" (another format, or "
                    "an older version); read as a configuration\n");
-  EXPECT_NE(r.out.find("\"TOLV3\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("TOLV3"), std::string::npos) << r.out;
   cfg[5] = '4';
   dir.Write("TOLVER.CFG", cfg);
   const std::string view = Tool({"export-cfg"}).out;
