@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/language.h"
+#include "language/editors.h"
 #include "support/scripted.h"
 
 namespace support {
