@@ -129,6 +129,47 @@ TEST(MouseE2E, ClicksAndTheWheelLandWhereTheKeysDo) {
   }
 }
 
+// What the terminal is sent for a click or a wheel notch is no more than
+// for the keys that reach the same screen, one by one.
+TEST(MouseE2E, AClickCostsNoMoreBytesThanTheKeys) {
+  struct Case {
+    const char* what;
+    const char* opener;
+    const char* title;
+    std::function<void(PtyProgram&)> mouse;
+    std::string_view key;
+    int times;
+  } const cases[] = {
+      {"colours", "4", "COLORS", [](PtyProgram& p) { p.Click(15, 8); }, k::kDown, 4},
+      {"general page", "1", "GENERAL CONFIG", [](PtyProgram& p) { p.Click(40, 13); }, k::kDown, 9},
+      {"general page, back up", "1", "GENERAL CONFIG", [](PtyProgram& p) { p.SendMouse(4, true, 40, 12); }, k::kUp, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t bytes[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+      PtyProgram p;
+      StartAndCreate(p);
+      p.Send(c.opener);
+      Wait(p, c.title);
+      ASSERT_TRUE(p.WaitStable());
+      const std::size_t before = p.Output().size();
+      if (run == 0) {
+        c.mouse(p);
+        ASSERT_TRUE(p.WaitStable());
+      } else {
+        for (int i = 0; i < c.times; ++i) {
+          p.Send(c.key);
+          ASSERT_TRUE(p.WaitStable());
+        }
+      }
+      bytes[run] = p.Output().size() - before;
+    }
+    EXPECT_GT(bytes[0], 0u);
+    EXPECT_LE(bytes[0], bytes[1]);
+  }
+}
+
 TEST(MouseE2E, APasteTypesIntoAFieldAndIsNoKeyElsewhere) {
   PtyProgram p;
   StartAndCreate(p);
@@ -185,15 +226,17 @@ TEST(MouseE2E, ModesOnlyWhereTheTerminalHasThemAndAlwaysGivenBack) {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;
     bool mouse;
+    bool meta;  // Esc-prefixed Meta asked for
   } const cases[] = {
-      {"xterm", "xterm-256color", {}, {}, true},
-      {"tmux", "tmux-256color", {}, {}, true},
-      {"screen", "screen", {}, {}, true},
-      {"--no-mouse", "xterm-256color", {"--no-mouse"}, {}, false},
-      {"RERARIZE_MOUSE=0", "xterm-256color", {}, {{"RERARIZE_MOUSE", "0"}}, false},
-      {"ANSI-BBS", "ansi-bbs", {}, {}, false},
-      {"the Linux console", "linux", {}, {}, false},
-      {"vt100", "vt100", {}, {}, false},
+      {"xterm", "xterm-256color", {}, {}, true, true},
+      {"tmux", "tmux-256color", {}, {}, true, false},
+      {"screen", "screen", {}, {}, true, false},
+      {"--no-mouse", "xterm-256color", {"--no-mouse"}, {}, false, true},
+      {"RERARIZE_MOUSE=0", "xterm-256color", {}, {{"RERARIZE_MOUSE", "0"}}, false, true},
+      {"raw code page 437", "xterm-256color", {}, {{"RERARIZE_CHARSET", "cp437"}}, false, false},
+      {"ANSI-BBS", "ansi-bbs", {}, {}, false, false},
+      {"the Linux console", "linux", {}, {}, false, false},
+      {"vt100", "vt100", {}, {}, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,7 +258,7 @@ TEST(MouseE2E, ModesOnlyWhereTheTerminalHasThemAndAlwaysGivenBack) {
     ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
     EXPECT_EQ(p.MouseMode(), 0);
     // Meta as Esc on the xterm family only, given back too.
-    EXPECT_EQ(LastSet(p, "1036"), c.term.starts_with("xterm") ? 'l' : 0);
+    EXPECT_EQ(LastSet(p, "1036"), c.meta ? 'l' : 0);
     if (c.mouse) {
       EXPECT_EQ(LastSet(p, "1000"), 'l');
       EXPECT_EQ(LastSet(p, "1006"), 'l');
