@@ -162,8 +162,12 @@ Step DecodeSgrMouse(std::string_view s) {
   return Mouse(i + 1, values[0], final == 'm', values[1], values[2]);
 }
 
-// s starts with ESC [ M: an X10 mouse report, three bytes of 32 and more.
+// s starts with ESC [ M: an X10 mouse report, three bytes of 32 and more;
+// a control byte among them breaks it off and is decoded anew.
 Step DecodeX10Mouse(std::string_view s) {
+  for (std::size_t i = 3; i < 6 && i < s.size(); ++i) {
+    if (Byte(s, i) < 0x20 || Byte(s, i) == 0x7F) return Skip(i);
+  }
   if (s.size() < 6) return Incomplete();
   return Mouse(6, Byte(s, 3) - 32, false, Byte(s, 4) - 32, Byte(s, 5) - 32);
 }

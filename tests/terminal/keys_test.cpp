@@ -348,6 +348,8 @@ TEST(TerminalKeys, MouseReports) {
       {"X10 wheel down", "\x1b[M\x61\x21\x21", "wheeldown@1,1"},
       {"X10 report of letters is no key", "\x1b[MPAB", "move@33,34"},
       {"broken off by a key", "\x1b[<0;2\x1b[A", "x72"},
+      {"X10 broken off by a key", "\x1b[M[\x1b[A", "x72"},
+      {"X10 broken off by Enter", "\x1b[M\r", "c13"},
       {"a fourth number", "\x1b[<0;2;3;4M", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
