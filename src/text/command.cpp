@@ -428,6 +428,12 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
   const std::string mixedUp = MixedUpArguments(text, Signed::kConfiguration, "TEXT");
   if (!mixedUp.empty()) return c.Fail(shownName + ": " + mixedUp);
+  // An unsigned file of a record's size (the TOLVER.BAK of an older
+  // version) given as the text: a text holds no byte 0.
+  if (text.size() == config::kConfigSize && text.find('\0') != std::string::npos) {
+    return c.Fail(shownName + ": this is no text but a file of a configuration's size; export it first: "
+                  "tolver-text export-cfg " + shownName + " | tolver-text import-cfg - FILE");
+  }
 
   platform::WorkingDirectoryGuard back;
   std::string dosName, shownFile;

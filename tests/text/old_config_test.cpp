@@ -84,6 +84,9 @@ TEST(OldConfig, OnlyTheViewsAndOnlyARecordsSize) {
       {{"export-cfg", "LONG.BAK"}, "tolver-text: LONG.BAK" + notSigned},
       {{"show-config", "TOLVER01.LNG"}, "tolver-text: TOLVER01.LNG" + notSigned},
       {{"import-cfg", "t.txt", "TOLVER.BAK"}, "tolver-text: TOLVER.BAK" + notSigned},
+      {{"import-cfg", "TOLVER.BAK", "TOLVER01.LNG"},
+       "tolver-text: TOLVER.BAK: this is no text but a file of a configuration's size; export it first: "
+       "tolver-text export-cfg TOLVER.BAK | tolver-text import-cfg - FILE\n"},
   };
   for (const auto& c : cases) {
     const textfix::Result r = Tool(c.args);
