@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/present.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -95,6 +96,9 @@ std::string ClearForRepaint(TerminalState& term) {
 }  // namespace
 
 ColourDepth DetectDepth(const TerminalState& term) {
+  // NO_COLOR set and not empty asks every program for no colours.
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour != nullptr && *noColour != '\0') return ColourDepth::kMono;
   if (term.strings.colours >= 16) return ColourDepth::kSixteen;
   if (term.strings.colours >= 8) return term.pcAnsi ? ColourDepth::kPcAnsi : ColourDepth::kEight;
   return ColourDepth::kMono;

@@ -13,7 +13,8 @@ namespace terminal {
 
 struct TerminalState;
 
-// What the terminal can show, from its description.
+// What the terminal can show, from its description; no colours where
+// NO_COLOR is set and not empty.
 ColourDepth DetectDepth(const TerminalState& term);
 // How each PC attribute and each code page 437 glyph is drawn.
 void BuildPens(TerminalState& term);

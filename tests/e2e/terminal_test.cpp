@@ -94,6 +94,34 @@ TEST(TerminalE2E, MonochromeTerminal) {
   EXPECT_FALSE(p.HasText("keys="));
 }
 
+// NO_COLOR set and not empty: a colour terminal gets the monochrome look
+// (no colour at all) and the program its monochrome display; empty, it
+// counts as unset.
+TEST(TerminalE2E, NoColorGivesTheMonochromeLook) {
+  struct {
+    const char* value;
+    bool mono;
+  } const cases[] = {{"1", true}, {"yes please", true}, {"", false}};
+  for (const auto& c : cases) {
+    PtyProgram p;
+    Options o = DriverOptions();
+    o.env.push_back({"NO_COLOR", c.value});
+    START_DRIVER(p, o);
+    EXPECT_EQ(p.HasText("colour=no"), c.mono) << c.value;
+    if (!c.mono) {
+      EXPECT_EQ(AttrCell(p, 0x1E).bg, 4) << c.value;
+      continue;
+    }
+    EXPECT_TRUE(AttrCell(p, 0x70).reverse);
+    EXPECT_TRUE(AttrCell(p, 0x0F).bold);
+    EXPECT_TRUE(AttrCell(p, 0x01).underline);
+    for (int attr : {0x07, 0x1E, 0x4F, 0x70}) {
+      EXPECT_EQ(AttrCell(p, attr).fg, -1) << attr;
+      EXPECT_EQ(AttrCell(p, attr).bg, -1) << attr;
+    }
+  }
+}
+
 TEST(TerminalE2E, KeysArriveAsPcCodes) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions());
