@@ -22,6 +22,9 @@ struct Stand {
 
 // The glyphs of code page 437 that the alternate character set can draw
 // (double lines as single ones) or that an ASCII character can stand for.
+// The light shade (the windows' shadow) stays apart from the medium one
+// (the desktop under it, in the same colours): the checkerboard is the
+// desktop's, the shadow gets dots.
 constexpr Stand kStands[] = {
     {U'\u2500', 'q', '-'}, {U'\u2550', 'q', '-'}, {U'\u2502', 'x', '|'}, {U'\u2551', 'x', '|'},
     {U'\u250C', 'l', '+'}, {U'\u2552', 'l', '+'}, {U'\u2553', 'l', '+'}, {U'\u2554', 'l', '+'},
@@ -33,7 +36,7 @@ constexpr Stand kStands[] = {
     {U'\u252C', 'w', '+'}, {U'\u2564', 'w', '+'}, {U'\u2565', 'w', '+'}, {U'\u2566', 'w', '+'},
     {U'\u2534', 'v', '+'}, {U'\u2567', 'v', '+'}, {U'\u2568', 'v', '+'}, {U'\u2569', 'v', '+'},
     {U'\u253C', 'n', '+'}, {U'\u256A', 'n', '+'}, {U'\u256B', 'n', '+'}, {U'\u256C', 'n', '+'},
-    {U'\u2591', 'a', '#'}, {U'\u2592', 'a', '#'}, {U'\u2593', 'a', '#'}, {U'\u2588', '0', '#'},
+    {U'\u2591', 0, ':'},   {U'\u2592', 'a', '#'}, {U'\u2593', 'a', '#'}, {U'\u2588', '0', '#'},
     {U'\u2584', 0, '#'},   {U'\u258C', 0, '#'},   {U'\u2590', 0, '#'},   {U'\u2580', 0, '#'},
     {U'\u25A0', 0, '#'},   {U'\u25AC', 0, '-'},   {U'\u00B0', 'f', 'o'}, {U'\u00B1', 'g', '+'},
     {U'\u2264', 'y', '<'}, {U'\u2265', 'z', '>'}, {U'\u03C0', '{', 0},   {U'\u00A3', '}', 0},

@@ -98,7 +98,7 @@ TEST(CharsetE2E, AsciiLocaleDrawsLinesWithTheAlternateCharacters) {
     int code;
     const char* glyph;
   } const glyphs[] = {
-      {177, "\u2592"}, {176, "\u2592"}, {196, "\u2500"}, {205, "\u2500"}, {213, "\u250C"},
+      {177, "\u2592"}, {176, ":"},      {196, "\u2500"}, {205, "\u2500"}, {213, "\u250C"},
       {188, "\u2518"}, {186, "\u2502"}, {197, "\u253C"}, {219, "#"},      {65, "A"},
       {132, "?"},      {1, "o"},        {26, ">"},       {16, ">"},      {220, "#"},
       {255, " "},      {0, " "},
@@ -326,8 +326,16 @@ TEST(CharsetE2E, TheProgramOnABbsTerminalAndInTheCLocale) {
   o = Options();
   o.env.push_back({"LANG", "C"});
   ASSERT_TRUE(MainMenu(ascii, o));
-  EXPECT_EQ(ascii.Cell(1, 1).glyph, "\u2592");
-  EXPECT_EQ(ascii.Cell(1, 1).fg, 3);
+  // The desktop in the checkerboard, the menu's shadow on it in dots, both
+  // in the desktop's colours.
+  for (auto [column, row] : {std::pair{1, 1}, {61, 6}, {22, 13}}) {
+    EXPECT_EQ(ascii.Cell(column, row).glyph, "\u2592") << column << "," << row;
+    EXPECT_EQ(ascii.Cell(column, row).fg, 3) << column << "," << row;
+  }
+  for (auto [column, row] : {std::pair{23, 13}, {61, 13}, {61, 7}}) {
+    EXPECT_EQ(ascii.Cell(column, row).glyph, ":") << column << "," << row;
+    EXPECT_EQ(ascii.Cell(column, row).fg, 3) << column << "," << row;
+  }
   EXPECT_EQ(ascii.Cell(20, 5).glyph, "\u250C");
   EXPECT_EQ(ascii.Cell(21, 5).glyph, "\u2500");
   EXPECT_EQ(ascii.Cell(60, 12).glyph, "\u2518");

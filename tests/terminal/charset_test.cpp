@@ -68,6 +68,8 @@ TEST(TerminalCharset, GlyphBytesOfEachSet) {
       {U'\u00DF', {'\xe1', false}, {'\xdf', false}, {'?', false}, {'?', false}},
       {U'\u00B0', {'\xf8', false}, {'\xb0', false}, {'f', true}, {'o', false}},
       {U'\u2592', {'\xb1', false}, {'a', true}, {'a', true}, {'#', false}},
+      // The shadow's light shade never looks like the desktop's checkerboard.
+      {U'\u2591', {'\xb0', false}, {':', false}, {':', false}, {':', false}},
       {U'\u2550', {'\xcd', false}, {'q', true}, {'q', true}, {'-', false}},
       {U'\u2551', {'\xba', false}, {'x', true}, {'x', true}, {'|', false}},
       {U'\u2554', {'\xc9', false}, {'l', true}, {'l', true}, {'+', false}},
