@@ -1,8 +1,9 @@
 // Long random sessions: the whole program driven by 200,000 random keys per
-// run (fixed seeds), weighted toward the keys it uses, with the program
-// started again whenever it ends. Before every key the screen, the saved
+// run (fixed seeds), weighted toward the keys it uses, mouse reports and
+// pastes among them, with the program started again whenever it ends. Before every key the screen, the saved
 // screens, the cursor and the files are checked:
-// - a file is written only on the key that asks for it: TOLVER.CFG on Y or
+// - a file is written only on the key that asks for it (the right button
+//   counts as Esc, no other mouse report or paste as a key): TOLVER.CFG on Y or
 //   Enter at the save prompt or Space at the offer to create it, a language
 //   file on Y or Enter in its save box or on leaving the description field
 //   of the create dialog; what reaches the disk is the record in memory,
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -107,6 +109,8 @@ const KeyKind kKeyKinds[] = {
      }},
     {40, [](Rng& r) { return Ordinary(static_cast<uint8_t>(r.Below(256))); }},
     {20, [](Rng& r) { return Extended(static_cast<uint8_t>(r.Below(256))); }},
+    // A mouse report or a paste of the backend's events (RandomEvents).
+    {60, [](Rng&) { return Extended(0); }},
 };
 
 std::vector<KeyEvent> RandomKeys(uint64_t seed, std::size_t count) {
@@ -126,6 +130,36 @@ std::vector<KeyEvent> RandomKeys(uint64_t seed, std::size_t count) {
     }
   }
   return keys;
+}
+
+// The mouse reports and pastes that the keys' Extended(0) stand for: clicks
+// anywhere, the wheel, the right button, releases and moves, and pastes of
+// letters, digits, blanks and line breaks.
+std::vector<platform::InputEvent> RandomEvents(uint64_t seed, const std::vector<KeyEvent>& keys) {
+  using Action = platform::MouseEvent::Action;
+  Rng r(seed + 1);
+  std::vector<platform::InputEvent> events;
+  for (const KeyEvent& k : keys) {
+    if (!k.extended || k.code != 0) continue;
+    platform::InputEvent e;
+    if (r.Below(8) == 0) {
+      e.kind = platform::InputEvent::Kind::kPaste;
+      const uint32_t length = r.Below(40);
+      for (uint32_t i = 0; i < length; ++i) {
+        static constexpr char kPasted[] = "abcXYZ019 .:\\-\x84\r\n";
+        e.paste.push_back(kPasted[r.Below(sizeof kPasted - 1)]);
+      }
+    } else {
+      constexpr Action kActions[] = {Action::kLeft,     Action::kLeft,      Action::kLeft,    Action::kLeft,
+                                     Action::kWheelUp,  Action::kWheelDown, Action::kRight,   Action::kRelease,
+                                     Action::kMove,     Action::kMiddle};
+      e.kind = platform::InputEvent::Kind::kMouse;
+      e.mouse = {kActions[r.Below(std::size(kActions))], static_cast<int>(1 + r.Below(80)),
+                 static_cast<int>(1 + r.Below(25))};
+    }
+    events.push_back(std::move(e));
+  }
+  return events;
 }
 
 // --- Starting directories ----------------------------------------------------------
@@ -249,6 +283,9 @@ class Monkey {
   void CheckPendingWrite();
   void CheckEnd(int code);
   Context Classify() const;
+  // The key the last input stands for: a right press acts as Esc; other
+  // mouse reports and pastes are no key (code 0).
+  KeyEvent LastKey() const;
   [[noreturn]] void Fail(const std::string& what);
   std::string History() const;
 
@@ -327,6 +364,16 @@ bool Monkey::EntryEditorShown() const {
          AttrAt(1, 24) == 15;
 }
 
+KeyEvent Monkey::LastKey() const {
+  if (b_.nextKey == 0) return {};
+  const KeyEvent key = b_.keys[b_.nextKey - 1];
+  if (!key.extended || key.code != 0 || b_.nextEvent == 0 || b_.nextEvent > b_.events.size()) return key;
+  const platform::InputEvent& e = b_.events[b_.nextEvent - 1];
+  if (e.kind == platform::InputEvent::Kind::kMouse && e.mouse.action == platform::MouseEvent::Action::kRight)
+    return Ordinary(27);
+  return {};
+}
+
 Context Monkey::Classify() const {
   const bool prompt = RowBytes(10, 32, 49) == "SAVE CHANGES (Y/n)";
   if (prompt && EntryEditorShown()) return Context::kLanguagePrompt;
@@ -345,7 +392,7 @@ Context Monkey::Classify() const {
 void Monkey::SeeStep(platform::dos::FaultPoint point, const std::string& hostPath) {
   if (point != platform::dos::FaultPoint::Create) return;
   const std::string name = Basename(hostPath);
-  const KeyEvent key = b_.nextKey > 0 ? b_.keys[b_.nextKey - 1] : KeyEvent{};
+  const KeyEvent key = LastKey();
   const bool yes = key.code == 13 || key.code == 'Y' || key.code == 'y';
   Bytes snapshot;
   if (name == "TOLVER.BAK") {
@@ -465,7 +512,7 @@ void Monkey::OnPresent() {
   if (!shape.Hidden() && !line && !block) Fail("an unknown cursor shape");
 
   // A refused save says so on row 25 right after the answer.
-  const KeyEvent answer = b_.nextKey > 0 ? b_.keys[b_.nextKey - 1] : KeyEvent{};
+  const KeyEvent answer = LastKey();
   const bool yes = answer.code == 13 || answer.code == 'Y' || answer.code == 'y';
   if ((context_ == Context::kMainPrompt || context_ == Context::kLanguagePrompt) && yes &&
       RowBytes(25, 1, 14) == "Error writing ") {
@@ -570,6 +617,7 @@ void Monkey::Run() {
   }
   b_.colour = start_.colour;
   b_.keys = RandomKeys(start_.seed, kKeysPerRun);
+  b_.events = RandomEvents(start_.seed, b_.keys);
   b_.onPresent = [this] { OnPresent(); };
   current = this;
   platform::dos::SetFaultHook(SeeStepHook);
