@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "language/language.h"
 
@@ -22,9 +23,17 @@ bool CloseLanguageFile();
 // The language file menu and the entry editor.
 extern std::string LanguageFileName;
 void LanguageMenu();
-// Lists the language files of the current directory for the menu; reads
-// them into a buffer of its own, so that the record stays as it is.
-void ListLanguageFiles();
+// A language file as the menu lists it: its name as the directory search
+// gives it (max 12), the signature (max 5) and description (max 15) it holds.
+struct ListedFile {
+  std::string fileName;
+  std::string signature;
+  std::string description;
+};
+// The language files of the current directory for the menu, the first 20 in
+// DOS name order (a short file reads as zeros behind what it holds). Each is
+// read into a buffer of its own, so that the record stays as it is.
+std::vector<ListedFile> ListLanguageFiles();
 void EditLanguageFile(std::string_view name);
 void EditEntries();
 void DrawEntryEditorFrame();

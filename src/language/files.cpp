@@ -13,6 +13,8 @@
 namespace language {
 namespace {
 
+// The open language file, from a successful load to the close: the loads,
+// the saves of the entry editor and the close share it, one file at a time.
 platform::dos::File openFile;
 
 void ShowStatus(std::string_view message) { screen::WriteAt(1, 25, 7, message); }

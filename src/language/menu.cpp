@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/base.h"
 #include "language/editors.h"
@@ -25,15 +26,12 @@ constexpr int kMaxFiles = 20;
 constexpr uint8_t kNameColumn = 8;
 constexpr uint8_t kListTop = 3;  // row of entry 1
 
-struct ListedFile {
-  std::string fileName;     // max 12, as the directory search gives it
-  std::string signature;    // max 5
-  std::string description;  // max 15
+// The menu's list: the files found and the one under the bar (1-based).
+struct Listing {
+  std::vector<ListedFile> files;
+  int cursor = 1;
+  int Count() const { return static_cast<int>(files.size()); }
 };
-
-std::array<ListedFile, kMaxFiles> fileList;
-int fileCount = 0;
-int cursor = 1;
 
 struct Label {
   uint8_t column;
@@ -59,9 +57,9 @@ std::string NumberedFileName(const std::string& numberText) {
   return "TOLVER" + numberText + ".LNG";
 }
 
-void DrawCursorName(uint8_t attr) {
-  screen::WriteAt(kNameColumn, static_cast<uint8_t>(kListTop + cursor - 1), attr,
-                  fileList[cursor - 1].fileName);
+void DrawCursorName(const Listing& l, uint8_t attr) {
+  screen::WriteAt(kNameColumn, static_cast<uint8_t>(kListTop + l.cursor - 1), attr,
+                  l.files[l.cursor - 1].fileName);
 }
 
 // Bell, a message on row 25, and a key to acknowledge it.
@@ -72,19 +70,19 @@ void ShowProblem(const std::string& message) {
   screen::ReadMenuKey();
 }
 
-void DrawMenuScreen() {
+void DrawMenuScreen(Listing& listing) {
   screen::DrawWindow(5, 2, 75, 23, 7, "", false);
   screen::DrawWindow(50, 2, 75, 23, 7, "", false);
   for (const Label& l : kMenuLabels) screen::WriteAt(l.column, l.row, l.attr, l.text);
-  ListLanguageFiles();
-  for (int n = 1; n <= fileCount; ++n) {
-    const ListedFile& f = fileList[n - 1];
+  listing.files = ListLanguageFiles();
+  for (int n = 1; n <= listing.Count(); ++n) {
+    const ListedFile& f = listing.files[n - 1];
     uint8_t row = static_cast<uint8_t>(kListTop + n - 1);
     screen::WriteAt(kNameColumn, row, 7, f.fileName);
     screen::WriteAt(25, row, 5, f.description);
     screen::WriteAt(41, row, 3, f.signature);
   }
-  cursor = 1;
+  listing.cursor = 1;
 }
 
 void CreateDialog() {
@@ -140,11 +138,11 @@ void ReadDialog() {
 
 }  // namespace
 
-void ListLanguageFiles() {
-  fileCount = 0;
+std::vector<ListedFile> ListLanguageFiles() {
+  std::vector<ListedFile> files;
   platform::dos::SearchRec rec;
   bool found = platform::dos::FindFirst(kFilePattern, platform::dos::kArchive, rec);
-  while (fileCount < kMaxFiles && found) {
+  while (static_cast<int>(files.size()) < kMaxFiles && found) {
     platform::dos::File f;
     platform::dos::Assign(f, rec.name);
     if (platform::dos::Reset(f, kLanguageSize)) {
@@ -153,45 +151,46 @@ void ListLanguageFiles() {
       std::size_t got = 0;
       platform::dos::ReadBlock(f, start.data(), start.size(), got);
       platform::dos::Close(f);
-      ListedFile& entry = fileList[fileCount++];
-      entry.fileName = rec.name.substr(0, 12);
-      entry.signature = GetSignature(start.data());
-      entry.description = GetDescription(start.data());
+      files.push_back({rec.name.substr(0, 12), GetSignature(start.data()),
+                       GetDescription(start.data())});
     }
     found = platform::dos::FindNext(rec);
   }
   platform::dos::FindClose(rec);
+  return files;
 }
 
 void LanguageMenu() {
   BuildDefaultTexts();
   screen::SaveScreen(1);
+  Listing listing;
   for (;;) {
-    DrawMenuScreen();
+    DrawMenuScreen(listing);
     uint8_t code = 0;
     // A file's row in the left pane, inside its frame.
-    screen::BarList list{6, 49, kListTop, kNameColumn, 1, fileCount, {}};
+    screen::BarList list{6, 49, kListTop, kNameColumn, 1, listing.Count(), {}};
     for (;;) {
-      if (fileCount > 0) DrawCursorName(112);
+      if (listing.Count() > 0) DrawCursorName(listing, 112);
       // One code: a letter acts as the extended key of its code (H as Up,
       // P as Down, R as Ins).
+      int& cursor = listing.cursor;
       code = screen::ReadBarKey(list, cursor);
       if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
-      if (code == keys::kDown && fileCount > 0) {
-        DrawCursorName(7);
-        cursor = cursor == fileCount ? 1 : cursor + 1;
-      } else if (code == keys::kUp && fileCount > 0) {
-        DrawCursorName(7);
-        cursor = cursor == 1 ? fileCount : cursor - 1;
+      if (code == keys::kDown && listing.Count() > 0) {
+        DrawCursorName(listing, 7);
+        cursor = cursor == listing.Count() ? 1 : cursor + 1;
+      } else if (code == keys::kUp && listing.Count() > 0) {
+        DrawCursorName(listing, 7);
+        cursor = cursor == 1 ? listing.Count() : cursor - 1;
       } else if (code == 'N') {
         CreateDialog();
         break;
       } else if (code == keys::kIns) {
         ReadDialog();
       } else if (code == keys::kEnter) {
-        if (fileCount > 0) {
+        if (listing.Count() > 0) {
           screen::SaveScreen(2);
-          LanguageFileName = fileList[cursor - 1].fileName;
+          LanguageFileName = listing.files[cursor - 1].fileName;
           EditLanguageFile(LanguageFileName);
           screen::RestoreScreen(2);
         }

@@ -191,8 +191,12 @@ TEST_F(LanguageMenu, ListingLeavesTheRecordAsItWas) {
   language::LanguageRecord.fill(0xA5);
   const auto held = language::LanguageRecord;
   support::ScriptedBackend b;
-  support::Run(b, [] { language::ListLanguageFiles(); });
+  std::vector<language::ListedFile> listed;
+  support::Run(b, [&listed] { listed = language::ListLanguageFiles(); });
   EXPECT_TRUE(language::LanguageRecord == held);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].description, "English");
+  EXPECT_EQ(listed[1].signature, "TOLV8");
 }
 
 TEST_F(LanguageMenu, TwentyOfTwentyTwoWithOneUnopenable) {
