@@ -98,8 +98,9 @@ for t in "${targets[@]}"; do
     "$bin" "${fuzz_args[@]}" "$corpus" "$REPO/tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { if (NR) print n }')
-  summary+=("$(printf '%-9s %12s executions in %s s x %s, corpus %s inputs, exit %s' \
-    "$t" "${runs:-?}" "$seconds" "$jobs" "$(ls "$corpus" | wc -l)" "$status")")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | awk '{ n += $1 } END { if (NR) print n }')
+  summary+=("$(printf '%-9s %12s executions in %s s x %s (%s per second), corpus %s inputs, exit %s' \
+    "$t" "${runs:-?}" "$seconds" "$jobs" "${rate:-?}" "$(ls "$corpus" | wc -l)" "$status")")
   # What reached the standard streams while the import target had them
   # moved (a crash inside a command reports there).
   for f in "$TMPDIR/fuzz_$t"-stdio.*; do

@@ -1,12 +1,14 @@
-// A TOLVER.CFG from the input is loaded, then every page of the three
-// configuration editors is opened, used and left by a fixed walk of keys,
-// and the bytes behind the file are played as keys to the editors.
+// A TOLVER.CFG from the input is loaded, then a part of one configuration
+// editor that the input chooses is opened, used and left by a short walk of
+// keys (over many inputs, every page of the three), and the bytes behind
+// the file are played as keys to the editors.
 //
 // Input: bytes 0..3999 are the file (a shorter input is a short file, which
 // must be refused). Byte 4000, when present, selects: bit 0 a monochrome
 // display, bit 1 Space (create a new file) as the answer to a refused file
-// instead of Esc. Bytes from 4001 on are extra keys (0 then a code is an
-// extended key).
+// instead of Esc, bits 2-3 the editor walked (general, protocols, colours,
+// none), bits 4-7 where in it the walk starts. Bytes from 4001 on are extra
+// keys (0 then a code is an extended key).
 //
 // Checked: a valid file (4000 bytes that begin with length 5 and "TOLV4")
 // loads without a key; anything else is refused and, unless Space answered,
@@ -41,14 +43,17 @@ void EditKeys(ScriptedBackend& b) {
       .Ext(support::kDel).Ext(support::kIns).Type("1.").Ext(support::kRight).Key(support::kEnter);
 }
 
-// A page of items: Enter on each one, the keys that finish its action, then
-// Down; at the end one more Down (wraps to item 1), Up (wraps to the last)
-// and Esc. finish(i) adds the keys for item i (0-based), whose row is
-// firstRow + i; around each item the screen must come back but for that row
-// and the help row.
+// A page of items: Down to item from (0-based), then Enter on it and on the
+// count - 1 items below it (all when count is 0), the keys that finish each
+// action, then Down; at the end one more Down, Up and Esc. finish(i) adds
+// the keys for item i, whose row is firstRow + i; around each item the
+// screen must come back but for that row and the help row.
 void WalkPage(ScriptedBackend& b, fuzz::Checkpoints& cp, const std::string& page, int items,
-              int firstRow, const std::function<void(int)>& finish) {
-  for (int i = 0; i < items; ++i) {
+              int firstRow, const std::function<void(int)>& finish, int from = 0, int count = 0) {
+  from %= items;
+  const int end = count == 0 ? items : std::min(items, from + count);
+  b.Repeat(support::kDown, from);
+  for (int i = from; i < end; ++i) {
     const std::size_t open = b.keys.size();
     b.Key(support::kEnter);
     finish(i);
@@ -60,7 +65,7 @@ void WalkPage(ScriptedBackend& b, fuzz::Checkpoints& cp, const std::string& page
 
 void NoKeys(int) {}
 
-void GeneralWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
+void GeneralWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
   WalkPage(b, cp, "GENERAL CONFIG", 15, 4, [&](int i) {
     switch (i + 1) {
       case 7:  // BBS program chooser: move, take it
@@ -86,11 +91,13 @@ void GeneralWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
         EditKeys(b);
         break;
     }
-  });
+  }, start, 3);
 }
 
-void ProtocolsWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
-  for (int slot = 1; slot <= 10; ++slot) {
+void ProtocolsWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
+  const int first = start % 10 + 1;
+  b.Repeat(support::kDown, first - 1);
+  for (int slot = first; slot <= first; ++slot) {
     const std::size_t open = b.keys.size();
     b.Key(support::kEnter);
     const std::string page = "EDIT PROTOCOL of slot " + std::to_string(slot);
@@ -108,8 +115,10 @@ void ProtocolsWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
   b.Ext(support::kUp).Key(support::kEsc);
 }
 
-void ColoursWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
-  for (int item = 1; item <= 15; ++item) {
+void ColoursWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
+  const int first = start % 15 + 1;
+  b.Repeat(support::kDown, first - 1);
+  for (int item = first; item <= std::min(15, first + 3); ++item) {
     const std::size_t open = b.keys.size();
     b.Key(support::kEnter)
         .Ext(support::kRight).Ext(support::kDown).Ext(support::kLeft).Ext(support::kUp)
@@ -123,12 +132,12 @@ void ColoursWalk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
 // Runs one editor on its own script; it must return by itself, use every
 // key, and leave the screen as it found it.
 void RunEditor(ScriptedBackend& b, const char* name,
-               void (*walk)(ScriptedBackend&, fuzz::Checkpoints&), void (*editor)(),
-               const fuzz::DisplayGuard& guard) {
+               void (*walk)(ScriptedBackend&, fuzz::Checkpoints&, int), int start,
+               void (*editor)(), const fuzz::DisplayGuard& guard) {
   b.keys.clear();
   b.nextKey = 0;
   fuzz::Checkpoints cp;
-  walk(b, cp);
+  walk(b, cp, start);
   cp.Attach(b);
   const std::vector<uint8_t> before = fuzz::Screen();
   if (!support::Run(b, editor)) {
@@ -181,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* extra = size > kFileSize + 1 ? data + kFileSize + 1 : nullptr;
   const std::size_t extraSize = extra != nullptr ? size - kFileSize - 1 : 0;
 
-  run.dir().Write("TOLVER.CFG", file);
-  const fuzz::Snapshot start = fuzz::TakeSnapshot(run.dir().path());
+  run.files().WriteFile("TOLVER.CFG", file);
+  const fuzz::Snapshot start = run.TakeSnapshot();
 
   ScriptedBackend b;
   b.colour = !mono;
@@ -199,29 +208,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (valid) {
     if (!loaded) fuzz::Fail("a valid file was refused");
     if (b.nextKey != 0) fuzz::Fail("a valid file was loaded only after a key");
-    fuzz::ExpectSameDirectory(start, fuzz::TakeSnapshot(run.dir().path()), "after loading");
+    fuzz::ExpectSameDirectory(start, run.TakeSnapshot(), "after loading");
   } else if (b.nextKey != 1) {
     fuzz::Fail("a file that is not valid was taken without the question");
   } else if (createOnRefusal) {
     if (!loaded) fuzz::Fail("Space on a refused file did not create a new one");
-    const std::vector<uint8_t> now = run.dir().Read("TOLVER.CFG");
+    const std::vector<uint8_t> now = run.files().Read("TOLVER.CFG");
     if (now.size() != kFileSize || std::memcmp(now.data(), kSignature, 6) != 0) {
       fuzz::Fail("the new TOLVER.CFG is not a 4000-byte record with its signature");
     }
   } else {
     if (loaded) fuzz::Fail("an invalid file was accepted");
-    fuzz::ExpectSameDirectory(start, fuzz::TakeSnapshot(run.dir().path()),
+    fuzz::ExpectSameDirectory(start, run.TakeSnapshot(),
                               "after refusing a file with Esc");
   }
 
   if (loaded) {
-    const fuzz::Snapshot loadedState = fuzz::TakeSnapshot(run.dir().path());
-    RunEditor(b, "EditGeneralConfig", GeneralWalk, config::EditGeneralConfig, guard);
-    RunEditor(b, "EditProtocols", ProtocolsWalk, config::EditProtocols, guard);
-    RunEditor(b, "EditColours", ColoursWalk, config::EditColours, guard);
+    const fuzz::Snapshot loadedState = run.TakeSnapshot();
+    const int walkFrom = mode >> 4;
+    switch (mode >> 2 & 3) {
+      case 0:
+        RunEditor(b, "EditGeneralConfig", GeneralWalk, walkFrom, config::EditGeneralConfig, guard);
+        break;
+      case 1:
+        RunEditor(b, "EditProtocols", ProtocolsWalk, walkFrom, config::EditProtocols, guard);
+        break;
+      case 2:
+        RunEditor(b, "EditColours", ColoursWalk, walkFrom, config::EditColours, guard);
+        break;
+      default:
+        break;
+    }
     if (extraSize > 0) PlayExtraKeys(b, extra, extraSize);
     guard.Check("after the input's keys");
-    fuzz::ExpectSameDirectory(loadedState, fuzz::TakeSnapshot(run.dir().path()),
+    fuzz::ExpectSameDirectory(loadedState, run.TakeSnapshot(),
                               "after the editors");
   }
   config::CloseConfig();

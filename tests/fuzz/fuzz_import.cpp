@@ -343,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string command = mode.import;
 
-  fuzz::Iteration it;
+  fuzz::HostIteration it;
   it.dir().Write(mode.file, file);
   if (!onStdin) it.dir().Write(kTextName, Bytes(text.begin(), text.end()));
   const fuzz::Snapshot before = fuzz::TakeSnapshot(it.dir().path());

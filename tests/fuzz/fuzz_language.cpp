@@ -1,14 +1,15 @@
 // A language file from the input is opened in the entry editor, which is
-// walked over all 167 entries: each text edited, each colour picked where
-// the entry has one, then End, Home, PgDn and PgUp over the whole list and
-// the description edited; the bytes behind the file are played as keys, and
-// the editor is left with Esc and N (or Y).
+// walked over a few entries that the input chooses (over many inputs, all
+// 167): each text edited, each colour picked where the entry has one, then
+// End, Home, PgDn and PgUp over the list and the description edited;
+// the bytes behind the file are played as keys, and the editor is left with
+// Esc and N (or Y).
 //
 // Input: bytes 0..5999 are the file (a shorter input is a short file, which
 // must be refused). Byte 6000, when present, selects: bit 0 Y (save) instead
-// of N at the save prompt, bit 1 a monochrome display. Bytes 6001 and 6002
-// are the background and foreground bytes of the configuration's TEXT
-// colour, unchecked. Bytes from 6003 on are extra keys, Esc left out.
+// of N at the save prompt, bit 1 a monochrome display, bits 2-7 the first
+// entry walked. Bytes 6001 and 6002 are the background and foreground bytes
+// of the configuration's TEXT colour, unchecked. Bytes from 6003 on are extra keys, Esc left out.
 //
 // Checked: a valid file (6000 bytes that begin with length 5 and "TOLV8") is
 // edited and anything else refused; after N, or after a refusal, the
@@ -47,8 +48,12 @@ constexpr Range kKeptRanges[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
 // Around every edit, picker and the description edit the screen must come
 // back, but for rows 1 and 3 (example and help line), row 25 and the bar's
 // row, which the editor redraws on every pass.
-void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
-  for (int entry = 1; entry <= language::kEntryCount; ++entry) {
+constexpr int kEntriesWalked = 6;
+
+void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp, int first) {
+  b.Repeat(support::kDown, first - 1);
+  const int last = std::min(language::kEntryCount, first + kEntriesWalked - 1);
+  for (int entry = first; entry <= last; ++entry) {
     const int barRow = std::min(entry, 19) + 4;
     const std::string name = "entry " + std::to_string(entry);
     // Edit the text: to its end, remove one character, type one.
@@ -64,9 +69,9 @@ void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp) {
     }
     b.Ext(support::kDown);
   }
-  b.Ext(support::kDown);  // at the last entry: nothing
+  if (last == language::kEntryCount) b.Ext(support::kDown);  // at the last entry: nothing
   b.Ext(support::kHome).Ext(support::kEnd).Ext(support::kHome);
-  b.Repeat(support::kPgDn, 10).Repeat(support::kPgUp, 10);
+  b.Repeat(support::kPgDn, 3).Repeat(support::kPgUp, 3);
   const std::size_t open = b.keys.size();
   b.Ext(support::kAltX).Ext(support::kEnd).Key(support::kBackspace).Type("z")
       .Key(support::kEnter);
@@ -89,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool mono = (mode & 2) != 0;
   const std::size_t extraAt = kFileSize + 3;
 
-  run.dir().Write(kName, file);
-  const fuzz::Snapshot start = fuzz::TakeSnapshot(run.dir().path());
+  run.files().WriteFile(kName, file);
+  const fuzz::Snapshot start = run.TakeSnapshot();
 
   ScriptedBackend b;
   b.colour = !mono;
   fuzz::Checkpoints cp;
-  Walk(b, cp);
+  Walk(b, cp, 1 + (mode >> 2) * language::kEntryCount / 64);
   if (size > extraAt) fuzz::AddKeyStream(b, data + extraAt, size - extraAt, true);
   // Leaves a line edit or a picker that the input's keys left open, then
   // answers the save prompt; keys that are not needed stay unread.
@@ -122,13 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!valid && b.nextKey != 0) fuzz::Fail("a file that is not valid reached the editor");
   if (valid && b.nextKey == 0) fuzz::Fail("a valid file was refused");
 
-  const fuzz::Snapshot end = fuzz::TakeSnapshot(run.dir().path());
+  const fuzz::Snapshot end = run.TakeSnapshot();
   if (!valid || !save) {
     fuzz::ExpectSameDirectory(start, end, valid ? "after N" : "after a refused file");
     return 0;
   }
   if (end.size() != 1) fuzz::Fail("saving left another entry in the directory");
-  const std::vector<uint8_t> now = run.dir().Read(kName);
+  const std::vector<uint8_t> now = run.files().Read(kName);
   if (now.size() != kFileSize) {
     fuzz::Fail("the saved file holds " + std::to_string(now.size()) + " bytes");
   }

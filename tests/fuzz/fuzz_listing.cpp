@@ -12,11 +12,7 @@
 // directory changed, nothing is drawn outside the display, no descriptor
 // stays open.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,12 +53,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void MakeEntries(FuzzedDataProvider& in) {
+void MakeEntries(FuzzedDataProvider& in, support::MemoryFiles& files) {
   const int count = in.ConsumeIntegralInRange(0, kMaxEntries);
   for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
     const int kind = in.ConsumeIntegralInRange(0, 6);
@@ -70,17 +61,17 @@ void MakeEntries(FuzzedDataProvider& in) {
     std::string name = "TOLVER" + number + ".LNG";
     if (kind == 1) name = Lower(name);
     if (kind == 2) name = EightDotThree(in.ConsumeBytesAsString(12));
-    if (name.empty() || access(name.c_str(), F_OK) == 0) continue;
+    if (name.empty() || files.Exists(name)) continue;
     switch (kind) {
       case 3:
-        mkdir(name.c_str(), 0755);
+        files.MakeDirectory(name);
         break;
       case 4:
-        mkfifo(name.c_str(), 0644);
+        files.MakeFifo(name);
         break;
       case 5: {
         const std::string target = "TOLVER" + HostSafe(in.ConsumeBytesAsString(2)) + ".LNG";
-        if (symlink(target.c_str(), name.c_str()) != 0) continue;
+        files.MakeLink(name, target);
         break;
       }
       case 6: {
@@ -88,11 +79,11 @@ void MakeEntries(FuzzedDataProvider& in) {
         std::vector<uint8_t> bytes(in.ConsumeIntegralInRange<std::size_t>(5976, 5999), 0);
         const std::vector<uint8_t> tail = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 40));
         bytes.insert(bytes.end(), tail.begin(), tail.end());
-        WriteFile(name, bytes);
+        files.WriteFile(name, bytes);
         break;
       }
       default:
-        WriteFile(name, in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 64)));
+        files.WriteFile(name, in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 64)));
         break;
     }
   }
@@ -109,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::Iteration run;
   FuzzedDataProvider in(data, size);
   const bool mono = in.ConsumeBool();
-  MakeEntries(in);
-  const fuzz::Snapshot start = fuzz::TakeSnapshot(run.dir().path());
+  MakeEntries(in, run.files());
+  const fuzz::Snapshot start = run.TakeSnapshot();
 
   support::ScriptedBackend b;
   b.colour = !mono;
@@ -125,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (b.nextKey != b.keys.size()) fuzz::Fail("the language menu returned before Esc");
   fuzz::ExpectScreen(before, "after the language menu");
   guard.Check("after the language menu");
-  fuzz::ExpectSameDirectory(start, fuzz::TakeSnapshot(run.dir().path()),
+  fuzz::ExpectSameDirectory(start, run.TakeSnapshot(),
                             "after listing the directory");
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "language/editors.h"
+#include "platform/dos.h"
 #include "platform/pc.h"
 
 // libgettextpo (gettext 0.21) keeps a few small strings of every PO file it
@@ -42,12 +43,25 @@ int OpenDescriptors() {
   return n;
 }
 
-Iteration::Iteration() : descriptors_(OpenDescriptors()) {
+Iteration::Iteration() {
+  platform::dos::Seams seams;
+  seams.files = &files_;
+  platform::dos::InstallSeams(seams);
+}
+
+Iteration::~Iteration() {
+  platform::dos::InstallSeams({});
+  if (files_.OpenFiles() != 0) {
+    Fail(std::to_string(files_.OpenFiles()) + " file(s) of the run still open at its end");
+  }
+}
+
+HostIteration::HostIteration() : descriptors_(OpenDescriptors()) {
   dir_.emplace();
   path_ = dir_->path();
 }
 
-Iteration::~Iteration() {
+HostIteration::~HostIteration() {
   dir_.reset();
   std::error_code ec;
   if (std::filesystem::exists(path_, ec)) Fail("the directory of the run was not removed");

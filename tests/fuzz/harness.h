@@ -14,6 +14,7 @@
 
 #include "support/dir_snapshot.h"
 #include "support/door_files.h"
+#include "support/memory_files.h"
 #include "support/scripted.h"
 
 namespace fuzz {
@@ -28,14 +29,35 @@ void ClearDriveMap();
 // Open file descriptors of the process.
 int OpenDescriptors();
 
-// One input's run: a fresh current directory that is removed at the end, and
-// a check that the run left no file descriptor open.
+// What a directory holds (support/dir_snapshot.h).
+using Snapshot = support::DirSnapshot;
+inline Snapshot TakeSnapshot(const std::filesystem::path& dir) { return support::SnapshotDir(dir); }
+
+// One input's run on a fresh directory in memory: the DOS file services
+// work on it alone while the run lasts (nothing reaches the disk), and at
+// the end no file may be left open in it.
 class Iteration {
  public:
   Iteration();
   ~Iteration();
   Iteration(const Iteration&) = delete;
   Iteration& operator=(const Iteration&) = delete;
+  support::MemoryFiles& files() { return files_; }
+  Snapshot TakeSnapshot() const { return files_.Snapshot(); }
+
+ private:
+  support::MemoryFiles files_;
+};
+
+// One input's run in a fresh current directory on the host, for what works
+// on host paths beside the DOS file services (the text commands), removed
+// at the end, with a check that the run left no file descriptor open.
+class HostIteration {
+ public:
+  HostIteration();
+  ~HostIteration();
+  HostIteration(const HostIteration&) = delete;
+  HostIteration& operator=(const HostIteration&) = delete;
   support::TempDir& dir() { return *dir_; }
 
  private:
@@ -51,9 +73,6 @@ class Iteration {
 void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t size,
                   bool dropEsc);
 
-// What a directory holds (support/dir_snapshot.h).
-using Snapshot = support::DirSnapshot;
-inline Snapshot TakeSnapshot(const std::filesystem::path& dir) { return support::SnapshotDir(dir); }
 // Fails with the first difference, naming the moment (for instance "after
 // the editors").
 void ExpectSameDirectory(const Snapshot& before, const Snapshot& after, const std::string& when);
