@@ -469,12 +469,15 @@ struct LinkSample {
 };
 struct StartSample {
   double firstScreenMs = 0;
+  double readyMs = 0;  // the screen's text (the menu) complete
   long bytes = 0;
+  long least = 0;
 };
 struct Extra {
   std::map<std::string, std::vector<BurstSample>> bursts;
   std::map<int, std::vector<LinkSample>> links;   // by bytes per second
   std::map<int, std::vector<StartSample>> starts;  // by answer delay
+  std::map<std::pair<int, int>, std::vector<StartSample>> linkStarts;  // by rate and answer delay
 };
 std::map<std::string, Extra> extras;
 
@@ -573,9 +576,10 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const 
 }
 
 // From the start to the last change of the first screen, with the
-// terminal's answers late by `delay` ms (or never).
-void RunLateStart(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
-                  int delay) {
+// terminal's answers late by `delay` ms (or never), the output read at
+// `rate` bytes per second (0: as fast as it comes).
+StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
+                         int delay, int rate = 0) {
   const SessionPlan& plan = p.sessions[0];
   PtyProgram s;
   pty::Options o;
@@ -585,28 +589,45 @@ void RunLateStart(const ProgramPlan& p, const std::filesystem::path& door, const
   o.answerDelayMs = delay;
   if (!s.Start(o)) Fail(s.Error());
   Screen shown = Snapshot(s);
-  double lastChangeMs = 0;
+  StartSample out;
   double lastByteMs = 0;
-  long bytes = 0;
+  double credit = 0;
+  double then = 0;
   for (;;) {
-    long n = s.ReadAtMost(1 << 20, 2);
-    if (n < 0) break;
     double t = MsSince(s.Started());
+    long n = 0;
+    if (rate == 0) {
+      n = s.ReadAtMost(1 << 20, 2);
+    } else {
+      credit = std::min(credit + rate * (t - then) / 1000.0, rate * 0.02 + 1);
+      then = t;
+      if (credit >= 1) {
+        n = s.ReadAtMost(static_cast<long>(credit), 1);
+        credit = n > 0 ? credit - static_cast<double>(n) : 0;
+      } else {
+        poll(nullptr, 0, 1);
+      }
+    }
+    if (n < 0) break;
+    t = MsSince(s.Started());
     if (n > 0) {
       lastByteMs = t;
       Screen now = Snapshot(s);
       if (!SameScreen(now, shown)) {
-        lastChangeMs = t;
-        bytes = static_cast<long>(s.Output().size());
+        out.firstScreenMs = t;
+        out.bytes = static_cast<long>(s.Output().size());
         shown = now;
       }
+      if (out.readyMs == 0 && s.HasText(plan.readyText)) out.readyMs = t;
     }
-    // Beyond the answers and what the program waits for them.
-    if (t - lastByteMs > 800 && t > 1000) break;
+    // Beyond the answers and what the program waits for them (a second).
+    if (t - lastByteMs > 800 && t > 1500) break;
+    if (t > 60000) Fail(p.name + ": the start did not settle");
   }
   if (!s.HasText(plan.readyText)) Fail(p.name + ": first screen lacks \"" + plan.readyText + "\"");
-  extras[p.name].starts[delay].push_back({lastChangeMs, bytes});
+  out.least = ComputeLeastCost(Screen{}, shown).bytes;
   s.Finish();
+  return out;
 }
 
 // --- Statistics and report --------------------------------------------------
@@ -823,6 +844,26 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
          << " | " << Fixed(medianOf(v, &StartSample::bytes), 0) << " |\n";
     }
   }
+  md << "\n## The first screen on a slow link\n\nThe pseudo-terminal read at so many bytes per second, the "
+        "terminal's answers late as above; from the start to the screen's text complete (the menu "
+        "readable) and to the last change of the screen, the bytes until then beside the least for the "
+        "screen from a blank one. "
+     << settings.linkRounds << " start(s) per program, rate and delay.\n\n";
+  md << "| Rate (B/s) | Answers | Program | Readable (s) | Final (s) | Bytes | Least | x least |\n"
+        "|---:|---|---|---:|---:|---:|---:|---:|\n";
+  for (int rate : kLinkRates) {
+    for (int delay : kAnswerDelays) {
+      for (const char* name : kPrograms) {
+        const auto& v = extras[name].linkStarts[{rate, delay}];
+        double bytes = medianOf(v, &StartSample::bytes);
+        double least = medianOf(v, &StartSample::least);
+        md << "| " << rate << " | " << delayName(delay) << " | " << name << " | "
+           << Fixed(medianOf(v, &StartSample::readyMs) / 1000, 2) << " | "
+           << Fixed(medianOf(v, &StartSample::firstScreenMs) / 1000, 2) << " | " << Fixed(bytes, 0) << " | "
+           << Fixed(least, 0) << " | " << Ratio(bytes, least) << " |\n";
+      }
+    }
+  }
 
   md << "\n## Targets\n\n| Target | Measured | |\n|---|---|---|\n";
   for (const BurstKind& b : kBursts) {
@@ -844,6 +885,14 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
                              medianOf(extras["whiptail"].starts[delay], &StartSample::firstScreenMs));
     md << "| first screen with answers " << delayName(delay) << ": no later than the slower peer | " << Fixed(r, 1)
        << " ms against " << Fixed(slower, 1) << " ms | " << Met(r <= slower) << " |\n";
+  }
+  for (int rate : kLinkRates) {
+    for (int delay : {0, 200}) {
+      const auto& v = RX.linkStarts[{rate, delay}];
+      double ratio = medianOf(v, &StartSample::bytes) / std::max(1.0, medianOf(v, &StartSample::least));
+      md << "| first screen at " << rate << " B/s, answers " << delayName(delay)
+         << ": at most 1.25 x the least bytes | " << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25) << " |\n";
+    }
   }
   for (const ActionInfo& info : kActions) {
     ActionFigures r = Summarise(R, info.action);
@@ -974,7 +1023,14 @@ int main(int argc, char** argv) {
       }
       if (Runs("bursts")) RunBursts(p, door, empty);
       for (int delay : kAnswerDelays) {
-        for (int i = 0; i < settings.lateStarts && Runs("late"); ++i) RunLateStart(p, door, empty, delay);
+        for (int i = 0; i < settings.lateStarts && Runs("late"); ++i) {
+          extras[p.name].starts[delay].push_back(RunLateStart(p, door, empty, delay));
+        }
+        for (int rate : kLinkRates) {
+          if (round < settings.linkRounds && Runs("late")) {
+            extras[p.name].linkStarts[{rate, delay}].push_back(RunLateStart(p, door, empty, delay, rate));
+          }
+        }
       }
       if (round < settings.linkRounds && Runs("link")) {
         for (int rate : kLinkRates) RunSlowLink(p, door, empty, rate);

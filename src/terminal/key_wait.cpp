@@ -55,7 +55,7 @@ void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
         TakeCursorReport(term, i.row, i.column);
         break;
       case TerminalInput::Kind::kStatusReport:
-        term.pacer.StatusAnswered();
+        term.pacer.StatusAnswered(NowMs());
         TakeStatusReport(term);
         break;
     }
@@ -89,7 +89,8 @@ void AwaitAnswers(TerminalState& term) {
   long long until = NowMs() + kFirstAnswerMs;
   for (;;) {
     term.pacer.Update(NowMs());
-    bool waiting = term.pacer.Outstanding() || (term.questions.RepeatAsked() && !term.pacer.Silent());
+    // A terminal that has never answered is not waited for.
+    bool waiting = term.pacer.Outstanding() || (term.questions.RepeatAsked() && term.pacer.Answers());
     long long left = until - NowMs();
     if (!waiting || left <= 0) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -100,14 +101,10 @@ void AwaitAnswers(TerminalState& term) {
 }
 
 void ShowIfDue(TerminalState& term) {
-  if (!term.frameDue || !term.started || term.suspended) return;
+  if (!term.started || term.suspended) return;
+  EndRepeatWait(term);
+  if (!term.frameDue) return;
   ReadWaiting(term);
-  // The first frame waits a moment for the repeat's answers.
-  for (long long left; (left = FirstScreenWaitUs(term.questions)) > 0;) {
-    timespec wait{0, static_cast<long>(left * 1000)};
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&fd, 1, &wait, nullptr) <= 0 || !ReadTerminal(term)) break;
-  }
   if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || term.decoder.inPaste ||
       term.suspendTyped)
     return;
@@ -152,6 +149,8 @@ InputEvent WaitForInput(TerminalState& term) {
       int held = term.pacer.HeldMs(NowMs());
       if (timeout < 0 || held < timeout) timeout = held;
     }
+    // Runs held for the repeat's answers go out when the wait for them ends.
+    if (int left = HeldRunsWaitMs(term.questions); left > 0 && (timeout < 0 || left < timeout)) timeout = left;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.wakeRead, POLLIN, 0}};
     int ready = poll(fds, 2, timeout);
     if (ready < 0) {

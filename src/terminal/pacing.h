@@ -1,13 +1,19 @@
-// When a frame may go out to the terminal. After a frame the backend asks
-// the terminal for its status (ESC [ 5 n); the answer (ESC [ 0 n) comes
-// once the terminal has taken everything before it, so a slow link gets
-// the next frame only when it has shown the last one, and what happens
-// meanwhile goes out as one frame. A terminal that answers nothing is not
-// waited for once it has had a short while to answer the first question.
+// When a frame may go out to the terminal, and when it is worth asking the
+// terminal for its status (ESC [ 5 n) after it. The answer (ESC [ 0 n)
+// comes once the terminal has taken everything before it; while it is out,
+// the next frame waits, so a slow link gets the next frame only when it
+// has shown the last one, and what happens meanwhile goes out as one
+// frame. The question costs bytes, so it is asked only where its answer
+// can hold a frame back: while the terminal has not yet shown how fast it
+// takes output, after an answer that was slow, and once the output since
+// the last answer passes what the terminal has shown it takes quickly (at
+// the rate it took it then). A terminal that answers nothing is not waited
+// for, and frames are not held before it has answered once.
 // Pure: times are milliseconds of a monotonic clock, passed in.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 
 namespace terminal {
 
@@ -24,6 +30,9 @@ constexpr int kAnswerOverdueMs = 5000;
 // request, which would cost more than a quarter of them; they cannot hold
 // up a link for long.
 constexpr std::size_t kPacedFrameBytes = 16;
+// An answer within this time shows a terminal that keeps up with what it
+// was sent; a later one, a link that is behind.
+constexpr int kQuickAnswerMs = 10;
 
 class FramePacer {
  public:
@@ -34,7 +43,7 @@ class FramePacer {
   // follow it in the same write.
   bool FrameSent(std::size_t bytes, long long now);
   // The terminal answered a status request, or another question.
-  void StatusAnswered();
+  void StatusAnswered(long long now);
   void Answered();
   // Takes the time into account: a terminal that let the first question
   // go unanswered for kFirstAnswerMs is taken as silent.
@@ -52,12 +61,31 @@ class FramePacer {
 
  private:
   enum class State { kUnknown, kAnswers, kSilent };
+  // A status request on its way: when it went, the output before it, and
+  // how much of that the terminal may not have taken yet.
+  struct Request {
+    long long at;
+    long long bytesBefore;
+    double backlog;
+  };
+  // The output that the terminal may still be taking, after what the
+  // rate it has shown takes away since the last look.
+  double Backlog(long long now);
+
   State state_ = State::kUnknown;
   long long askedAt_ = -1;
   long statusSent_ = 0;
   long statusAnswered_ = 0;
   long frameStatus_ = 0;  // the request that followed the last paced frame
   long long frameAt_ = 0;
+  std::deque<Request> requests_;
+  long long bytesSent_ = 0;      // all frames' bytes so far
+  bool measured_ = false;        // an answer has shown how fast the terminal takes output
+  bool lastSlow_ = false;        // the last answer came late
+  double provenBytes_ = 0;       // the most output on its way that a quick answer covered
+  double rate_ = 0;              // the most bytes per millisecond the terminal was seen to take
+  double backlog_ = 0;
+  long long backlogAt_ = 0;
 };
 
 }  // namespace terminal

@@ -147,7 +147,7 @@ bool WriteRaw(TerminalState& term, const std::string& bytes) {
 // write.
 void Draw(TerminalState& term) {
   if (!term.started || term.suspended) return;
-  if (term.questions.RepeatAsked() && term.pacer.Silent()) SettleRepeat(term);
+  EndRepeatWait(term);
   if (term.tooSmall) {
     DrawNotice(term);
     return;
@@ -164,6 +164,7 @@ void Draw(TerminalState& term) {
     want[i].glyph = term.blankLook[attr] ? U' ' : term.glyphs[character];
     want[i].pen = term.pens[attr];
   }
+  HoldRuns(term, want);
   // A hidden cursor waits where the program put it (on the bar, so that
   // screen readers and braille displays follow the selection); one that
   // cannot be hidden waits at the start of the bottom row.

@@ -10,10 +10,15 @@ namespace terminal {
 
 namespace {
 
-// A terminal nearby answers the repeat question within a millisecond of
-// the start: the first frame waits that long for the answers, which make
-// it kilobytes shorter, and no longer.
-constexpr long long kFirstScreenWaitUs = 1000;
+// How long runs are held for the repeat's answers: a terminal that answers
+// within it gets them repeated, one that does not gets them written out.
+constexpr long long kRepeatAnswerUs = 1000000;
+
+// Runs of at least this many glyphs are held (a repeat of fewer saves
+// nothing).
+constexpr int kHeldRun = 3;
+
+bool Shade(char32_t glyph) { return glyph >= U'\u2591' && glyph <= U'\u2593'; }
 
 // The cursor position request; its answer is ESC [ row ; column R.
 constexpr char kCursorRequest[] = "\x1b[6n";
@@ -48,12 +53,16 @@ void SettleRepeat(TerminalState& term) {
   q.repeat = ascii ? (wide ? RepeatSeen::kWide : RepeatSeen::kAsciiOnly) : RepeatSeen::kNone;
   q.reportColumns.clear();
   ApplyRepeatSeen(term);
+  if (q.runsHeld) {
+    q.runsHeld = false;
+    term.frameDue = true;
+  }
 }
 
 // The question: a shade glyph and an "x", each followed by one repeat and
 // a report of where the cursor went. The first screen does not wait for
-// the answers long; it goes out without repeats when they are not in yet.
-// The answers also show whether the terminal answers at all.
+// the answers; what they would make shorter follows when they come. The
+// answers also show whether the terminal answers at all.
 void AskTerminal(TerminalState& term) {
   TerminalQuestions& q = term.questions;
   if (q.repeat != RepeatSeen::kUnasked && term.pacer.Answers()) return;
@@ -71,6 +80,8 @@ void AskTerminal(TerminalState& term) {
     if (shade.alternate) question += term.strings.leaveAlternate;
     term.pending += question + kCursorRequest + "x" + once + kCursorRequest;
     q.repeat = RepeatSeen::kAsked;
+    q.holdOver = false;
+    q.runsHeld = false;
     q.reportColumns.clear();
     q.askedAtUs = NowUs();
   } else {
@@ -101,10 +112,44 @@ void TakeStatusReport(TerminalState& term) {
   if (term.questions.repeat == RepeatSeen::kAsked) SettleRepeat(term);
 }
 
-long long FirstScreenWaitUs(const TerminalQuestions& questions) {
-  if (questions.repeat != RepeatSeen::kAsked) return 0;
-  long long left = kFirstScreenWaitUs - (NowUs() - questions.askedAtUs);
-  return left > 0 ? left : 0;
+int HeldRunsWaitMs(const TerminalQuestions& questions) {
+  if (questions.repeat != RepeatSeen::kAsked || !questions.runsHeld || questions.holdOver) return 0;
+  long long left = kRepeatAnswerUs - (NowUs() - questions.askedAtUs);
+  return left > 0 ? static_cast<int>((left + 999) / 1000) : 0;
+}
+
+void EndRepeatWait(TerminalState& term) {
+  TerminalQuestions& q = term.questions;
+  if (q.repeat != RepeatSeen::kAsked || q.holdOver || NowUs() - q.askedAtUs < kRepeatAnswerUs) return;
+  q.holdOver = true;
+  if (q.runsHeld) {
+    q.runsHeld = false;
+    term.frameDue = true;
+  }
+}
+
+void HoldRuns(TerminalState& term, WriterScreen& want) {
+  if (term.questions.repeat != RepeatSeen::kAsked || term.questions.holdOver) return;
+  for (int r = 0; r < kRows; ++r) {
+    WriterCell* row = &want[static_cast<std::size_t>(r * kColumns)];
+    bool hold[kColumns] = {};
+    for (int c = 0; c < kColumns;) {
+      int end = c + 1;
+      while (end < kColumns && row[end] == row[c]) ++end;
+      if (row[c].glyph >= 0x80 && (Shade(row[c].glyph) || end - c >= kHeldRun)) {
+        for (int k = c; k < end; ++k) hold[k] = true;
+        // Its ends in the same pen go with it (the corners of a box line).
+        if (c > 0 && row[c - 1].glyph >= 0x80 && row[c - 1].pen == row[c].pen) hold[c - 1] = true;
+        if (end < kColumns && row[end].glyph >= 0x80 && row[end].pen == row[c].pen) hold[end] = true;
+      }
+      c = end;
+    }
+    for (int k = 0; k < kColumns; ++k) {
+      if (!hold[k]) continue;
+      row[k] = term.shown[static_cast<std::size_t>(r * kColumns + k)];
+      term.questions.runsHeld = true;
+    }
+  }
 }
 
 void ForgetUnanswered(TerminalQuestions& questions) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/writer.h"
+
 namespace terminal {
 
 struct TerminalState;
@@ -30,6 +32,10 @@ struct TerminalQuestions {
   std::vector<std::string> repeatTails;
   bool probeTellsGlyphs = false;  // the question's shade went out as more than ASCII
   long long askedAtUs = 0;        // when the repeat question went out (NowUs)
+  // A frame left out runs that the repeat would shorten, until the
+  // answers come or the wait for them ends (holdOver: no more are held).
+  bool runsHeld = false;
+  bool holdOver = false;
   bool RepeatAsked() const { return repeat == RepeatSeen::kAsked; }
 };
 
@@ -52,9 +58,19 @@ void TakeStatusReport(TerminalState& term);
 // Takes the repeat as not working when its answers did not come.
 void SettleRepeat(TerminalState& term);
 
-// Microseconds that the first screen may still wait for the repeat's
-// answers; 0 when it waits no longer.
-long long FirstScreenWaitUs(const TerminalQuestions& questions);
+// Milliseconds that held runs may still wait for the repeat's answers;
+// 0 when none are held or the wait is over.
+int HeldRunsWaitMs(const TerminalQuestions& questions);
+
+// Once the wait for the repeat's answers is over, the held runs go out
+// without it; answers that come later still bring it into use.
+void EndRepeatWait(TerminalState& term);
+
+// Until the repeat's answers are in, runs of one glyph that the repeat
+// would make shorter (and shade, which the desktop is made of) are left
+// out of `want`: what the terminal shows there stays. The rest of the
+// screen, the menu and its texts, goes out at once.
+void HoldRuns(TerminalState& term, WriterScreen& want);
 
 // The terminal is given back: a question without its answers is asked
 // again at the next start.

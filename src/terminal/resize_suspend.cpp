@@ -92,7 +92,13 @@ void ServiceSignals(TerminalState& term) {
     term.modes.SetProgram();
     ApplySize(term);
   }
-  if (TakeResized()) ApplySize(term);
+  // A signal at the same size (a multiplexer's attach) changes nothing on
+  // the screen: nothing is sent.
+  if (TakeResized()) {
+    int lines = 0;
+    int columns = 0;
+    if (!TerminalSize(lines, columns) || lines != term.lines || columns != term.columns) ApplySize(term);
+  }
 }
 
 }  // namespace terminal

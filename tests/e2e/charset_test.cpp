@@ -94,6 +94,7 @@ std::string Latin1Locale(std::string* locpath, std::string* why) {
 TEST(CharsetE2E, AsciiLocaleDrawsLinesWithTheAlternateCharacters) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions("xterm-256color", "C"));
+  ASSERT_TRUE(p.WaitStable());  // the shade follows the terminal's answers
   struct {
     int code;
     const char* glyph;
@@ -124,6 +125,7 @@ TEST(CharsetE2E, Latin1LocaleSendsAndReadsLatin1) {
   o.env.push_back({"LOCPATH", locpath});
   o.decode = Options::Decode::kLatin1;
   START_DRIVER(p, o);
+  ASSERT_TRUE(p.WaitStable());  // the shade follows the terminal's answers
   struct {
     int code;
     const char* glyph;
@@ -210,6 +212,7 @@ TEST(CharsetE2E, TheSettingOverridesTheTerminalAndTheLocale) {
     o.env.push_back({"RERARIZE_CHARSET", "cp437"});
     o.decode = Options::Decode::kCp437;
     START_DRIVER(p, o);
+    ASSERT_TRUE(p.WaitStable());  // the shade follows the terminal's answers
     EXPECT_EQ(GlyphOf(p, 177), "\u2592");
     EXPECT_NE(p.Output().find('\xb1'), std::string::npos);
     EXPECT_FALSE(HasUtf8Sequence(p.Output()));

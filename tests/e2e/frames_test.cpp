@@ -72,12 +72,20 @@ TEST(FramesE2E, KeysInOneWriteGetOneFrame) {
   }
 }
 
-// While the terminal has not answered for the last frame, keys change the
-// screen in memory only; the answer lets one frame go with all of them,
-// and with the bells they rang (once).
+// A terminal whose answers come late (a link that is behind) is asked
+// after every frame. While it has not answered for the last frame, keys
+// change the screen in memory only; the answer lets one frame go with all
+// of them, and with the bells they rang (once).
 TEST(FramesE2E, AFrameWaitsForTheAnswerToTheLast) {
+  if (access(driver::DriverPath().c_str(), X_OK) != 0) GTEST_SKIP() << "build terminal_driver first";
   PtyProgram p;
-  START_DRIVER_SETTLED(p, Driver());
+  ASSERT_TRUE(p.Start(Driver())) << p.Error();
+  p.HoldAnswers(true);
+  ASSERT_TRUE(p.WaitForText("keys=0 last=-")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  p.HoldAnswers(false);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.InputPending() == 0; }));
+  ASSERT_TRUE(p.WaitStable());
   p.HoldAnswers(true);
   p.Send("z");
   ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
@@ -105,8 +113,9 @@ TEST(FramesE2E, AFrameWaitsForTheAnswerToTheLast) {
 }
 
 // A terminal that answers nothing: the first screen is there at once, the
-// keys typed meanwhile act, and once it had its chance to answer no frame
-// asks or waits any more.
+// keys typed meanwhile act, the desktop's shade follows without repeats
+// once the wait for the answers is over, and once it had its chance to
+// answer no frame asks or waits any more.
 TEST(FramesE2E, ATerminalThatNeverAnswersIsNotWaitedFor) {
   PtyProgram p;
   Options o;
@@ -115,9 +124,9 @@ TEST(FramesE2E, ATerminalThatNeverAnswersIsNotWaitedFor) {
   p.Send(" ");  // typed before the first screen: creates TOLVER.CFG
   ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
   EXPECT_TRUE(p.FileExists("TOLVER.CFG"));
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 2).glyph == "▒"; })) << p.ScreenText();
   // Without an answer to the repeat question no glyph is repeated.
   EXPECT_FALSE(std::regex_search(p.Output(), std::regex("\xE2\x96\x92\x1b\\[[0-9]+b")));
-  EXPECT_EQ(p.Cell(1, 2).glyph, "▒");
   ASSERT_TRUE(p.WaitStable());
   const std::size_t mark = p.Output().size();
   for (const char* key : {"1", "\x1b[B", "\x1b[B"}) {
@@ -130,7 +139,8 @@ TEST(FramesE2E, ATerminalThatNeverAnswersIsNotWaitedFor) {
 }
 
 // Answers that take their time (a link with a long round trip) hold no
-// first screen; the repeat comes into use once they are in.
+// first screen; the desktop's shade waits for them a while, then goes out
+// without repeats, and the repeat comes into use once they are in.
 TEST(FramesE2E, SlowAnswersHoldNoFirstScreen) {
   PtyProgram p;
   Options o;
@@ -138,7 +148,7 @@ TEST(FramesE2E, SlowAnswersHoldNoFirstScreen) {
   ASSERT_TRUE(p.Start(o)) << p.Error();
   p.HoldAnswers(true);
   ASSERT_TRUE(p.WaitForText("No TOLVER.CFG found")) << p.ScreenText();
-  EXPECT_EQ(p.Cell(1, 1).glyph, "▒") << p.ScreenText();
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 1).glyph == "▒"; })) << p.ScreenText();
   const std::regex shadeRepeat("\xE2\x96\x92\x1b\\[[0-9]+b");
   EXPECT_FALSE(std::regex_search(p.Output(), shadeRepeat));
   p.HoldAnswers(false);
@@ -151,6 +161,29 @@ TEST(FramesE2E, SlowAnswersHoldNoFirstScreen) {
   p.Send(" ");
   ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
+}
+
+// Answers that come late but within the wait: the menu goes out at once
+// without the desktop's shade and the long lines, which follow with
+// repeats when the answers come: kilobytes less than a screen written out
+// glyph by glyph, and the same screen in the end.
+TEST(FramesE2E, LateAnswersStillGetTheRepeat) {
+  for (int delay : {0, 200}) {
+    SCOPED_TRACE("answers " + std::to_string(delay) + " ms late");
+    PtyProgram p;
+    Options o;
+    o.answerDelayMs = delay;
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText("No TOLVER.CFG found")) << p.ScreenText();
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(80, 23).glyph == "▒" && p.Cell(1, 1).glyph == "▒"; }))
+        << p.ScreenText();
+    ASSERT_TRUE(p.WaitStable());
+    EXPECT_TRUE(std::regex_search(p.Output(), std::regex("\xE2\x96\x92\x1b\\[[0-9]+b")));
+    EXPECT_LT(p.Output().size(), 2000u);
+    for (int row = 1; row <= 23; ++row) {
+      for (int column : {1, 80}) EXPECT_EQ(p.Cell(column, row).glyph, "▒") << column << "," << row;
+    }
+  }
 }
 
 }  // namespace

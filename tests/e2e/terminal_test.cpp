@@ -20,6 +20,8 @@ using namespace driver;
 TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
   PtyProgram p;
   START_DRIVER(p, DriverOptions());
+  // The shade comes once the terminal's answers are in.
+  ASSERT_TRUE(p.WaitStable());
   EXPECT_TRUE(p.AltScreen());
   EXPECT_TRUE(p.HasText("colour=yes"));
   struct {
@@ -312,6 +314,27 @@ TEST(TerminalE2E, SmallTerminalShowsNoticeAndHoldsKeys) {
   EXPECT_EQ(AttrCell(p, 0x1E).fg, 11);
   p.Send("z");
   ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
+}
+
+// A multiplexer signals a change of size on attach when there is none:
+// nothing changed, so nothing is sent; a real change repaints.
+TEST(TerminalE2E, ASizeSignalAtTheSameSizeSendsNothing) {
+  PtyProgram p;
+  START_DRIVER(p, DriverOptions());
+  ASSERT_TRUE(p.WaitStable());
+  std::size_t mark = p.Output().size();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(kill(p.Pid(), SIGWINCH), 0);
+  p.Send("z");
+  ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitStable());
+  const std::string after = p.Output().substr(mark);
+  EXPECT_EQ(after.find("\x1b[2J"), std::string::npos) << after;
+  EXPECT_LT(after.size(), 64u) << after;
+  mark = p.Output().size();
+  p.Resize(81, 25);
+  ASSERT_TRUE(p.WaitStable());
+  EXPECT_NE(p.Output().find("\x1b[2J", mark), std::string::npos);
+  EXPECT_TRUE(p.HasText("keys=1 last=c122"));
 }
 
 TEST(TerminalE2E, LargerTerminalShowsTheScreenAtTheTopLeft) {
