@@ -195,9 +195,9 @@ constexpr NewValue NewPorts(uint16_t com1, uint16_t com2, uint16_t com3, uint16_
   return {0, {}, {}, {com1, com2, com3, com4}};
 }
 
-// One field of the schema: its name, where it lies, what it holds, its name
-// in the configuration text (lower case; an option by what its page asks, so
-// that yes means yes), and for a field with an editor the item's label
+// One field of the schema: its name, where it lies, what it holds, its key
+// in the text views (TOML, lower case with hyphens; an option by what its
+// page asks, so that true means yes), and for a field with an editor the item's label
 // (without the blanks that pad it on its page), its characters and whether
 // they are stored upper-case; then what a load and a new record give it.
 struct FieldInfo {
@@ -219,86 +219,86 @@ struct FieldInfo {
 inline constexpr FieldInfo kConfigFields[] = {
     {"signature", fields::signature, Kind::kSignature, "signature", {}, Chars::kNone, false, false, PathRule::kNone, NewText(kConfigSignature)},
     {"reserved1", fields::reserved1, Kind::kReserved, "reserved"},
-    {"systemPath", fields::systemPath, Kind::kText, "system path", "System-Path", Chars::kDir, true, false, PathRule::kDirectory},
-    {"hudsonPath", fields::hudsonPath, Kind::kText, "hudson msgbase", "Hudson-Msgbase", Chars::kDir, true, false, PathRule::kDirectory},
-    {"editorCommand", fields::editorCommand, Kind::kText, "external editor", "Ext. Editor", Chars::kText, true},
+    {"systemPath", fields::systemPath, Kind::kText, "system-path", "System-Path", Chars::kDir, true, false, PathRule::kDirectory},
+    {"hudsonPath", fields::hudsonPath, Kind::kText, "hudson-msgbase", "Hudson-Msgbase", Chars::kDir, true, false, PathRule::kDirectory},
+    {"editorCommand", fields::editorCommand, Kind::kText, "external-editor", "Ext. Editor", Chars::kText, true},
     {"reserved2", fields::reserved2, Kind::kReserved, "reserved"},
-    {"bbsType", fields::bbsType, Kind::kBbsType, "bbs program", "BBS-Program", Chars::kNone, false, false, PathRule::kNone, NewNumber(2)},
+    {"bbsType", fields::bbsType, Kind::kBbsType, "bbs-program", "BBS-Program", Chars::kNone, false, false, PathRule::kNone, NewNumber(2)},
     {"multiLine", fields::multiLine, Kind::kYesNo, "multiline", "MultiLine"},
     {"reserved3", fields::reserved3, Kind::kReserved, "reserved"},
-    {"comBase", fields::comBase, Kind::kPortAddresses, "com port addresses", {}, Chars::kNone, false, false, PathRule::kNone, NewPorts(0x3F8, 0x2F8, 0x3E8, 0x2E8)},
+    {"comBase", fields::comBase, Kind::kPortAddresses, "com-port-addresses", {}, Chars::kNone, false, false, PathRule::kNone, NewPorts(0x3F8, 0x2F8, 0x3E8, 0x2E8)},
     {"reserved4", fields::reserved4, Kind::kReserved, "reserved"},
-    {"comIrq", fields::comIrq, Kind::kPortIrqs, "com port irqs", {}, Chars::kNone, false, false, PathRule::kNone, NewPorts(4, 3, 4, 3)},
+    {"comIrq", fields::comIrq, Kind::kPortIrqs, "com-port-irqs", {}, Chars::kNone, false, false, PathRule::kNone, NewPorts(4, 3, 4, 3)},
     {"reserved5", fields::reserved5, Kind::kReserved, "reserved"},
-    {"textColour", fields::textColour, Kind::kColourPair, "text colour", "TEXT", Chars::kNone, false, false, PathRule::kNone, NewColour(7, 0)},
-    {"statusLineColour", fields::statusLineColour, Kind::kColourPair, "statusline colour", "STATUSLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(0, 7)},
-    {"headLineColour", fields::headLineColour, Kind::kColourPair, "headline colour", "HEADLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(0, 7)},
-    {"infoLineColour", fields::infoLineColour, Kind::kColourPair, "infoline colour", "INFOLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(15, 1)},
-    {"commandLineColour", fields::commandLineColour, Kind::kColourPair, "commandline colour", "COMMANDLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(0, 6)},
-    {"msgHeaderColour", fields::msgHeaderColour, Kind::kColourPair, "msg-header colour", "MSG-HEADER", Chars::kNone, false, false, PathRule::kNone, NewColour(9, 0)},
-    {"morePromptColour", fields::morePromptColour, Kind::kColourPair, "more prompt colour", "MORE PROMPT", Chars::kNone, false, false, PathRule::kNone, NewColour(1, 6)},
-    {"areaNamesColour", fields::areaNamesColour, Kind::kColourByte, "area names colour", "AREA NAMES", Chars::kNone, false, false, PathRule::kNone, NewColour(3)},
-    {"areaNosColour", fields::areaNosColour, Kind::kColourByte, "area nos colour", "AREA NOs", Chars::kNone, false, false, PathRule::kNone, NewColour(14)},
-    {"quotedTextColour", fields::quotedTextColour, Kind::kColourByte, "quoted text colour", "QUOTED TEXT", Chars::kNone, false, false, PathRule::kNone, NewColour(5)},
-    {"marksColour", fields::marksColour, Kind::kColourByte, "marks colour", "MARKS", Chars::kNone, false, false, PathRule::kNone, NewColour(14)},
-    {"logFileName", fields::logFileName, Kind::kText, "log file name", "Log-FileName", Chars::kText, true},
+    {"textColour", fields::textColour, Kind::kColourPair, "text-colour", "TEXT", Chars::kNone, false, false, PathRule::kNone, NewColour(7, 0)},
+    {"statusLineColour", fields::statusLineColour, Kind::kColourPair, "statusline-colour", "STATUSLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(0, 7)},
+    {"headLineColour", fields::headLineColour, Kind::kColourPair, "headline-colour", "HEADLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(0, 7)},
+    {"infoLineColour", fields::infoLineColour, Kind::kColourPair, "infoline-colour", "INFOLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(15, 1)},
+    {"commandLineColour", fields::commandLineColour, Kind::kColourPair, "commandline-colour", "COMMANDLINE", Chars::kNone, false, false, PathRule::kNone, NewColour(0, 6)},
+    {"msgHeaderColour", fields::msgHeaderColour, Kind::kColourPair, "msg-header-colour", "MSG-HEADER", Chars::kNone, false, false, PathRule::kNone, NewColour(9, 0)},
+    {"morePromptColour", fields::morePromptColour, Kind::kColourPair, "more-prompt-colour", "MORE PROMPT", Chars::kNone, false, false, PathRule::kNone, NewColour(1, 6)},
+    {"areaNamesColour", fields::areaNamesColour, Kind::kColourByte, "area-names-colour", "AREA NAMES", Chars::kNone, false, false, PathRule::kNone, NewColour(3)},
+    {"areaNosColour", fields::areaNosColour, Kind::kColourByte, "area-nos-colour", "AREA NOs", Chars::kNone, false, false, PathRule::kNone, NewColour(14)},
+    {"quotedTextColour", fields::quotedTextColour, Kind::kColourByte, "quoted-text-colour", "QUOTED TEXT", Chars::kNone, false, false, PathRule::kNone, NewColour(5)},
+    {"marksColour", fields::marksColour, Kind::kColourByte, "marks-colour", "MARKS", Chars::kNone, false, false, PathRule::kNone, NewColour(14)},
+    {"logFileName", fields::logFileName, Kind::kText, "log-file-name", "Log-FileName", Chars::kText, true},
     {"reserved6", fields::reserved6, Kind::kReserved, "reserved"},
-    {"emailArea", fields::emailArea, Kind::kNumber, "email area", "EMail AreaNum"},
-    {"gateAddress", fields::gateAddress, Kind::kAddress, "gate address", "Gate Address"},
-    {"emailCosts", fields::emailCosts, Kind::kLong, "email costs", "EMAIL Costs"},
-    {"netmailWrite", fields::netmailWrite, Kind::kYesNo, "allow writing netmails", "Allow writing"},
-    {"netmailReply", fields::netmailReply, Kind::kYesNo, "allow replying to netmails", "Allow replying"},
-    {"nodelistPath", fields::nodelistPath, Kind::kText, "nodelist path", "NodeList-Path", Chars::kText, true, false, PathRule::kOptionalDirectory},
-    {"noSearching", fields::noSearching, Kind::kOption, "allow searching", "Allow Searching"},
-    {"noAreaChange", fields::noAreaChange, Kind::kOption, "allow area-change", "Allow Area-Change"},
-    {"noMsgKilling", fields::noMsgKilling, Kind::kOption, "allow msg-killing", "Allow Msg-Killing"},
-    {"noEchoInfo", fields::noEchoInfo, Kind::kOption, "append echoinfo", "Append EchoInfo"},
-    {"noDorinfo1", fields::noDorinfo1, Kind::kOption, "always dorinfo1.def", "Always DORINFO1.DEF"},
-    {"noNewMailScan", fields::noNewMailScan, Kind::kOption, "allow new-mail-scan", "Allow New-Mail-Scan"},
-    {"noFileAttaches", fields::noFileAttaches, Kind::kOption, "allow file attaches", "Allow File Attaches"},
-    {"noGroupChange", fields::noGroupChange, Kind::kOption, "allow mgroup-change", "Allow MGroup-Change"},
-    {"noTextUpload", fields::noTextUpload, Kind::kOption, "allow msgtext upload", "Allow MsgText Upload"},
-    {"noMsgDownload", fields::noMsgDownload, Kind::kOption, "allow msg download", "Allow Msg Download"},
-    {"noFreezeTasks", fields::noFreezeTasks, Kind::kOption, "allow freezing tasks", "Allow freezing Tasks"},
-    {"noVerifyUser", fields::noVerifyUser, Kind::kOption, "allow verifying user", "Allow verifying User"},
-    {"noTwoRowAreaList", fields::noTwoRowAreaList, Kind::kOption, "2-row arealist", "2-Row Arealist"},
-    {"noWriting", fields::noWriting, Kind::kOption, "allow writing", "Allow Writing"},
-    {"noReplying", fields::noReplying, Kind::kOption, "allow replying", "Allow Replying"},
-    {"noTagging", fields::noTagging, Kind::kOption, "allow tagging", "Allow Tagging"},
-    {"noDeluxeAreaChange", fields::noDeluxeAreaChange, Kind::kOption, "area-change de lux", "Area-Change De Lux"},
-    {"noCreateMsgBase", fields::noCreateMsgBase, Kind::kOption, "allow creating mb", "Allow creating MB"},
-    {"noCreateTInfo", fields::noCreateTInfo, Kind::kOption, "allow creating tinfo", "Allow creating TInfo"},
-    {"noClearScreen", fields::noClearScreen, Kind::kOption, "always clear screen", "Always clear screen"},
-    {"noAreaSearch", fields::noAreaSearch, Kind::kOption, "allow area-search", "Allow Area-Search"},
-    {"noActiveMsgs", fields::noActiveMsgs, Kind::kOption, "show active msgs", "Show Active Msgs"},
-    {"noFossilInit", fields::noFossilInit, Kind::kOption, "initialize fossil", "Initialize Fossil"},
-    {"noLightBar", fields::noLightBar, Kind::kOption, "use light-bar", "Use Light-Bar"},
-    {"noFileLocking", fields::noFileLocking, Kind::kOption, "allow file-locking", "Allow File-Locking"},
-    {"noEscExit", fields::noEscExit, Kind::kOption, "allow esc-exit", "Allow ESC-Exit"},
-    {"noNetReplies", fields::noNetReplies, Kind::kOption, "echomail net-replies", "Echomail Net-Replies"},
+    {"emailArea", fields::emailArea, Kind::kNumber, "email-area", "EMail AreaNum"},
+    {"gateAddress", fields::gateAddress, Kind::kAddress, "gate-address", "Gate Address"},
+    {"emailCosts", fields::emailCosts, Kind::kLong, "email-costs", "EMAIL Costs"},
+    {"netmailWrite", fields::netmailWrite, Kind::kYesNo, "allow-writing-netmails", "Allow writing"},
+    {"netmailReply", fields::netmailReply, Kind::kYesNo, "allow-replying-to-netmails", "Allow replying"},
+    {"nodelistPath", fields::nodelistPath, Kind::kText, "nodelist-path", "NodeList-Path", Chars::kText, true, false, PathRule::kOptionalDirectory},
+    {"noSearching", fields::noSearching, Kind::kOption, "allow-searching", "Allow Searching"},
+    {"noAreaChange", fields::noAreaChange, Kind::kOption, "allow-area-change", "Allow Area-Change"},
+    {"noMsgKilling", fields::noMsgKilling, Kind::kOption, "allow-msg-killing", "Allow Msg-Killing"},
+    {"noEchoInfo", fields::noEchoInfo, Kind::kOption, "append-echoinfo", "Append EchoInfo"},
+    {"noDorinfo1", fields::noDorinfo1, Kind::kOption, "always-dorinfo1-def", "Always DORINFO1.DEF"},
+    {"noNewMailScan", fields::noNewMailScan, Kind::kOption, "allow-new-mail-scan", "Allow New-Mail-Scan"},
+    {"noFileAttaches", fields::noFileAttaches, Kind::kOption, "allow-file-attaches", "Allow File Attaches"},
+    {"noGroupChange", fields::noGroupChange, Kind::kOption, "allow-mgroup-change", "Allow MGroup-Change"},
+    {"noTextUpload", fields::noTextUpload, Kind::kOption, "allow-msgtext-upload", "Allow MsgText Upload"},
+    {"noMsgDownload", fields::noMsgDownload, Kind::kOption, "allow-msg-download", "Allow Msg Download"},
+    {"noFreezeTasks", fields::noFreezeTasks, Kind::kOption, "allow-freezing-tasks", "Allow freezing Tasks"},
+    {"noVerifyUser", fields::noVerifyUser, Kind::kOption, "allow-verifying-user", "Allow verifying User"},
+    {"noTwoRowAreaList", fields::noTwoRowAreaList, Kind::kOption, "2-row-arealist", "2-Row Arealist"},
+    {"noWriting", fields::noWriting, Kind::kOption, "allow-writing", "Allow Writing"},
+    {"noReplying", fields::noReplying, Kind::kOption, "allow-replying", "Allow Replying"},
+    {"noTagging", fields::noTagging, Kind::kOption, "allow-tagging", "Allow Tagging"},
+    {"noDeluxeAreaChange", fields::noDeluxeAreaChange, Kind::kOption, "area-change-de-lux", "Area-Change De Lux"},
+    {"noCreateMsgBase", fields::noCreateMsgBase, Kind::kOption, "allow-creating-mb", "Allow creating MB"},
+    {"noCreateTInfo", fields::noCreateTInfo, Kind::kOption, "allow-creating-tinfo", "Allow creating TInfo"},
+    {"noClearScreen", fields::noClearScreen, Kind::kOption, "always-clear-screen", "Always clear screen"},
+    {"noAreaSearch", fields::noAreaSearch, Kind::kOption, "allow-area-search", "Allow Area-Search"},
+    {"noActiveMsgs", fields::noActiveMsgs, Kind::kOption, "show-active-msgs", "Show Active Msgs"},
+    {"noFossilInit", fields::noFossilInit, Kind::kOption, "initialize-fossil", "Initialize Fossil"},
+    {"noLightBar", fields::noLightBar, Kind::kOption, "use-light-bar", "Use Light-Bar"},
+    {"noFileLocking", fields::noFileLocking, Kind::kOption, "allow-file-locking", "Allow File-Locking"},
+    {"noEscExit", fields::noEscExit, Kind::kOption, "allow-esc-exit", "Allow ESC-Exit"},
+    {"noNetReplies", fields::noNetReplies, Kind::kOption, "echomail-net-replies", "Echomail Net-Replies"},
     {"reserved7", fields::reserved7, Kind::kReserved, "reserved"},
-    {"sysOpName", fields::sysOpName, Kind::kText, "sysop name", "SysOp`s Name", Chars::kName},
-    {"toSysOpArea", fields::toSysOpArea, Kind::kNumber, "to sysop area", "To SysOp Area"},
-    {"lightBarColour", fields::lightBarColour, Kind::kColourPair, "lightbar colour", "LIGHTBAR", Chars::kNone, false, true, PathRule::kNone, NewColour(0, 7)},
-    {"activeMsgsColour", fields::activeMsgsColour, Kind::kColourByte, "active msgs colour", "ACTIVE MSGS", Chars::kNone, false, true, PathRule::kNone, NewColour(13)},
-    {"areaNameColour", fields::areaNameColour, Kind::kColourByte, "area name colour", "AREA NAME", Chars::kNone, false, true, PathRule::kNone, NewColour(14)},
-    {"highlightColour", fields::highlightColour, Kind::kColourByte, "highlight colour", "HIGHLIGHT", Chars::kNone, false, true, PathRule::kNone, NewColour(11)},
-    {"maxMsgLength", fields::maxMsgLength, Kind::kNumber, "max message length", "MaxLen of Msg", Chars::kNone, false, false, PathRule::kNone, NewNumber(10000)},
-    {"attachPath", fields::attachPath, Kind::kText, "file attaches", "File-Attaches", Chars::kText, true, false, PathRule::kDirectory},
-    {"quoteString", fields::quoteString, Kind::kText, "quote string", "Quote String", Chars::kText, false, false, PathRule::kNone, NewText("@> ")},
-    {"emailToLine", fields::emailToLine, Kind::kText, "email to line", "Msg TO: Line", Chars::kName, false, false, PathRule::kNone, NewText("UUCP")},
+    {"sysOpName", fields::sysOpName, Kind::kText, "sysop-name", "SysOp`s Name", Chars::kName},
+    {"toSysOpArea", fields::toSysOpArea, Kind::kNumber, "to-sysop-area", "To SysOp Area"},
+    {"lightBarColour", fields::lightBarColour, Kind::kColourPair, "lightbar-colour", "LIGHTBAR", Chars::kNone, false, true, PathRule::kNone, NewColour(0, 7)},
+    {"activeMsgsColour", fields::activeMsgsColour, Kind::kColourByte, "active-msgs-colour", "ACTIVE MSGS", Chars::kNone, false, true, PathRule::kNone, NewColour(13)},
+    {"areaNameColour", fields::areaNameColour, Kind::kColourByte, "area-name-colour", "AREA NAME", Chars::kNone, false, true, PathRule::kNone, NewColour(14)},
+    {"highlightColour", fields::highlightColour, Kind::kColourByte, "highlight-colour", "HIGHLIGHT", Chars::kNone, false, true, PathRule::kNone, NewColour(11)},
+    {"maxMsgLength", fields::maxMsgLength, Kind::kNumber, "max-message-length", "MaxLen of Msg", Chars::kNone, false, false, PathRule::kNone, NewNumber(10000)},
+    {"attachPath", fields::attachPath, Kind::kText, "file-attaches", "File-Attaches", Chars::kText, true, false, PathRule::kDirectory},
+    {"quoteString", fields::quoteString, Kind::kText, "quote-string", "Quote String", Chars::kText, false, false, PathRule::kNone, NewText("@> ")},
+    {"emailToLine", fields::emailToLine, Kind::kText, "email-to-line", "Msg TO: Line", Chars::kName, false, false, PathRule::kNone, NewText("UUCP")},
     {"protocols", fields::protocols, Kind::kProtocols, "protocols"},
 };
 
 // One protocol slot in slot order; offsets within the slot.
 inline constexpr FieldInfo kProtocolFields[] = {
     {"name", protocol::name, Kind::kText, "name", "Name", Chars::kText},
-    {"hotKey", protocol::hotKey, Kind::kHotKey, "hot key", "Hotkey", Chars::kName, true},
+    {"hotKey", protocol::hotKey, Kind::kHotKey, "hot-key", "Hotkey", Chars::kName, true},
     {"batch", protocol::batch, Kind::kYesNo, "batch", "Batch"},
     {"available", protocol::available, Kind::kYesNo, "available", "Available"},
-    {"downloadCommand", protocol::downloadCommand, Kind::kText, "download command", "DL Cmd Line", Chars::kText},
-    {"uploadCommand", protocol::uploadCommand, Kind::kText, "upload command", "UL Cmd Line", Chars::kText},
-    {"changeDir", protocol::changeDir, Kind::kYesNo, "change dir", "Change Dir"},
+    {"downloadCommand", protocol::downloadCommand, Kind::kText, "download-command", "DL Cmd Line", Chars::kText},
+    {"uploadCommand", protocol::uploadCommand, Kind::kText, "upload-command", "UL Cmd Line", Chars::kText},
+    {"changeDir", protocol::changeDir, Kind::kYesNo, "change-dir", "Change Dir"},
     {"reserved", protocol::reserved, Kind::kReserved, "reserved"},
 };
 
@@ -326,7 +326,8 @@ constexpr bool WidthSuitsKind(const FieldInfo& f) {
 
 // The fields follow each other without gap or overlap from offset 0 to
 // size, each as wide as its kind, each name and text name given once; the
-// texts and the hot-key, and only they, name their characters; a new text
+// texts and the hot-key, and only they, name their characters; each key is
+// a bare TOML key of lower-case letters, digits and hyphens; a new text
 // fits its field, and only colours are repaired on loading.
 template <std::size_t N>
 constexpr bool SchemaTiles(const FieldInfo (&schema)[N], std::size_t size) {
@@ -341,6 +342,9 @@ constexpr bool SchemaTiles(const FieldInfo (&schema)[N], std::size_t size) {
       if (f.kind != Kind::kReserved && schema[j].textName == f.textName) return false;
     }
     if (f.textName.empty()) return false;
+    for (char c : f.textName) {
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
     if (f.fresh.text.size() > (f.kind == Kind::kText || f.kind == Kind::kSignature ? f.field.max() : 0))
       return false;
     if (f.loadRepair && f.kind != Kind::kColourPair && f.kind != Kind::kColourByte) return false;

@@ -10,7 +10,9 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "base/base.h"
+#include "text/config_form.h"
 #include "text/text.h"
+#include "text/toml_form.h"
 
 namespace text {
 namespace {
@@ -45,8 +47,16 @@ std::string Reason(const std::string& error, std::string_view name) {
 
 // --- TOLVER.CFG -------------------------------------------------------------------
 
-// The name of a field in messages, as the schema gives it.
-consteval std::string_view Name(Field f) { return config::ConfigField(f)->name; }
+// The key of a field in messages, as the export names it.
+consteval std::string_view Name(Field f) { return config::ConfigField(f)->textName; }
+
+// A value of the configuration in messages: as the export writes it where
+// that is the text as written (a literal string, 'C:\BBS\'), otherwise as
+// the user writes it with its control bytes escaped.
+std::string Value(std::string_view cp437) {
+  const std::string toml = TomlString(cp437);
+  return toml.front() == '\'' ? toml : Shown(cp437);
+}
 
 struct DirectoryField {
   const config::FieldInfo* info;
@@ -99,38 +109,38 @@ void CheckProgram(Checker& c, const std::string& what, const std::string& progra
   base::SplitPath(program, dir, name, ext);
   const std::string unchecked = Unchecked(program);
   if (!unchecked.empty()) {
-    c.Warning(what + ": program " + Shown(program) + " " + unchecked);
+    c.Warning(what + ": program " + Value(program) + " " + unchecked);
   } else if (dir.empty()) {
-    c.Warning(what + ": program " + Shown(program) +
+    c.Warning(what + ": program " + Value(program) +
               " is not in the door directory (it may lie on the DOS path)");
   } else if (inUse) {
-    c.Error(what + ": program " + Shown(program) + " " + NotFound(program));
+    c.Error(what + ": program " + Value(program) + " " + NotFound(program));
   } else {
-    c.Warning(what + ": program " + Shown(program) + " " + NotFound(program));
+    c.Warning(what + ": program " + Value(program) + " " + NotFound(program));
   }
 }
 
 void CheckDirectories(Checker& c) {
   for (const DirectoryField& d : kDirectories) {
     const std::string value = config::GetString(d.info->field);
-    const std::string name(d.info->name);
+    const std::string name(d.info->textName);
     if (value.empty()) {
       if (d.required) c.Warning(name + " is not set");
       continue;
     }
     if (!Unchecked(value).empty()) {
-      c.Warning(name + ": directory " + Shown(value) + " " + Unchecked(value));
+      c.Warning(name + ": directory " + Value(value) + " " + Unchecked(value));
     } else if (!base::DirExists(base::StripBackslash(value))) {
-      c.Error(name + ": directory " + Shown(value) + " " + NotFound(value));
+      c.Error(name + ": directory " + Value(value) + " " + NotFound(value));
     }
   }
   const std::string log = config::GetString(fields::logFileName);
   base::ShortString dir, name, ext;
   base::SplitPath(log, dir, name, ext);
   if (!dir.empty() && !Unchecked(dir).empty()) {
-    c.Warning(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " " + Unchecked(dir));
+    c.Warning(std::string(Name(fields::logFileName)) + ": directory " + Value(dir) + " " + Unchecked(dir));
   } else if (!dir.empty() && !base::DirExists(base::StripBackslash(dir))) {
-    c.Error(std::string(Name(fields::logFileName)) + ": directory " + Shown(dir) + " " +
+    c.Error(std::string(Name(fields::logFileName)) + ": directory " + Value(dir) + " " +
             NotFound(dir));
   }
   const std::string editor = config::GetString(fields::editorCommand);
@@ -151,9 +161,8 @@ void CheckValues(Checker& c) {
       if (f.kind != kind) continue;
       const uint8_t v = config::GetByte(f.field.offset);
       if (!config::IsOddByte(kind, v)) continue;
-      const std::string also = kind == config::Kind::kOption ? " (" + std::string(f.textName) + ")" : "";
-      c.Warning(std::string(f.name) + also + ": " + Number(v) + " is neither YES (" +
-                Number(config::YesNoByte(kind, true)) + ") nor NO (" +
+      c.Warning(std::string(f.textName) + ": " + Number(v) + " is neither true (" +
+                Number(config::YesNoByte(kind, true)) + ") nor false (" +
                 Number(config::YesNoByte(kind, false)) + ")");
     }
   }
@@ -162,11 +171,14 @@ void CheckValues(Checker& c) {
     if (!pair && f.kind != config::Kind::kColourByte) continue;
     const config::ColourPair colour = config::GetColour(f, f.field);
     if (!config::IsPaletteColour(colour)) {
-      c.Warning(std::string(f.name) + ": colour out of range (foreground " + Number(colour.foreground) +
+      c.Warning(std::string(f.textName) + ": colour " + ColourValue(f, colour) + " is out of range (foreground " +
+                Number(colour.foreground) +
                 (pair ? ", background " + Number(colour.background) : std::string()) + ")");
     }
   }
 }
+
+consteval std::string_view ProtocolKey(Field f) { return config::ProtocolField(f)->textName; }
 
 void CheckProtocols(Checker& c) {
   int keySlot[256] = {};
@@ -175,14 +187,15 @@ void CheckProtocols(Checker& c) {
     auto str = [slot](Field f) { return config::GetString(config::SlotField(slot, f)); };
     const std::string name = str(config::protocol::name);
     if (name.empty()) continue;
-    const std::string what = "protocol " + Number(slot) + " " + Shown(name);
+    const std::string what = "protocol." + Number(slot);
     const bool available = config::GetByte(at + config::protocol::available.offset) == 1;
     const std::string commands[2] = {str(config::protocol::downloadCommand),
                                      str(config::protocol::uploadCommand)};
     const std::string programs[2] = {ProgramOf(commands[0]), ProgramOf(commands[1])};
-    const std::string_view kinds[2] = {"download", "upload"};
+    const std::string_view keys[2] = {ProtocolKey(config::protocol::downloadCommand),
+                                      ProtocolKey(config::protocol::uploadCommand)};
     for (int i = 0; i < 2; ++i) {
-      if (commands[i].empty()) c.Error(what + ": no " + std::string(kinds[i]) + " command line");
+      if (commands[i].empty()) c.Error(what + "." + std::string(keys[i]) + ": no command line");
     }
     // One program for both directions is reported once.
     const bool oneProgram = !commands[0].empty() && !commands[1].empty() &&
@@ -192,17 +205,17 @@ void CheckProtocols(Checker& c) {
     } else {
       for (int i = 0; i < 2; ++i) {
         if (!commands[i].empty()) {
-          CheckProgram(c, what + " " + std::string(kinds[i]), programs[i], available);
+          CheckProgram(c, what + "." + std::string(keys[i]), programs[i], available);
         }
       }
     }
     if (!available) continue;
     const uint8_t key = base::UpCaseChar(config::GetByte(at + config::protocol::hotKey.offset));
     if (key == 0) {
-      c.Error(what + ": no hot-key");
+      c.Error(what + "." + std::string(ProtocolKey(config::protocol::hotKey)) + ": none");
     } else if (keySlot[key] != 0) {
-      c.Error("protocols " + Number(keySlot[key]) + " and " + Number(slot) + " have the same hot-key " +
-              Shown(std::string(1, static_cast<char>(key))));
+      c.Error("protocol." + Number(keySlot[key]) + " and " + what + " have the same hot-key " +
+              Value(std::string(1, static_cast<char>(key))));
     } else {
       keySlot[key] = slot;
     }

@@ -1,12 +1,14 @@
-// export-cfg and import-cfg: TOLVER.CFG as a text of "name = value" lines in
-// record order, and back. Names and rules come from the record's schema; an
-// import takes a value the way the editors of RERARIZE would store it, and
-// any value that repeats what the file holds, however odd, changes nothing.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// export-cfg and import-cfg: TOLVER.CFG as a TOML text in record order, and
+// back. Keys and rules come from the record's schema; an import takes a
+// value the way the editors of RERARIZE would store it, and any value that
+// repeats what the file holds, however odd, changes nothing.
 //
 // Bytes that no value can show are written so that they read back as they
-// are: a text's bytes behind its length as "+ HH ..." after the closing
-// quote, a byte outside its field's values as its number, reserved bytes as
-// rows "reserved OFFSET = HH ...".
+// are: a text's bytes behind its length as behind.KEY = [0x41, ...], a byte
+// outside its field's values as its number, reserved bytes as
+// reserved.OFFSET = [...] rows. Texts of format 1 (the "name = value" lines
+// of earlier versions, which say format = 1) are still read.
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -17,8 +19,11 @@
 #include <vector>
 
 #include "config/config.h"
+#include "platform/cp437.h"
 #include "base/base.h"
+#include "text/config_form.h"
 #include "text/text.h"
+#include "text/toml_form.h"
 
 namespace text {
 namespace {
@@ -27,17 +32,18 @@ using config::Field;
 using config::FieldInfo;
 using config::Kind;
 
-constexpr std::string_view kFormatVersion = "1";
+constexpr std::string_view kOldFormat = "1";
+constexpr int64_t kFormat = 2;
 constexpr std::size_t kHexRow = 16;
 constexpr int kSlots = static_cast<int>(config::kProtocolSlots);
 using config::kChooserTypes;
 
-// A name as the import compares it: case, blanks, hyphens and underscores do
-// not matter.
+// A name of format 1 as the import compares it: case, blanks, hyphens,
+// underscores and dots do not matter.
 std::string Normalised(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c == ' ' || c == '\t' || c == '-' || c == '_') continue;
+    if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
     out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
   }
   return out;
@@ -52,155 +58,6 @@ std::size_t BaseOf(int slot) { return slot == 0 ? 0 : config::ProtocolOffset(slo
 Field At(const FieldInfo& r, int slot) { return Field{BaseOf(slot) + r.field.offset, r.field.width}; }
 
 uint8_t Byte(std::size_t offset) { return config::GetByte(offset); }
-
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  for (uint8_t b : bytes) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", b);
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
-}
-
-// The characters of a text field as stored: its length byte, cut to the
-// field.
-std::size_t StoredLength(Field f) { return std::min<std::size_t>(Byte(f.offset), f.max()); }
-
-// The bytes of a text field behind its characters, up to the last one that
-// is not zero.
-std::vector<uint8_t> Tail(Field f) {
-  const std::size_t from = f.offset + 1 + StoredLength(f);
-  std::size_t end = f.end();
-  while (end > from && Byte(end - 1) == 0) --end;
-  std::vector<uint8_t> tail;
-  for (std::size_t i = from; i < end; ++i) tail.push_back(Byte(i));
-  return tail;
-}
-
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-// A colour by name, a pair as FOREGROUND/BACKGROUND; a value outside the
-// palette as numbers, which only keep it as read.
-std::string ColourText(uint8_t fg, const uint8_t* bg) {
-  if (fg > 15 || (bg != nullptr && *bg > 7)) {
-    return Number(fg) + (bg != nullptr ? "/" + Number(*bg) : std::string());
-  }
-  return std::string(ColourName(fg)) + (bg != nullptr ? "/" + std::string(ColourName(*bg)) : "");
-}
-
-std::string List(Field f, std::size_t step) {
-  std::string out;
-  for (std::size_t i = 0; i < f.width; i += step) {
-    if (i != 0) out += ", ";
-    out += Number(step == 2 ? config::GetWord(f.offset + i) : Byte(f.offset + i));
-  }
-  return out;
-}
-
-// The value of a field in the text; note receives a comment for the line
-// above it, or stays empty.
-std::string Value(const FieldInfo& r, Field f, std::string& note) {
-  switch (r.kind) {
-    case Kind::kSignature:
-    case Kind::kText: {
-      std::string value = ShowText(config::GetString(f));
-      const std::vector<uint8_t> tail = Tail(f);
-      if (!tail.empty()) value += " + " + Hex(tail);
-      if (Byte(f.offset) > f.max()) {
-        note = "The file gives this text the length " + Number(Byte(f.offset)) +
-               ", more than its maximum " + Number(f.max()) + "; it is shown cut to it.";
-      }
-      return value;
-    }
-    case Kind::kBbsType: {
-      const uint8_t t = Byte(f.offset);
-      if (config::IsChooserType(t)) return ShowText(config::BbsTypeName(t));
-      note = t == 0 ? "No BBS program is chosen (RERARIZE shows blanks)."
-                    : "The file holds " + Number(t) + ", which is no BBS program RERARIZE knows.";
-      return Number(t);
-    }
-    case Kind::kYesNo:
-    case Kind::kOption: {
-      const uint8_t b = Byte(f.offset);
-      if (!config::IsOddByte(r.kind, b)) return config::MeansYes(r.kind, b) ? "yes" : "no";
-      const config::OddByteRule rule = config::OddBytes(r.kind);
-      if (rule.repairedOnPageOpen) {
-        note = "The file holds " + Number(b) + " here; RERARIZE makes it " +
-               (config::MeansYes(r.kind, rule.repairedTo) ? "yes" : "no") +
-               " when the option's page is opened.";
-      } else {
-        note = "The file holds " + Number(b) + " here, which RERARIZE shows as " +
-               Trimmed(config::YesNoText(config::MeansYes(r.kind, b))) + ".";
-      }
-      return Number(b);
-    }
-    case Kind::kNumber:
-    case Kind::kLong: {
-      const uint32_t n = config::GetNumber(f);
-      if (!config::IsStorableNumber(n)) {
-        note = "More than " + Number(config::kNumberMax) + ", which the editor of RERARIZE cannot store.";
-      }
-      return Number(n);
-    }
-    case Kind::kAddress: return config::ShownValue(r, f);
-    case Kind::kPortAddresses: return List(f, 2);
-    case Kind::kPortIrqs: return List(f, 1);
-    case Kind::kColourPair: {
-      const config::ColourPair c = config::GetColourPair(f);
-      if (config::RepairedColour(r) != 0 && c.background == 0) {
-        note = "RERARIZE reads the black background as " + std::string(ColourName(config::RepairedColour(r))) +
-               ".";
-      }
-      return ColourText(c.foreground, &c.background);
-    }
-    case Kind::kColourByte: {
-      const uint8_t fg = Byte(f.offset);
-      if (config::RepairedColour(r) != 0 && fg == 0) {
-        note = "RERARIZE reads black here as " + std::string(ColourName(config::RepairedColour(r))) + ".";
-      }
-      return ColourText(fg, nullptr);
-    }
-    case Kind::kHotKey: return ShowText(config::HotKeyText(Byte(f.offset)));
-    case Kind::kReserved:
-    case Kind::kProtocols: break;
-  }
-  return {};
-}
-
-// Rows of 16 bytes of a reserved range that are not all zero, each named by
-// the offset of its first byte (in the record, or in a protocol's slot).
-void ExportReserved(std::string& out, const FieldInfo& r, int slot) {
-  const std::size_t base = BaseOf(slot);
-  for (std::size_t row = 0; row < r.field.width; row += kHexRow) {
-    const std::size_t count = std::min(kHexRow, r.field.width - row);
-    std::vector<uint8_t> bytes;
-    bool zero = true;
-    for (std::size_t i = 0; i < count; ++i) {
-      bytes.push_back(Byte(base + r.field.offset + row + i));
-      zero = zero && bytes.back() == 0;
-    }
-    if (!zero) out += "reserved " + Number(r.field.offset + row) + " = " + Hex(bytes) + "\n";
-  }
-}
-
-void ExportFields(std::string& out, int slot) {
-  for (const FieldInfo& r : SchemaOf(slot)) {
-    if (r.kind == Kind::kProtocols) continue;
-    if (r.kind == Kind::kReserved) {
-      ExportReserved(out, r, slot);
-      continue;
-    }
-    std::string note;
-    const std::string value = Value(r, At(r, slot), note);
-    if (!note.empty()) out += "# " + note + "\n";
-    out += std::string(r.textName) + " = " + value + "\n";
-  }
-}
 
 // --- Import -------------------------------------------------------------------
 
@@ -242,7 +99,7 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
   const base::CharSetId set = config::CharSetOf(r.chars);
   for (char c : text) {
     if (!base::InCharSet(set, static_cast<uint8_t>(c))) {
-      problem = "the character " + ShowText(std::string(1, c)) +
+      problem = "the character " + TomlString(std::string(1, c)) +
                 " cannot be typed into this field in RERARIZE";
       return false;
     }
@@ -277,17 +134,17 @@ bool ParseText(std::string_view value, std::string& text, bool& hasTail, std::ve
   return UnquoteText(value.substr(1, close - 1), text, problem);
 }
 
-bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
-  std::string text;
-  bool hasTail = false;
-  std::vector<uint8_t> tail;
-  if (!ParseText(value, text, hasTail, tail, problem)) return false;
+// A text, and when hasTail the bytes behind it, as the editors would store
+// them.
+bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail, std::vector<uint8_t> tail,
+                    std::string& problem) {
+  while (!tail.empty() && tail.back() == 0) tail.pop_back();
   const bool textSame = text == config::GetString(f);
-  const bool tailSame = !hasTail || tail == Tail(f);
+  const bool tailSame = !hasTail || tail == BytesBehind(f);
   if (textSame && tailSame) return true;
   if (!textSame) {
     if (r.kind == Kind::kSignature) {
-      problem = "the signature is always \"" + std::string(config::kConfigSignature) + "\"";
+      problem = "the signature is always " + TomlString(config::kConfigSignature);
       return false;
     }
     if (!TypedText(r, f.max(), text, problem)) return false;
@@ -309,6 +166,14 @@ bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string&
   return true;
 }
 
+bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
+  std::string text;
+  bool hasTail = false;
+  std::vector<uint8_t> tail;
+  if (!ParseText(value, text, hasTail, tail, problem)) return false;
+  return StoreTextValue(r, f, std::move(text), hasTail, std::move(tail), problem);
+}
+
 // A yes/no byte or an OptionFlag; any other stored value is written as its
 // number and can only be kept.
 bool ApplyYesNo(Kind kind, Field f, std::string_view value, std::string& problem) {
@@ -324,30 +189,48 @@ bool ApplyYesNo(Kind kind, Field f, std::string_view value, std::string& problem
   return false;
 }
 
+// A BBS type by its number: one of the chooser's, or the one stored.
+bool StoreBbsType(Field f, uint64_t n) {
+  if (n != Byte(f.offset) && (n > kChooserTypes || !config::IsChooserType(static_cast<uint8_t>(n)))) return false;
+  config::SetByte(f.offset, static_cast<uint8_t>(n));
+  return true;
+}
+
+// A BBS type by its name (case does not matter).
+bool StoreBbsTypeName(Field f, std::string_view name) {
+  const uint8_t t = config::BbsTypeNamed(Trim(name));
+  if (t == 0) return false;
+  config::SetByte(f.offset, t);
+  return true;
+}
+
+std::string NoBbsType(std::string_view given) {
+  std::string problem = std::string(given) + " is none of the BBS programs of RERARIZE's chooser:";
+  for (uint8_t t = 1; t <= kChooserTypes; ++t) {
+    problem += (t == 1 ? " " : ", ") + TomlString(config::BbsTypeName(t));
+  }
+  return problem + " (or their numbers 1 to " + Number(kChooserTypes) + ")";
+}
+
 bool ApplyBbsType(Field f, std::string_view value, std::string& problem) {
   std::string name(value);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
     name = std::string(Trim(std::string_view(name).substr(1, name.size() - 2)));
   }
-  const uint8_t stored = Byte(f.offset);
   uint64_t n = 0;
-  if (ParseUnsigned(name, n)) {
-    if (n == stored || (n <= kChooserTypes && config::IsChooserType(static_cast<uint8_t>(n)))) {
-      config::SetByte(f.offset, static_cast<uint8_t>(n));
-      return true;
-    }
-  } else {
-    if (const uint8_t t = config::BbsTypeNamed(name); t != 0) {
-      config::SetByte(f.offset, t);
-      return true;
-    }
-  }
-  problem = "\"" + QuoteInput(name) + "\" is none of the BBS programs of RERARIZE's chooser:";
-  for (uint8_t t = 1; t <= kChooserTypes; ++t) {
-    problem += (t == 1 ? " \"" : ", \"") + config::BbsTypeName(t) + "\"";
-  }
-  problem += " (or their numbers 1 to " + Number(kChooserTypes) + ")";
+  if (ParseUnsigned(name, n) ? StoreBbsType(f, n) : StoreBbsTypeName(f, name)) return true;
+  problem = NoBbsType("\"" + QuoteInput(name) + "\"");
   return false;
+}
+
+bool StoreNumber(Field f, uint64_t n, std::string& problem) {
+  if (n == config::GetNumber(f)) return true;
+  if (!config::IsStorableNumber(n)) {
+    problem = Number(n) + " is more than " + Number(config::kNumberMax) + ", the most RERARIZE stores";
+    return false;
+  }
+  config::SetNumber(f, static_cast<uint32_t>(n));
+  return true;
 }
 
 bool ApplyNumber(Field f, std::string_view value, std::string& problem) {
@@ -356,13 +239,7 @@ bool ApplyNumber(Field f, std::string_view value, std::string& problem) {
     problem = "\"" + QuoteInput(value) + "\" is no number";
     return false;
   }
-  if (n == config::GetNumber(f)) return true;
-  if (!config::IsStorableNumber(n)) {
-    problem = Number(n) + " is more than " + Number(config::kNumberMax) + ", the most RERARIZE stores";
-    return false;
-  }
-  config::SetNumber(f, static_cast<uint32_t>(n));
-  return true;
+  return StoreNumber(f, n, problem);
 }
 
 // zone:net/node or zone:net/node.point, each part a number.
@@ -380,7 +257,7 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
                           parts[2]) &&
             (dot == std::string_view::npos || ParseUnsigned(value.substr(dot + 1), parts[3]));
   if (!ok) {
-    problem = "\"" + QuoteInput(value) + "\" is no address zone:net/node.point (such as 2:240/100.0)";
+    problem = TomlString(platform::Utf8ToCp437(value)) + " is no address zone:net/node.point (such as '2:240/100.0')";
     return false;
   }
   const config::NetAddress stored = config::GetAddress(f);
@@ -400,6 +277,8 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
   return true;
 }
 
+bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step, std::string& problem);
+
 // Four numbers for COM1 to COM4, between commas or blanks.
 bool ApplyList(Field f, std::string_view value, std::size_t step, std::string& problem) {
   std::string v(value);
@@ -418,6 +297,11 @@ bool ApplyList(Field f, std::string_view value, std::size_t step, std::string& p
     numbers.push_back(n);
     rest = Trim(rest.substr(end));
   }
+  return StorePorts(f, numbers, step, problem);
+}
+
+// Four numbers for COM1 to COM4.
+bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step, std::string& problem) {
   if (numbers.size() != f.width / step) {
     problem = "expected four numbers, for COM1 to COM4";
     return false;
@@ -472,9 +356,7 @@ bool ApplyColour(const FieldInfo& r, Field f, std::string_view value, std::strin
   return true;
 }
 
-bool ApplyHotKey(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
-  std::string key;
-  if (!QuotedValue(value, key, problem)) return false;
+bool StoreHotKey(const FieldInfo& r, Field f, std::string key, std::string& problem) {
   if (key == config::HotKeyText(Byte(f.offset))) return true;
   if (key.size() > 1) {
     problem = "a hot key is one character, not " + Number(key.size());
@@ -483,6 +365,12 @@ bool ApplyHotKey(const FieldInfo& r, Field f, std::string_view value, std::strin
   if (!key.empty() && !TypedText(r, 1, key, problem)) return false;
   config::SetByte(f.offset, config::HotKeyByte(key));
   return true;
+}
+
+bool ApplyHotKey(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
+  std::string key;
+  if (!QuotedValue(value, key, problem)) return false;
+  return StoreHotKey(r, f, std::move(key), problem);
 }
 
 bool ApplyValue(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
@@ -515,6 +403,41 @@ const FieldInfo* FindByTextName(int slot, std::string_view name) {
   return nullptr;
 }
 
+// Bytes of one reserved range of the record (slot 0) or of a protocol's
+// slot, from offset on; byteLine holds the line that gave each byte, so
+// that none is given twice.
+bool StoreReserved(int slot, uint64_t offset, const std::vector<uint8_t>& bytes,
+                   std::array<int, config::kConfigSize>& byteLine, int line, std::string& problem) {
+  const std::string where = "reserved." + Number(offset);
+  const FieldInfo* range = nullptr;
+  for (const FieldInfo& r : SchemaOf(slot)) {
+    if (r.kind == Kind::kReserved && offset >= r.field.offset && offset < r.field.end()) range = &r;
+  }
+  if (range == nullptr || bytes.empty() || offset + bytes.size() > range->field.end()) {
+    std::string ranges;
+    for (const FieldInfo& r : SchemaOf(slot)) {
+      if (r.kind != Kind::kReserved) continue;
+      ranges += (ranges.empty() ? "" : ", ") + Number(r.field.offset) + "-" + Number(r.field.end() - 1);
+    }
+    problem = where + ": " + (bytes.empty() ? std::string("no bytes given")
+                                            : "the bytes must lie in one reserved range (" + ranges + ")");
+    return false;
+  }
+  const std::size_t at = BaseOf(slot) + offset;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (byteLine[at + i] != 0) {
+      problem = "reserved byte " + Number(offset + i) + " is given twice (first on line " +
+                Number(byteLine[at + i]) + ")";
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    byteLine[at + i] = line;
+    config::SetByte(at + i, bytes[i]);
+  }
+  return true;
+}
+
 struct Importer {
   std::vector<Problem>& problems;
   // The protocol whose lines follow (0 before the first, -1 after a refused
@@ -528,7 +451,7 @@ struct Importer {
 
   void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
 
-  std::string Where() const { return slot == 0 ? std::string() : "protocol " + Number(slot) + " "; }
+  std::string Where() const { return slot == 0 ? std::string() : "protocol." + Number(slot) + "."; }
 
   void Block(int line, std::string_view s) {
     const std::size_t close = s.find(']');
@@ -559,36 +482,10 @@ struct Importer {
       return;
     }
     if (!ParseHex(value, bytes, problem)) {
-      Report(line, Where() + "reserved " + Number(offset) + ": " + problem);
+      Report(line, Where() + "reserved." + Number(offset) + ": " + problem);
       return;
     }
-    const FieldInfo* range = nullptr;
-    for (const FieldInfo& r : SchemaOf(slot)) {
-      if (r.kind == Kind::kReserved && offset >= r.field.offset && offset < r.field.end()) range = &r;
-    }
-    if (range == nullptr || bytes.empty() || offset + bytes.size() > range->field.end()) {
-      std::string ranges;
-      for (const FieldInfo& r : SchemaOf(slot)) {
-        if (r.kind != Kind::kReserved) continue;
-        ranges += (ranges.empty() ? "" : ", ") + Number(r.field.offset) + "-" + Number(r.field.end() - 1);
-      }
-      Report(line, Where() + "reserved " + Number(offset) + ": " +
-                       (bytes.empty() ? std::string("no bytes given")
-                                      : "the bytes must lie in one reserved range (" + ranges + ")"));
-      return;
-    }
-    const std::size_t at = BaseOf(slot) + offset;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (byteLine[at + i] != 0) {
-        Report(line, Where() + "reserved byte " + Number(offset + i) + " is given twice (first on line " +
-                         Number(byteLine[at + i]) + ")");
-        return;
-      }
-    }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      byteLine[at + i] = line;
-      config::SetByte(at + i, bytes[i]);
-    }
+    if (!StoreReserved(slot, offset, bytes, byteLine, line, problem)) Report(line, Where() + problem);
   }
 
   void Line(int line, std::string_view raw) {
@@ -610,9 +507,9 @@ struct Importer {
     if (key == "format" && slot == 0) {
       if (formatLine != 0 || valuesSeen) {
         Report(line, "the format line belongs once at the start of the text");
-      } else if (value != kFormatVersion) {
-        Report(line, "format " + QuoteInput(value) + " is not known here (this tolver-text reads format " +
-                         std::string(kFormatVersion) + ")");
+      } else if (value != kOldFormat) {
+        Report(line, "format " + QuoteInput(value) + " is not known here (this tolver-text reads formats " +
+                         std::string(kOldFormat) + " and " + Number(kFormat) + ")");
       }
       formatLine = line;
       return;
@@ -634,7 +531,7 @@ struct Importer {
       }
       return;
     }
-    const std::string shown = Where() + std::string(r->textName);
+    const std::string shown = ConfigKey(*r, slot);
     auto [at, fresh] = fieldLine.try_emplace({slot, r}, line);
     if (!fresh) {
       Report(line, shown + " is given twice (first on line " + Number(at->second) + ")");
@@ -645,24 +542,371 @@ struct Importer {
   }
 };
 
+// --- Format 2: TOML -------------------------------------------------------------
+
+// The text of a value as the import names it in a problem.
+std::string Shown(const toml::node& node) {
+  if (const auto* str = node.as_string()) {
+    std::string cp437, ignored;
+    if (TomlStringBytes(str->get(), cp437, ignored)) return TomlString(cp437);
+    return "\"" + QuoteInput(str->get()) + "\"";
+  }
+  if (const auto* i = node.as_integer()) return std::to_string(i->get());
+  if (const auto* b = node.as_boolean()) return b->get() ? "true" : "false";
+  if (node.is_array()) return "an array";
+  if (node.is_table()) return "a table";
+  return "a date or time";
+}
+
+// What each kind takes, for the problem of a value of another type.
+std::string_view Expected(Kind kind) {
+  switch (kind) {
+    case Kind::kSignature:
+    case Kind::kText:
+    case Kind::kHotKey: return "a text in quotes";
+    case Kind::kBbsType: return "the name of a BBS program in quotes, or its number";
+    case Kind::kYesNo:
+    case Kind::kOption: return "true or false";
+    case Kind::kNumber:
+    case Kind::kLong: return "a number";
+    case Kind::kAddress: return "an address in quotes, such as '2:240/100.0'";
+    case Kind::kPortAddresses:
+    case Kind::kPortIrqs: return "four numbers in brackets, for COM1 to COM4";
+    case Kind::kColourPair: return "a colour in quotes, such as 'white/blue'";
+    case Kind::kColourByte: return "a colour in quotes, such as 'yellow'";
+    case Kind::kReserved:
+    case Kind::kProtocols: break;
+  }
+  return "a value";
+}
+
+const FieldInfo* FindByKey(int slot, std::string_view key) {
+  for (const FieldInfo& r : SchemaOf(slot)) {
+    if (r.kind != Kind::kReserved && r.kind != Kind::kProtocols && r.textName == key) return &r;
+  }
+  return nullptr;
+}
+
+struct TomlImporter {
+  std::vector<Problem>& problems;
+  std::array<int, config::kConfigSize> byteLine{};
+
+  void Report(const toml::node& at, std::string message) {
+    problems.push_back({TomlLine(at), std::move(message)});
+  }
+
+  // Bytes 0 to 255 in an array.
+  bool Bytes(const toml::node& node, std::vector<uint8_t>& bytes, std::string& problem) {
+    bytes.clear();
+    const toml::array* list = node.as_array();
+    if (list != nullptr) {
+      for (const toml::node& item : *list) {
+        const auto b = item.value_exact<int64_t>();
+        if (!b || *b < 0 || *b > 255) {
+          list = nullptr;
+          break;
+        }
+        bytes.push_back(static_cast<uint8_t>(*b));
+      }
+    }
+    if (list == nullptr) problem = "expected bytes in brackets, such as [0x41, 0x00]";
+    return list != nullptr;
+  }
+
+  bool Text(const toml::node& node, std::string& cp437, std::string& problem) {
+    const auto* str = node.as_string();
+    if (str == nullptr) return false;
+    return TomlStringBytes(str->get(), cp437, problem);
+  }
+
+  // One field's value; tail is its behind.KEY, or null.
+  bool Apply(const FieldInfo& r, Field f, const toml::node& node, const toml::node* tail,
+             std::string& problem) {
+    const std::string expected = "expected " + std::string(Expected(r.kind)) + ", not " + Shown(node);
+    switch (r.kind) {
+      case Kind::kSignature:
+      case Kind::kText: {
+        std::string text;
+        problem.clear();
+        if (!Text(node, text, problem)) {
+          if (problem.empty()) problem = expected;
+          return false;
+        }
+        std::vector<uint8_t> bytes;
+        if (tail != nullptr && !Bytes(*tail, bytes, problem)) return false;
+        return StoreTextValue(r, f, std::move(text), tail != nullptr, std::move(bytes), problem);
+      }
+      case Kind::kHotKey: {
+        std::string key;
+        problem.clear();
+        if (!Text(node, key, problem)) {
+          if (problem.empty()) problem = expected;
+          return false;
+        }
+        return StoreHotKey(r, f, std::move(key), problem);
+      }
+      case Kind::kBbsType: {
+        if (const auto n = node.value_exact<int64_t>()) {
+          if (*n >= 0 && StoreBbsType(f, static_cast<uint64_t>(*n))) return true;
+          problem = NoBbsType(Shown(node));
+          return false;
+        }
+        std::string name;
+        if (!Text(node, name, problem)) {
+          problem = expected;
+          return false;
+        }
+        if (StoreBbsTypeName(f, name)) return true;
+        problem = NoBbsType(Shown(node));
+        return false;
+      }
+      case Kind::kYesNo:
+      case Kind::kOption: {
+        if (const auto yes = node.value_exact<bool>()) {
+          config::SetByte(f.offset, config::YesNoByte(r.kind, *yes));
+          return true;
+        }
+        const auto n = node.value_exact<int64_t>();
+        if (n && *n == Byte(f.offset)) return true;  // an odd byte, kept
+        problem = expected;
+        return false;
+      }
+      case Kind::kNumber:
+      case Kind::kLong: {
+        const auto n = node.value_exact<int64_t>();
+        if (!n) {
+          problem = expected;
+          return false;
+        }
+        if (*n < 0) {
+          problem = Shown(node) + " is no number of 0 or more";
+          return false;
+        }
+        return StoreNumber(f, static_cast<uint64_t>(*n), problem);
+      }
+      case Kind::kAddress: {
+        const auto* str = node.as_string();
+        if (str == nullptr) {
+          problem = expected;
+          return false;
+        }
+        return ApplyAddress(f, str->get(), problem);
+      }
+      case Kind::kPortAddresses:
+      case Kind::kPortIrqs: {
+        const std::size_t step = r.kind == Kind::kPortAddresses ? 2 : 1;
+        const int64_t max = step == 2 ? 65535 : 255;
+        std::vector<uint64_t> numbers;
+        const toml::array* list = node.as_array();
+        if (list == nullptr) {
+          problem = expected;
+          return false;
+        }
+        for (const toml::node& item : *list) {
+          const auto n = item.value_exact<int64_t>();
+          if (!n || *n < 0 || *n > max) {
+            problem = Shown(item) + " is no number from 0 to " + Number(max);
+            return false;
+          }
+          numbers.push_back(static_cast<uint64_t>(*n));
+        }
+        return StorePorts(f, numbers, step, problem);
+      }
+      case Kind::kColourPair:
+      case Kind::kColourByte: {
+        const auto* str = node.as_string();
+        if (str == nullptr) {
+          problem = expected;
+          return false;
+        }
+        return ApplyColour(r, f, str->get(), problem);
+      }
+      case Kind::kReserved:
+      case Kind::kProtocols: break;
+    }
+    return false;
+  }
+
+  void Reserved(const toml::node& node, int slot) {
+    const std::string where = slot == 0 ? "reserved" : "protocol." + Number(slot) + ".reserved";
+    const toml::table* table = node.as_table();
+    if (table == nullptr) {
+      Report(node, where + ": expected bytes by their offset, such as reserved.6 = [0x01]");
+      return;
+    }
+    for (auto&& [key, value] : *table) {
+      uint64_t offset = 0;
+      std::vector<uint8_t> bytes;
+      std::string problem;
+      if (!ParseUnsigned(key.str(), offset)) {
+        Report(value, where + "." + QuoteInput(key.str()) + ": the key must be the offset of the first byte");
+      } else if (!Bytes(value, bytes, problem)) {
+        Report(value, where + "." + Number(offset) + ": " + problem);
+      } else if (!StoreReserved(slot, offset, bytes, byteLine, TomlLine(value), problem)) {
+        Report(value, (slot == 0 ? std::string() : "protocol." + Number(slot) + ".") + problem);
+      }
+    }
+  }
+
+  // The fields of the record (slot 0) or of a protocol, with their
+  // reserved bytes and the bytes behind their texts.
+  void Fields(const toml::table& table, int slot) {
+    const std::string prefix = slot == 0 ? std::string() : "protocol." + Number(slot) + ".";
+    const toml::table* behind = nullptr;
+    if (const toml::node* b = table.get("behind")) {
+      behind = b->as_table();
+      if (behind == nullptr) Report(*b, prefix + "behind: expected bytes by the key of their text");
+    }
+    if (behind != nullptr) {
+      for (auto&& [key, value] : *behind) {
+        const FieldInfo* r = FindByKey(slot, key.str());
+        if (r == nullptr || (r->kind != Kind::kText && r->kind != Kind::kSignature)) {
+          Report(value, prefix + "behind." + QuoteInput(key.str()) + ": there is no text field " +
+                            TomlString(platform::Utf8ToCp437(key.str())));
+        } else if (table.get(key.str()) == nullptr) {
+          // The bytes behind a text that the text leaves as it is.
+          std::string problem;
+          const Field f = At(*r, slot);
+          std::vector<uint8_t> bytes;
+          if (!Bytes(value, bytes, problem) ||
+              !StoreTextValue(*r, f, config::GetString(f), true, std::move(bytes), problem)) {
+            Report(value, prefix + "behind." + std::string(r->textName) + ": " + problem);
+          }
+        }
+      }
+    }
+    for (auto&& [key, value] : table) {
+      const std::string_view k = key.str();
+      if (slot == 0 && (k == "format" || k == "protocol")) continue;
+      if (k == "behind") continue;
+      if (k == "reserved") {
+        Reserved(value, slot);
+        continue;
+      }
+      const FieldInfo* r = FindByKey(slot, k);
+      if (r == nullptr) {
+        if (slot != 0 && FindByKey(0, k) != nullptr) {
+          Report(value, prefix + QuoteInput(k) + ": no field of a protocol; write it before the first [protocol.N]");
+        } else if (slot == 0 && FindByKey(1, k) != nullptr) {
+          Report(value, QuoteInput(k) + ": a field of a protocol; write it under [protocol.N]");
+        } else {
+          Report(value, "unknown field " + prefix + QuoteInput(k));
+        }
+        continue;
+      }
+      const toml::node* tail = behind != nullptr ? behind->get(k) : nullptr;
+      std::string problem;
+      if (!Apply(*r, At(*r, slot), value, tail, problem)) Report(value, ConfigKey(*r, slot) + ": " + problem);
+    }
+  }
+
+  void Root(const toml::table& root) {
+    if (const toml::node* format = root.get("format")) {
+      const auto n = format->value_exact<int64_t>();
+      if (!n || *n != kFormat) {
+        Report(*format, "format " + Shown(*format) + " is not known here (this tolver-text reads formats " +
+                            std::string(kOldFormat) + " and " + Number(kFormat) + ")");
+        return;
+      }
+    }
+    Fields(root, 0);
+    const toml::node* protocols = root.get("protocol");
+    if (protocols == nullptr) return;
+    const toml::table* table = protocols->as_table();
+    if (table == nullptr) {
+      Report(*protocols, "protocol: expected tables such as [protocol.3]");
+      return;
+    }
+    for (auto&& [key, value] : *table) {
+      uint64_t n = 0;
+      if (!ParseUnsigned(key.str(), n) || n < 1 || n > static_cast<uint64_t>(kSlots)) {
+        Report(value, "there is no protocol " + QuoteInput(key.str()) + " (protocols run from 1 to " +
+                          Number(kSlots) + ")");
+      } else if (const toml::table* slot = value.as_table()) {
+        Fields(*slot, static_cast<int>(n));
+      } else {
+        Report(value, "protocol." + Number(n) + ": expected a table such as [protocol." + Number(n) + "]");
+      }
+    }
+  }
+};
+
+// A text of format 1, line by line.
+void ApplyOldText(std::string_view text, std::vector<Problem>& problems) {
+  Importer importer{problems, 0, false, 0, {}, {}, {}};
+  int line = 0;
+  for (const std::string_view s : SplitLines(text)) importer.Line(++line, s);
+}
+
+void ApplyToml(std::string_view text, std::vector<Problem>& problems) {
+  toml::table root;
+  Problem problem;
+  if (!ParseToml(text, root, problem)) {
+    // A text of earlier versions that lost its format line reads as one.
+    const auto before = config::ConfigRecord;
+    std::vector<Problem> old;
+    ApplyOldText(text, old);
+    config::ConfigRecord = before;
+    if (old.empty()) {
+      problem.message += " (this reads as a text of format 1: add the line \"format = 1\" at its start)";
+    }
+    problems.push_back(std::move(problem));
+    return;
+  }
+  TomlImporter importer{problems, {}};
+  importer.Root(root);
+}
+
+// The fields of the record (slot 0) or of a protocol slot in record order,
+// each with its note above it.
+void ExportFields(std::string& out, int slot) {
+  const std::size_t base = BaseOf(slot);
+  for (const FieldInfo& r : SchemaOf(slot)) {
+    if (r.kind == Kind::kProtocols) continue;
+    if (r.kind == Kind::kReserved) {
+      // Rows of 16 bytes that are not all zero, by the offset of their first.
+      for (std::size_t row = 0; row < r.field.width; row += kHexRow) {
+        const std::size_t count = std::min(kHexRow, r.field.width - row);
+        std::vector<uint8_t> bytes;
+        bool zero = true;
+        for (std::size_t i = 0; i < count; ++i) {
+          bytes.push_back(Byte(base + r.field.offset + row + i));
+          zero = zero && bytes.back() == 0;
+        }
+        if (!zero) out += "reserved." + Number(r.field.offset + row) + " = " + ByteArray(bytes) + "\n";
+      }
+      continue;
+    }
+    const Field f = At(r, slot);
+    std::string note;
+    const std::string value = ConfigValue(r, f, note);
+    if (!note.empty()) out += "# " + note + "\n";
+    out += std::string(r.textName) + " = " + value + "\n";
+    if (r.kind == Kind::kText || r.kind == Kind::kSignature) {
+      const std::vector<uint8_t> tail = BytesBehind(f);
+      if (!tail.empty()) out += "behind." + std::string(r.textName) + " = " + ByteArray(tail) + "\n";
+    }
+  }
+}
+
 }  // namespace
 
 std::string ExportConfig(std::string_view fileName) {
   const std::string name = QuoteText(fileName);
   std::string out;
-  out += "# Configuration " + name + " of THE TOLVER as text, written by tolver-text.\n";
+  out += "# Configuration " + name + " of THE TOLVER in TOML, written by tolver-text.\n";
   out += "# Change the values, then read the text back with\n";
   out += "#   tolver-text import-cfg THIS-TEXT " + name + "\n";
   out += "# Only what differs from the file is written, so lines may be left out.\n";
-  out += "# In quotes, \\\\ is a backslash and \\xHH the code page 437 byte HH; \"+ HH ...\"\n";
-  out += "# behind a text gives the bytes that the file holds behind it. Colours are\n";
-  out += "# FOREGROUND/BACKGROUND. \"reserved N = HH ...\" gives bytes from offset N that\n";
-  out += "# no field covers (in a protocol: from offset N of its slot); a number in place\n";
-  out += "# of a yes, a no or a name keeps an odd byte as read.\n";
-  out += "format = " + std::string(kFormatVersion) + "\n\n";
+  out += "# A text in '...' is taken as it is ('C:\\BBS\\'); in \"...\" \\\\ is a backslash\n";
+  out += "# and \\u00XX the control byte XX. Colours are 'FOREGROUND/BACKGROUND'.\n";
+  out += "# behind.KEY gives the bytes that the file holds behind a text, reserved.N\n";
+  out += "# the bytes from offset N that no field covers (in a protocol: of its\n";
+  out += "# slot); a number in place of true, false or a name keeps an odd byte.\n";
+  out += "format = " + Number(kFormat) + "\n\n";
   ExportFields(out, 0);
   for (int slot = 1; slot <= kSlots; ++slot) {
-    out += "\n[protocol " + Number(static_cast<uint64_t>(slot)) + "]\n";
+    out += "\n[protocol." + Number(slot) + "]\n";
     if (config::GetByte(config::SlotField(slot, config::protocol::name).offset) == 0) {
       out += "# Free: no name (RERARIZE lists it as [Unused]).\n";
     }
@@ -671,16 +915,20 @@ std::string ExportConfig(std::string_view fileName) {
   return out;
 }
 
-bool ApplyConfigText(std::string_view exported, std::vector<Problem>& problems, int& fieldsChanged) {
+bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int& fieldsChanged) {
   problems.clear();
   fieldsChanged = 0;
   const auto before = config::ConfigRecord;
-  Importer importer{problems, 0, false, 0, {}, {}, {}};
-  if (exported.substr(0, 3) == "\xEF\xBB\xBF") exported.remove_prefix(3);  // a byte-order mark
-  int line = 0;
-  for (const std::string_view s : SplitLines(exported)) importer.Line(++line, s);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+  if (DeclaredFormat(text) == 1) {
+    ApplyOldText(text, problems);
+  } else {
+    ApplyToml(text, problems);
+  }
   if (!problems.empty()) {
     config::ConfigRecord = before;
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return false;
   }
   // Count the fields (a reserved range as one) whose bytes changed.

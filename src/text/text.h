@@ -135,15 +135,16 @@ bool ReadConfigForView(std::string_view dosName, std::string& error, std::string
 // ReadConfigFile, followed by the bytes that the file held behind its
 // record; never loses the old content on a failure.
 bool WriteConfigFile(std::string_view dosName, std::string& error);
-// Every field of config::ConfigRecord by its name, one per line.
+// Every field of config::ConfigRecord as a line "key = value" in the forms
+// of the export, which an import text takes.
 std::string ListConfig();
-// The configuration in memory as a text of "name = value" lines in record
-// order; fileName (code page 437) names it in the head comment.
+// The configuration in memory as a TOML text (format 2) in record order;
+// fileName (code page 437) names it in the head comment.
 std::string ExportConfig(std::string_view fileName);
-// Validates such a text (or any part of it) against config::ConfigRecord
-// and, when every line is good, applies what differs. fieldsChanged counts
-// the fields whose bytes changed. False, with the record untouched, when any
-// line has a problem.
+// Validates such a text (or any part of it, or a text of format 1) against
+// config::ConfigRecord and, when every value is good, applies what differs.
+// fieldsChanged counts the fields whose bytes changed. False, with the
+// record untouched, when anything has a problem.
 bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int& fieldsChanged);
 
 // --- Language files ----------------------------------------------------------

@@ -35,7 +35,8 @@ std::string TomlKey(std::string_view key);
 int DeclaredFormat(std::string_view text);
 
 // Reads a TOML text into table. False with one problem at the line where
-// the reader stopped, in the reader's words.
+// the reader stopped, in the reader's words (its control characters
+// escaped, as every message's are).
 bool ParseToml(std::string_view text, toml::table& table, Problem& problem);
 // The line of a node in the text that was read; 0 when it has none.
 int TomlLine(const toml::node& node);

@@ -142,28 +142,30 @@ void ConfigImportSeeds(const std::filesystem::path& dir) {
     const std::string name = f == 0 ? "cfg-new" : "cfg-busy";
     const uint8_t cfg = static_cast<uint8_t>(0x10 | f);
     Save(dir, name + "-as-exported", Bytes{cfg} + Text(exported));
-    std::string edited = WithLine(exported, "sysop name", "sysop name = \"Jo Doe\"");
-    edited = WithLine(edited, "allow tagging", "allow tagging = no");
-    edited = WithLine(edited, "gate address", "gate address = 2:240/1.5");
-    edited = WithLine(edited, "text colour", "text colour = white/blue");
-    edited = WithLine(edited, "max message length", "max message length = 65000");
-    edited = WithLine(edited, "system path", "system path = \"c:\\\\tolver\\\\\" + 00 41");
-    edited = WithLine(edited, "hot key", "hot key = \"q\"", "[protocol 3]");
-    edited.insert(edited.find("\n[protocol 1]"), "\nreserved 6 = 01 02 03 FF");
+    std::string edited = WithLine(exported, "sysop-name", "sysop-name = 'Jo Doe'");
+    edited = WithLine(edited, "allow-tagging", "allow-tagging = false");
+    edited = WithLine(edited, "gate-address", "gate-address = '2:240/1.5'");
+    edited = WithLine(edited, "text-colour", "text-colour = 'white/blue'");
+    edited = WithLine(edited, "max-message-length", "max-message-length = 65000");
+    edited = WithLine(edited, "system-path", "system-path = 'c:\\tolver\\'\nbehind.system-path = [0, 0x41]");
+    edited = WithLine(edited, "hot-key", "hot-key = 'q'", "[protocol.3]");
+    edited.insert(edited.find("\n[protocol.1]"), "\nreserved.6 = [1, 2, 3, 0xFF]");
     Save(dir, name + "-edited", Bytes{cfg} + Text(edited));
     Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(cfg | 2 | 4)} + Text(edited));
     Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(cfg | 2 | 8)} + Text(edited));
     Save(dir, name + "-edited-default", Bytes{static_cast<uint8_t>(cfg | 0x40)} + Text(edited));
-    std::string broken = WithLine(exported, "sysop name", "sysop name = \"" + std::string(60, 'x') + "\"");
-    broken = WithLine(broken, "email area", "email area = 70000");
-    broken = WithLine(broken, "gate address", "gate address = 2:240");
-    broken = WithLine(broken, "bbs program", "bbs program = \"\xff\x1b]0;title\x07\"");
-    broken += "allow tagging = maybe\nallow tagging = no\n[protocol 11]\nno such field = 1\nwhat\n";
+    std::string broken = WithLine(exported, "sysop-name", "sysop-name = '" + std::string(60, 'x') + "'");
+    broken = WithLine(broken, "email-area", "email-area = 70000");
+    broken = WithLine(broken, "gate-address", "gate-address = '2:240'");
+    broken = WithLine(broken, "bbs-program", "bbs-program = \"\xff\x1b]0;title\x07\"");
+    broken += "allow-tagging = 'maybe'\n[protocol.11]\nno-such-field = 1\n";
     Save(dir, name + "-broken", Bytes{cfg} + Text(broken));
   }
-  Save(dir, "cfg-one-line", Bytes{0x18} + Text("sysop name = \"Jo Doe\"\n"));
+  Save(dir, "cfg-one-line", Bytes{0x18} + Text("sysop-name = 'Jo Doe'\n"));
   Save(dir, "cfg-small", Bytes{0x10} + Text("# a few\r\nformat = 1\nquote string = \"\\xDB> \"\n"
                                            "com port irqs = 4, 3, 5, 7\n[protocol 2]\nbatch = yes\n"));
+  Save(dir, "cfg-small-toml", Bytes{0x10} + Text("# a few\r\nquote-string = '\xE2\x96\x88> '\n"
+                                                "com-port-irqs = [4, 3, 5, 7]\n[protocol.2]\nbatch = true\n"));
 }
 
 // import-po: byte 0 is 0x20 with the bits of the file and the command line.

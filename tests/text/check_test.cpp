@@ -112,7 +112,7 @@ TEST_F(CheckTest, ANewDoorWithoutADriveMapHasNoErrors) {
     uncheckedSeen += line.find(unchecked) != std::string::npos;
   }
   EXPECT_EQ(uncheckedSeen, 7) << r.out;  // the programs of the seven protocols
-  EXPECT_NE(r.out.find("TOLVER.CFG: warning: protocol 1 \"X-Modem (DSZ)\": program \"C:\\PROT\\DSZ.COM\"" +
+  EXPECT_NE(r.out.find("TOLVER.CFG: warning: protocol.1: program 'C:\\PROT\\DSZ.COM'" +
                        unchecked + "\n"),
             std::string::npos)
       << r.out;
@@ -129,77 +129,77 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
   const Case cases[] = {
       {"missing system directory",
        [](Door& d) { textfix::PutShort(d.config, 88, "C:\\NOWHERE\\"); },
-       {"TOLVER.CFG: error: systemPath: directory \"C:\\NOWHERE\\\" not found"}, 1},
+       {"TOLVER.CFG: error: system-path: directory 'C:\\NOWHERE\\' not found"}, 1},
       {"message base directory not set",
        [](Door& d) { d.config[149] = 0; },
-       {"TOLVER.CFG: warning: hudsonPath is not set"}, 0},
+       {"TOLVER.CFG: warning: hudson-msgbase is not set"}, 0},
       {"editor without a directory",
        [](Door& d) { textfix::PutShort(d.config, 210, "ED.EXE *U"); },
-       {"TOLVER.CFG: warning: editorCommand: program \"ED.EXE\" is not in the door directory (it "
+       {"TOLVER.CFG: warning: external-editor: program 'ED.EXE' is not in the door directory (it "
         "may lie on the DOS path)"}, 0},
       {"editor missing",
        [](Door& d) { textfix::PutShort(d.config, 210, "C:\\TOOLS\\NONE.EXE *U"); },
-       {"TOLVER.CFG: error: editorCommand: program \"C:\\TOOLS\\NONE.EXE\" not found"}, 1},
+       {"TOLVER.CFG: error: external-editor: program 'C:\\TOOLS\\NONE.EXE' not found"}, 1},
       {"log directory on an unmapped drive",
        [](Door& d) { textfix::PutShort(d.config, 342, "D:\\LOGS\\X.LOG"); },
-       {"TOLVER.CFG: warning: logFileName: directory \"D:\\LOGS\\\" cannot be checked (drive D: "
+       {"TOLVER.CFG: warning: log-file-name: directory 'D:\\LOGS\\' cannot be checked (drive D: "
         "is not mapped; set RERARIZE_DRIVE_D)"}, 0},
       {"system directory on an unmapped drive, lower case",
        [](Door& d) { textfix::PutShort(d.config, 88, "e:\\BBS\\"); },
-       {"TOLVER.CFG: warning: systemPath: directory \"e:\\BBS\\\" cannot be checked (drive E: is "
+       {"TOLVER.CFG: warning: system-path: directory 'e:\\BBS\\' cannot be checked (drive E: is "
         "not mapped; set RERARIZE_DRIVE_E)"}, 0},
       {"editor on an unmapped drive",
        [](Door& d) { textfix::PutShort(d.config, 210, "D:ED.EXE *U"); },
-       {"TOLVER.CFG: warning: editorCommand: program \"D:ED.EXE\" cannot be checked (drive D: is not "
+       {"TOLVER.CFG: warning: external-editor: program 'D:ED.EXE' cannot be checked (drive D: is not "
         "mapped; set RERARIZE_DRIVE_D)"}, 0},
       {"directory on a drive mapped to nothing",
        [](Door& d) { textfix::PutShort(d.config, 88, "F:\\BBS\\"); },
-       {"TOLVER.CFG: error: systemPath: directory \"F:\\BBS\\\" not found (drive F: is mapped "
+       {"TOLVER.CFG: error: system-path: directory 'F:\\BBS\\' not found (drive F: is mapped "
         "by RERARIZE_DRIVE_F to \"/nonexistent\\drive\", which is no directory)"}, 1},
       {"BBS type beyond the table",
        [](Door& d) { d.config[286] = 12; },
-       {"TOLVER.CFG: error: bbsType: unknown BBS program type 12"}, 1},
+       {"TOLVER.CFG: error: bbs-program: unknown BBS program type 12"}, 1},
       {"odd yes/no and option bytes",
        [](Door& d) {
          d.config[287] = 2;  // multiLine
          d.config[510] = 3;  // noTagging
        },
-       {"TOLVER.CFG: warning: multiLine: 2 is neither YES (1) nor NO (0)",
-        "TOLVER.CFG: warning: noTagging (allow tagging): 3 is neither YES (0) nor NO (1)"}, 0},
+       {"TOLVER.CFG: warning: multiline: 2 is neither true (1) nor false (0)",
+        "TOLVER.CFG: warning: allow-tagging: 3 is neither true (0) nor false (1)"}, 0},
       {"protocol without an upload command",
        [slot](Door& d) { d.config[slot(3, 95)] = 0; },
-       {"TOLVER.CFG: error: protocol 3 \"Z-Modem (DSZ)\": no upload command line"}, 1},
+       {"TOLVER.CFG: error: protocol.3.upload-command: no command line"}, 1},
       {"two protocols with one hot-key",
        [slot](Door& d) { d.config[slot(5, 31)] = 'y'; },
-       {"TOLVER.CFG: error: protocols 2 and 5 have the same hot-key \"Y\""}, 1},
+       {"TOLVER.CFG: error: protocol.2 and protocol.5 have the same hot-key 'Y'"}, 1},
       {"available protocol without a hot-key",
        [slot](Door& d) { d.config[slot(6, 31)] = 0; },
-       {"TOLVER.CFG: error: protocol 6 \"Z-Modem (IceZModem)\": no hot-key"}, 1},
+       {"TOLVER.CFG: error: protocol.6.hot-key: none"}, 1},
       {"protocol program missing, protocol not offered",
        [slot](Door& d) {
          d.config[slot(4, 33)] = 0;
          textfix::PutShort(d.config, slot(4, 34), "C:\\PROT\\GONE.EXE rz *F");
        },
-       {"TOLVER.CFG: warning: protocol 4 \"Z-Modem (PD ZModem)\" download: program "
-        "\"C:\\PROT\\GONE.EXE\" not found"}, 0},
+       {"TOLVER.CFG: warning: protocol.4.download-command: program "
+        "'C:\\PROT\\GONE.EXE' not found"}, 0},
       {"protocol program missing, protocol offered",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "C:\\PROT\\GONE.EXE sx *F"); },
-       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" upload: program \"C:\\PROT\\GONE.EXE\" "
+       {"TOLVER.CFG: error: protocol.1.upload-command: program 'C:\\PROT\\GONE.EXE' "
         "not found"}, 1},
       {"protocol program on an unmapped drive",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 95), "D:\\PROT\\DSZ.COM sx *F"); },
-       {"TOLVER.CFG: warning: protocol 1 \"X-Modem (DSZ)\" upload: program \"D:\\PROT\\DSZ.COM\" "
+       {"TOLVER.CFG: warning: protocol.1.upload-command: program 'D:\\PROT\\DSZ.COM' "
         "cannot be checked (drive D: is not mapped; set RERARIZE_DRIVE_D)"}, 0},
       // The whole line is split, as the protocols editor splits it: the
       // directory part runs to the last colon or backslash.
       {"colon in the arguments of a protocol line",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 34), "C:\\PROT\\DSZ.COM port C:X"); },
-       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" download: program "
-        "\"C:\\PROT\\DSZ.COM port C:X\" not found"}, 1},
+       {"TOLVER.CFG: error: protocol.1.download-command: program "
+        "'C:\\PROT\\DSZ.COM port C:X' not found"}, 1},
       {"colon behind the program of a protocol line",
        [slot](Door& d) { textfix::PutShort(d.config, slot(1, 34), "C:\\PROT\\DSZ.COMX:"); },
-       {"TOLVER.CFG: error: protocol 1 \"X-Modem (DSZ)\" download: program "
-        "\"C:\\PROT\\DSZ.COMX:\" not found"}, 1},
+       {"TOLVER.CFG: error: protocol.1.download-command: program "
+        "'C:\\PROT\\DSZ.COMX:' not found"}, 1},
       {"the editor's command is cut at its first blank",
        [](Door& d) { textfix::PutShort(d.config, 210, "C:\\TOOLS\\ED.EXE C:X"); },
        {}, 0},

@@ -120,7 +120,7 @@ TEST(Command, DosNamesResolveThroughTheDriveMap) {
 
   textfix::Result r = Tool({"show-config", "d:\\DOOR\\TOLVER.CFG"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("bbsType                       2 (RA 2.0x)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\nbbs-program                   = 'RA 2.0x'\n"), std::string::npos) << r.out;
 
   r = Tool({"import-lng", "-", "D:/door\\TOLVER07.LNG"},
            "format = 1\ndescription = \"Sieben\"\n");

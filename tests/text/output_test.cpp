@@ -77,11 +77,14 @@ TEST(Output, NoMessageCarriesRawBytes) {
        "unknown escape \"\\\\\xC3\xA9\""},
       {{"import-lng", "-", "TOLVER01.LNG"}, head + "\ntext = \"a\\\xFF\"\n",
        "unknown escape \"\\\\\\xFF\""},
-      {{"import-cfg", "-", "TOLVER.CFG"}, "\x1B[2J = 1\n", "unknown field \"\\x1B[2J\""},
-      {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \x9B\xC2\x9B\n",
-       "not \"\\x9B\\xC2\\x9B\""},
-      {{"import-cfg", "-", "TOLVER.CFG"}, "[protocol 1]\nbatch = \x1B\n", "not \"\\x1B\""},
-      {{"import-cfg", "-", "TOLVER.CFG"}, "reserved 600 = \x1B]0\n", "\"\\x1B]0\" is no byte"},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "\"\\u001B[2J\" = 1\n", "unknown field \\x1B[2J"},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \"\\u009B\"\n", "not \"\\xC2\\x9B\""},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "[protocol.1]\nbatch = \"\\u001B\"\n", "not \"\\u001B\""},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \x1B[2J\n", "standard input:1: "},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \xC2\x9B\n", "standard input:1: "},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "[\x1B]0;x\x07]\n", "standard input:1: "},
+      {{"import-cfg", "-", "TOLVER.CFG"}, "format = 1\nreserved 600 = \x1B]0\n",
+       "\"\\x1B]0\" is no byte"},
       {{"export-cfg", "\x1B]0;owned\x07"}, "", "\\x1B]0;owned\\x07: No such file"},
   };
   for (const Case& c : cases) {
@@ -102,19 +105,19 @@ TEST(Output, ValuesAndFindingsAreShownWithTheEscapesOfTheExport) {
 
   textfix::Result r = Tool({"show-config"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\"C:\\\\x1B\\x1B]0;x\\x07\\\\\"\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"\\x1B[2J\\\\DSZ.COM\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("= \"C:\\\\x1B\\u001B]0;x\\u0007\\\\\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("= \"\\u001B[2J\\\\DSZ.COM\"\n"), std::string::npos) << r.out;
   EXPECT_TRUE(Harmless(r.out + r.err));
 
   r = Tool({"export-cfg"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\nsystem path = \"C:\\\\x1B\\x1B]0;x\\x07\\\\\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nsystem-path = \"C:\\\\x1B\\u001B]0;x\\u0007\\\\\"\n"), std::string::npos) << r.out;
   EXPECT_TRUE(Harmless(r.out + r.err));
 
   // check shows a path as the user writes it, one backslash, and escapes
   // only the control bytes.
   r = Tool({"check"});
-  EXPECT_NE(r.out.find("systemPath: directory \"C:\\x1B\\x1B]0;x\\x07\\\" cannot be checked"),
+  EXPECT_NE(r.out.find("system-path: directory \"C:\\x1B\\x1B]0;x\\x07\\\" cannot be checked"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("program \"\\x1B[2J\\DSZ.COM\" not found"), std::string::npos) << r.out;
