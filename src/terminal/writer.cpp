@@ -47,6 +47,16 @@ bool ErasesIn(const WriterPen& pen, const WriterTerminal& t) {
   return t.backColourErase || pen == WriterPen{};
 }
 
+// Whether erasing to the terminal's right edge (EL, the rows a move frees)
+// leaves what lies right of the program's 80 columns in the default
+// background, as the cleared screen has it, so that the area beyond is one
+// background. With back-colour erase only a known pen of the default
+// background does.
+bool KeepsBeyond(bool penKnown, const WriterPen& pen, const WriterTerminal& t) {
+  if (t.columns <= kColumns || !t.backColourErase) return true;
+  return penKnown && pen.background < 0 && !pen.reverse;
+}
+
 // The parameters of a plain "ESC [ params m" sequence.
 bool SgrParams(std::string_view seq, std::string_view& params) {
   if (seq.size() < 3 || seq[0] != '\x1b' || seq[1] != '[' || seq.back() != 'm') return false;
@@ -453,13 +463,14 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
 
   // Plan B: the changed cells before a blank end of the row, then erase
   // to the end of the line. (On a wider terminal the erase also clears
-  // beyond the program's 80 columns, which only ever hold blanks.)
+  // beyond the program's 80 columns, which only ever hold blanks in the
+  // default background.)
   const WriterCell& end = want[kColumns - 1];
   int tail = kColumns;
   while (tail > 0 && IsBlank(end) && want[tail - 1] == end) --tail;
   bool useB = false;
   WriterState b = s;
-  if (tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t)) {
+  if (tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) && KeepsBeyond(true, end.pen, t)) {
     std::string planB;
     int firstBefore = -1;
     for (int c = 0; c < tail && firstBefore < 0; ++c) {
@@ -634,7 +645,11 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       WriterState before = s;
       std::string prefix;
       const WriterCell& freedEnd = want[(g.lines > 0 ? g.bottom : g.top) * kColumns + kColumns - 1];
-      if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t)) prefix = SetPen(s, freedEnd.pen, t);
+      if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t) && KeepsBeyond(true, freedEnd.pen, t)) {
+        prefix = SetPen(s, freedEnd.pen, t);
+      }
+      // The freed rows are erased to the terminal's edge.
+      if (!KeepsBeyond(s.penKnown, s.pen, t)) prefix += SetPen(s, WriterPen{}, t);
       std::string op = MoveOp(g, s, t);
       if (op.empty()) {
         s = before;

@@ -649,54 +649,62 @@ TEST(SignalsE2E, TooSmallAtStartShowsTheNoticeAndHoldsKeys) {
   }
 }
 
-// Exactly 80 x 25 and 132 x 50, side by side through the same keys: the
-// large terminal shows the same cells at its top left, blanks elsewhere,
-// and its cursor at the same cell.
+// Exactly 80 x 25 and a larger terminal, side by side through the same
+// keys: the large terminal shows the same cells at its top left, its cursor
+// at the same cell, and blanks elsewhere, all in the terminal's own
+// background (none erased in the black of a row's end).
 TEST(SignalsE2E, LargeTerminalShowsTheSameScreensAsAnExactOne) {
-  PtyProgram exact;
-  PtyProgram large;
-  Options o;
-  StartAndCreate(exact, o);
-  o.columns = 132;
-  o.rows = 50;
-  StartAndCreate(large, o);
-  struct Step {
-    std::string key;
-    std::function<bool(const PtyProgram&)> shown;
-  };
-  auto text = [](std::string t) {
-    return [t](const PtyProgram& p) { return p.HasText(t); };
-  };
-  const Step steps[] = {
-      {"", text("[1] General Config")},
-      {"1", text("GENERAL CONFIG")},
-      {std::string(k::kDown), text("System-Path of the BBS-Program")},
-      {std::string(k::kEnter), [](const PtyProgram& p) { return p.CursorVisible(); }},
-      {"Zed", text(": ZED")},
-      {std::string(k::kEsc), [](const PtyProgram& p) { return !p.CursorVisible(); }},
-      {std::string(k::kEsc), text("[1] General Config")},
-      {"2", text("New LNG-File")},
-      {"n", text("CREATE NEW FILE")},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE("after '" + step.key + "'");
-    exact.Send(step.key);
-    large.Send(step.key);
-    ASSERT_TRUE(exact.WaitUntil([&] { return step.shown(exact); })) << exact.ScreenText();
-    ASSERT_TRUE(exact.WaitStable());
-    const Snapshot want = Take(exact);
-    EXPECT_TRUE(WaitForSnapshot(large, want)) << Difference(want, large) << "\n"
-                                              << large.ScreenText();
-    for (int row = 1; row <= 50; ++row) {
-      const std::string beyond = row <= 25 ? large.RowText(row).substr(RowBytesOf80(large, row))
-                                           : large.RowText(row);
-      ASSERT_EQ(beyond, std::string(row <= 25 ? 52 : 132, ' ')) << row;
+  for (auto [columns, rows] : {std::pair{132, 50}, {100, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    PtyProgram exact;
+    PtyProgram large;
+    Options o;
+    StartAndCreate(exact, o);
+    o.columns = columns;
+    o.rows = rows;
+    StartAndCreate(large, o);
+    struct Step {
+      std::string key;
+      std::function<bool(const PtyProgram&)> shown;
+    };
+    auto text = [](std::string t) {
+      return [t](const PtyProgram& p) { return p.HasText(t); };
+    };
+    const Step steps[] = {
+        {"", text("[1] General Config")},
+        {"1", text("GENERAL CONFIG")},
+        {std::string(k::kDown), text("System-Path of the BBS-Program")},
+        {std::string(k::kEnter), [](const PtyProgram& p) { return p.CursorVisible(); }},
+        {"Zed", text(": ZED")},
+        {std::string(k::kEsc), [](const PtyProgram& p) { return !p.CursorVisible(); }},
+        {std::string(k::kEsc), text("[1] General Config")},
+        {"2", text("New LNG-File")},
+        {std::string(k::kDown), text("New LNG-File")},
+        {"n", text("CREATE NEW FILE")},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE("after '" + step.key + "'");
+      exact.Send(step.key);
+      large.Send(step.key);
+      ASSERT_TRUE(exact.WaitUntil([&] { return step.shown(exact); })) << exact.ScreenText();
+      ASSERT_TRUE(exact.WaitStable());
+      const Snapshot want = Take(exact);
+      EXPECT_TRUE(WaitForSnapshot(large, want)) << Difference(want, large) << "\n"
+                                                << large.ScreenText();
+      for (int row = 1; row <= rows; ++row) {
+        const std::string beyond = row <= 25 ? large.RowText(row).substr(RowBytesOf80(large, row))
+                                             : large.RowText(row);
+        ASSERT_EQ(beyond, std::string(row <= 25 ? columns - 80 : columns, ' ')) << row;
+        for (int column = row <= 25 ? 81 : 1; column <= columns; ++column) {
+          ASSERT_EQ(large.Cell(column, row).bg, -1) << column << "," << row;
+        }
+      }
     }
+    // The last rows of an exact terminal are the program's.
+    EXPECT_TRUE(exact.HasText("CREATE NEW FILE"));
+    EXPECT_EQ(exact.Cell(1, 24).glyph, "─");
+    EXPECT_EQ(exact.Cell(80, 24).glyph, "─");
   }
-  // The last rows of an exact terminal are the program's.
-  EXPECT_TRUE(exact.HasText("CREATE NEW FILE"));
-  EXPECT_EQ(exact.Cell(1, 24).glyph, "─");
-  EXPECT_EQ(exact.Cell(80, 24).glyph, "─");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // change the program makes (bar moves, scrolled rows with their hint,
 // typed text, colour changes) are written for several terminal types, fed
 // to libvterm, and every cell must come out as wanted, blanks with their
-// colours too (a repaint must give the same cells as the updates); the
+// colours too (a repaint must give the same cells as the updates), and a
+// larger terminal's cells beyond them blanks in its own background; the
 // writer's idea of the cursor must match. Some hints are wrong on purpose:
 // they may cost bytes, never a cell.
 
@@ -22,7 +23,7 @@ using namespace writerfix;
 
 class Terminal {
  public:
-  explicit Terminal(const char* type, int lines = kRows, int columns = kColumns) {
+  explicit Terminal(const char* type, int lines = kRows, int columns = kColumns) : lines_(lines), columns_(columns) {
     EXPECT_TRUE(LoadTerminal(type, strings, lines, columns)) << type;
     vt = vterm_new(lines, columns);
     vterm_set_utf8(vt, 1);
@@ -82,6 +83,17 @@ class Terminal {
         ASSERT_EQ(cell.attrs.blink != 0, w.pen.blink) << what << " at " << r << "," << c;
       }
     }
+    // A larger terminal holds blanks in its own background beyond the
+    // program's cells, whatever the rows' ends were erased in.
+    for (int r = 0; r < lines_; ++r) {
+      for (int c = r < kRows ? kColumns : 0; c < columns_; ++c) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+        ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == ' ') << what << " beyond, at " << r << "," << c;
+        ASSERT_EQ(ColourOf(cell.bg, false), -1) << what << " beyond, at " << r << "," << c;
+        ASSERT_EQ(cell.attrs.reverse, 0u) << what << " beyond, at " << r << "," << c;
+      }
+    }
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
     if (cursorVisible) {
@@ -94,6 +106,8 @@ class Terminal {
     }
   }
 
+  int lines_;
+  int columns_;
   WriterTerminal strings;
   WriterScreen shown{};
   WriterState state;
