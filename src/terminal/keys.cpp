@@ -429,6 +429,19 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
       if (decoder.inPaste) break;
       continue;
     }
+    if (decoder.escTimedOut) {
+      if (decoder.mouseReports && rest[0] == '[') {
+        const std::string report = "\x1b" + std::string(rest.substr(0, kMaxSequence));
+        const Step tail = DecodeCsi(report);
+        if (tail.kind == StepKind::kIncomplete && !flush) break;
+        if (tail.kind == StepKind::kInput && tail.input.kind == TerminalInput::Kind::kMouse) {
+          decoder.escTimedOut = false;
+          at += tail.length - 1;
+          continue;
+        }
+      }
+      decoder.escTimedOut = false;
+    }
     Step step = DecodeOne(decoder, rest);
     if (step.kind == StepKind::kIncomplete) {
       if (!flush) break;
@@ -436,6 +449,7 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
         // A lone Esc (or the first of two) is the Esc key; the rest of an
         // unfinished sequence is dropped.
         if (rest.size() == 1 || Byte(rest, 1) == keys::kEsc) {
+          decoder.escTimedOut = rest.size() == 1;
           step = Plain(1, 27);
         } else {
           step = Skip(rest.size());

@@ -48,6 +48,11 @@ struct KeyDecoder {
   // Keys of the terminal's description, tried before the built-in table;
   // only sequences that begin with Esc are taken.
   std::vector<NamedKey> named;
+  // The terminal was asked for mouse reports: the rest of one that comes
+  // after its Esc was already taken for the Esc key (a slow link split
+  // them) is dropped, not typed. escTimedOut: the last key was such an Esc.
+  bool mouseReports = false;
+  bool escTimedOut = false;
   // Within a bracketed paste: the bytes so far (at most kMaxPaste).
   bool inPaste = false;
   std::string paste;

@@ -140,6 +140,7 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   LoadStrings(term, kRows, kColumns);
   term.inputModes = ChooseInputModes(name, term.builtIn, term.pcAnsi, term.charset == Charset::kCp437, term.mouseWanted);
   if (!term.builtIn) term.decoder.named = DescribedKeys();
+  term.decoder.mouseReports = term.inputModes.mouse;
   if (term.strings.cursorAddress.front().empty()) {
     if (!term.builtIn) del_curterm(cur_term);
     closePipe();

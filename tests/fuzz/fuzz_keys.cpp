@@ -1,7 +1,8 @@
 // The key decoder on arbitrary terminal input.
 //
 // Input: byte 0 seeds how the rest is cut into reads and where the time for
-// the rest of a key runs out between them; the rest is what the terminal
+// the rest of a key runs out between them, and its lowest bit says whether
+// the terminal was asked for mouse reports; the rest is what the terminal
 // sends.
 //
 // Checked:
@@ -105,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   KeyDecoder d;
+  d.mouseReports = (data[0] & 1) != 0;
   std::vector<TerminalInput> keys;
   std::size_t at = 0;
   while (at < input.size()) {

@@ -367,6 +367,31 @@ TEST(TerminalKeys, HalfReadMouseReportIsNoKey) {
     FlushKeyBytes(d, got);
     EXPECT_EQ(Show(got), "") << part.substr(1);
   }
+  // The rest of a report whose Esc came alone and was taken for the Esc
+  // key (a slow link split them) is dropped, once the mouse was asked for.
+  struct Split {
+    bool mouse;
+    std::vector<std::string> parts;  // fed one by one, the time running out after the first
+    const char* keys;
+  } const splits[] = {
+      {true, {"\x1b", "[<0;12;5M"}, "c27"},
+      {true, {"\x1b", "[<0;1", "2;5m", "a"}, "c27 c97"},
+      {true, {"\x1b", "[M !!x"}, "c27 c120"},
+      {true, {"\x1b", "[A"}, "c27 c91 c65"},
+      {true, {"\x1b", "\x1b[<0;1;1M"}, "c27 left@1,1"},
+      {false, {"\x1b", "[<0;1;1M"}, "c27 c91 c60 c48 c59 c49 c59 c49 c77"},
+  };
+  for (const Split& c : splits) {
+    KeyDecoder d;
+    d.mouseReports = c.mouse;
+    std::vector<TerminalInput> got;
+    FeedKeyBytes(d, c.parts[0], got);
+    FlushKeyBytes(d, got);
+    for (std::size_t i = 1; i < c.parts.size(); ++i) FeedKeyBytes(d, c.parts[i], got);
+    FlushKeyBytes(d, got);
+    EXPECT_EQ(Show(got), c.keys) << c.parts[1];
+  }
+
   KeyDecoder d;
   std::vector<TerminalInput> got;
   FeedKeyBytes(d, "\x1b[<0;1", got);
