@@ -208,9 +208,11 @@ void CheckShown(const std::string& s, const std::string& what) {
 }
 
 // The lines of a configuration text by field: "SLOT:NAME" (slot 0 before
-// the first [protocol N] line; the name without case, blanks, hyphens and
-// underscores, every reserved row of a slot as "reserved") to the values
-// given, for comparing two exports and for the fields a text names.
+// the first [protocol N] or [protocol.N] line; the name without case,
+// blanks, hyphens and underscores, every reserved row of a slot as
+// "reserved", the bytes behind a text (behind.KEY) under the text's name, a
+// TOML key protocol.N.KEY under slot N) to the values given, for comparing
+// two exports and for the fields a text names.
 std::map<std::string, std::string> ConfigLines(std::string_view text) {
   std::map<std::string, std::string> lines;
   std::string slot = "0";
@@ -234,10 +236,36 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
     for (char c : line.substr(0, eq)) {
       if (c != ' ' && c != '\t' && c != '-' && c != '_') name.push_back(static_cast<char>(std::tolower(c)));
     }
+    std::string at = slot;
+    if (name.rfind("protocol.", 0) == 0) {
+      at.clear();
+      std::size_t i = 9;
+      while (i < name.size() && name[i] >= '0' && name[i] <= '9') at.push_back(name[i++]);
+      name = name.substr(std::min(i + 1, name.size()));
+    }
+    if (name.rfind("behind.", 0) == 0) name = name.substr(7);
     if (name.rfind("reserved", 0) == 0) name = "reserved";
-    lines[slot + ":" + name] += std::string(line.substr(eq)) + "\n";
+    lines[at + ":" + name] += std::string(line.substr(eq)) + "\n";
   }
   return lines;
+}
+
+// True when each field that a configuration text gives stands on a line of
+// its own under a key without quotes, as ConfigLines reads them.
+bool LinesNameTheFields(std::string_view text) {
+  if (text.find('{') != std::string_view::npos || text.find("\"\"\"") != std::string_view::npos ||
+      text.find("\'\'\'") != std::string_view::npos) {
+    return false;
+  }
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t eq = line.find('=');
+    const std::string_view key = line.substr(0, eq == std::string_view::npos ? line.size() : eq);
+    if (key.find_first_of("\"'") != std::string_view::npos && key.find('#') == std::string_view::npos) return false;
+  }
+  return true;
 }
 
 // The number that s begins with (at most six digits).
@@ -403,7 +431,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Bytes was = it.dir().Read("before.txt"), now = it.dir().Read("after.txt");
   const std::string_view wasText(reinterpret_cast<const char*>(was.data()), was.size());
   const std::string_view nowText(reinterpret_cast<const char*>(now.data()), now.size());
-  if (isConfig) {
+  // A TOML text may name fields in forms that its lines alone do not show
+  // (inline tables, strings over several lines, quoted keys): then any may
+  // have changed.
+  const bool plainLines = LinesNameTheFields(text);
+  if (isConfig && plainLines) {
     std::set<std::string> named;
     for (const auto& line : ConfigLines(text)) named.insert(line.first);
     ExpectOnlyNamed(ConfigLines(wasText), ConfigLines(nowText), named);
