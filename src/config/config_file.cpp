@@ -31,6 +31,11 @@ bool changedMeanwhile = false;
 enum class Outcome : uint8_t { kDone, kFailed, kReadAgain };
 Outcome Create();
 
+// The hidden cursor waits on the key that the offer on row 25 names.
+void WaitOnSpace(std::string_view offer) {
+  platform::GotoXY(static_cast<int>(offer.find("<SPACE>")) + 2, 25);
+}
+
 std::string Reason() {
   std::string why = platform::dos::LastErrorText();
   return why.empty() ? "the new content could not be written" : why;
@@ -92,6 +97,7 @@ Outcome LoadOnce() {
       return Outcome::kFailed;
     }
     screen::WriteAt(1, 25, 7, kNoFileMessage);
+    WaitOnSpace(kNoFileMessage);
     return Create();
   }
   screen::WriteAt(1, 25, 7, kReadingMessage);
@@ -107,6 +113,7 @@ Outcome LoadOnce() {
   }
   // Shorter than a record, or not a configuration: the file can be replaced.
   screen::WriteAt(1, 25, 7, kBadFileMessage);
+  WaitOnSpace(kBadFileMessage);
   return Create();
 }
 

@@ -200,6 +200,17 @@ TEST(Mouse, TheHiddenCursorWaitsOnTheBar) {
       {"colour picker", [](auto& b) { b.Key('4').Key(kEnter).Ext(kRight).Ext(kDown); }, 41 + 8, 3 + 1},
       {"save prompt", [](auto& b) { b.Key(kEsc); }, 46, 10},
   };
+  // Before the Space that RunScript gives: the offer to create the file.
+  {
+    support::TempDir dir;
+    support::ScriptedBackend b;
+    support::Install(b);
+    std::string problem;
+    EXPECT_FALSE(support::Run(b, [&] { shell::RunProgram(&problem); }));
+    EXPECT_TRUE(b.shapes.back().Hidden());
+    EXPECT_EQ(support::RowBytes(25, b.cursorColumn, b.cursorColumn + 4), "SPACE");
+    EXPECT_EQ(b.cursorRow, 25);
+  }
   for (const Park& c : cases) {
     SCOPED_TRACE(c.what);
     const Seen seen = RunScript(c.script);
