@@ -21,6 +21,9 @@ constexpr std::string_view kBadFileMessage =
     "Incorrect config file-format or read error ! PRESS <SPACE> TO CREATE A NEW ONE !";
 static_assert(kBadFileMessage.size() == 80, "the message fills row 25");
 
+// The file of the run, bound by LoadConfig and open until CloseConfig, and
+// what its last load, create or save left for the shell to report: global,
+// as the one record they belong to is.
 platform::dos::File configFile;
 std::string lastError;
 std::string keptNote;

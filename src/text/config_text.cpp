@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <span>
 #include <string>
 #include <utility>
@@ -555,7 +556,12 @@ std::string Shown(const toml::node& node) {
   if (const auto* b = node.as_boolean()) return b->get() ? "true" : "false";
   if (node.is_array()) return "an array";
   if (node.is_table()) return "a table";
-  return "a date or time";
+  // A float, a date or a time, as TOML writes it.
+  std::ostringstream out;
+  node.visit([&out](const auto& value) {
+    if constexpr (toml::is_value<decltype(value)>) out << value;
+  });
+  return QuoteInput(out.str());
 }
 
 // What each kind takes, for the problem of a value of another type.
