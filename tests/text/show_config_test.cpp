@@ -163,7 +163,9 @@ TEST(ShowConfig, OddValuesAreShownForWhatTheyAre) {
 // listing reads back as the file it shows.
 TEST(ShowConfig, ItsLinesImportBackUnchanged) {
   support::TempDir dir;
-  for (const std::vector<uint8_t>& file : {textfix::NewConfigFile(), OddFile()}) {
+  std::vector<std::vector<uint8_t>> files = {textfix::NewConfigFile(), OddFile()};
+  for (uint32_t seed = 1; seed <= 6; ++seed) files.push_back(support::BusyConfigFile(seed * 7877u));
+  for (const std::vector<uint8_t>& file : files) {
     dir.Write("TOLVER.CFG", file);
     const textfix::Result shown = Tool({"show-config"});
     ASSERT_EQ(shown.status, 0) << shown.err;
