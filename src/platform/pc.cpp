@@ -198,6 +198,8 @@ uint8_t ReadKey() {
   for (;;) {
     InputEvent input = ReadInput();
     if (input.kind == InputEvent::Kind::kPaste) Bell();
+    // The right button is Esc wherever a key is read.
+    if (input.kind == InputEvent::Kind::kMouse && input.mouse.action == MouseEvent::Action::kRight) return keys::kEsc;
     if (input.kind != InputEvent::Kind::kKey) continue;
     if (input.key.extended) {
       machine.pendingScan = true;

@@ -142,9 +142,9 @@ void WriteText(std::string_view text);
 void ClrScr();
 void Bell();
 // One code from the keyboard: an ordinary key gives its character; an
-// extended key gives 0, and the next call gives its scan code. Mouse
-// reports are read over, and so is a paste (with the bell): neither is
-// ever taken as keys.
+// extended key gives 0, and the next call gives its scan code. The right
+// mouse button gives Esc; other mouse reports are read over, and so is a
+// paste (with the bell): they are never taken as keys.
 uint8_t ReadKey();
 // The next key, mouse report or paste, for the loops that answer the
 // mouse. Right after ReadKey gave the 0 of an extended key, that key.

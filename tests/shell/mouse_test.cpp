@@ -220,6 +220,25 @@ TEST(Mouse, TheHiddenCursorWaitsOnTheBar) {
   }
 }
 
+// Where a key is read without a list, the right button is Esc and nothing
+// else of the mouse is a key: at the offer to create TOLVER.CFG a left click
+// and a paste wait on, the right button declines as Esc does.
+TEST(Mouse, TheRightButtonIsEscWhereAnyKeyIsRead) {
+  for (bool right : {false, true}) {
+    SCOPED_TRACE(right ? "right button" : "left click and paste");
+    support::TempDir dir;
+    support::ScriptedBackend b;
+    b.Click(30, 25).Paste(" ");
+    if (right) b.Mouse(Action::kRight, 30, 25);
+    support::Install(b);
+    std::string problem;
+    const bool ended = support::Run(b, [&] { shell::RunProgram(&problem); });
+    EXPECT_EQ(ended, right);
+    EXPECT_FALSE(dir.Exists("TOLVER.CFG"));
+    EXPECT_EQ(b.bells, 1) << "the paste's";
+  }
+}
+
 TEST(Mouse, ALineFieldTakesClicksAndPastes) {
   // The sysop name on the general page: column 19 of row 4, 40 at most;
   // a new file holds none.
