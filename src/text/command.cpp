@@ -403,8 +403,14 @@ int FinishImport(Context& c, const ImportReport& report, bool applied, bool dryR
     return c.Fail(shownFile + " not changed: " +
                   Count(static_cast<long long>(report.problems.size()), "problem", "problems"));
   }
-  std::string what = report.changed == 0 ? "" : Count(report.changed, one, many);
-  if (report.descriptionChanged) what += what.empty() ? "the description" : " and the description";
+  std::vector<std::string> parts;
+  if (report.changed != 0) parts.push_back(Count(report.changed, one, many));
+  if (report.descriptionChanged) parts.push_back("the description");
+  if (report.reservedChanged) parts.push_back("the reserved bytes");
+  std::string what;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    what += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
   if (what.empty()) {
     c.out << shownFile << ": no changes\n";
     return kExitOk;

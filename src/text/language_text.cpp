@@ -6,6 +6,9 @@
 // repeats what the file holds changes nothing.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <span>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +43,49 @@ std::string HexWord(uint16_t w) {
   std::snprintf(buf, sizeof buf, "0x%04X", w);
   return buf;
 }
+
+// A short string field of the record: where its length byte lies and its
+// maximum (the entries' texts, the description).
+struct TextField {
+  std::size_t offset;
+  std::size_t max;
+};
+TextField FieldOf(int entry) { return {EntryInfo(entry).offset, EntryInfo(entry).maxLength}; }
+constexpr TextField kDescriptionField{language::kDescriptionOffset, language::kDescriptionMax};
+
+// The bytes of a field behind its characters (as many as its length byte
+// says, cut to the field), up to the last one that is not zero.
+std::vector<uint8_t> BytesBehind(TextField f) {
+  const std::size_t from = f.offset + 1 + std::min<std::size_t>(LanguageRecord[f.offset], f.max);
+  std::size_t end = f.offset + 1 + f.max;
+  while (end > from && LanguageRecord[end - 1] == 0) --end;
+  return std::vector<uint8_t>(LanguageRecord.begin() + static_cast<std::ptrdiff_t>(from),
+                              LanguageRecord.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// A field written whole: the text, the bytes behind it and zeros.
+void WriteField(TextField f, std::string_view text, const std::vector<uint8_t>& behind) {
+  std::fill_n(LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset), f.max + 1, 0);
+  LanguageRecord[f.offset] = static_cast<uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset + 1));
+  std::copy(behind.begin(), behind.end(),
+            LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset + 1 + text.size()));
+}
+
+// Bytes as a TOML array of hexadecimal numbers.
+std::string ByteArray(std::span<const uint8_t> bytes) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", bytes[i]);
+    out += (i == 0 ? "" : ", ") + std::string(buf);
+  }
+  return out + "]";
+}
+
+// The blocks of the record that no entry, colour word or description uses.
+constexpr language::Part kReservedParts[] = {language::parts::reserved1, language::parts::reserved2};
+constexpr std::size_t kReservedRow = 16;
 
 // One half of a colour word: 0 stands for that half of the TEXT colour.
 std::string HalfName(uint8_t value) {
@@ -332,8 +378,13 @@ std::string ExportLanguage(std::string_view fileName) {
   out += "# and \\u00XX the control byte XX. ^...^ marks what the door highlights. A colour\n";
   out += "# is 'FOREGROUND/BACKGROUND' by name or number, and default is that half of the\n";
   out += "# TEXT colour of TOLVER.CFG. max is the entry's maximum, fixed by the door.\n";
+  out += "# behind gives the bytes that a field holds behind its text, and [reserved]\n";
+  out += "# the bytes that no entry uses, in rows from their offset in the file; both\n";
+  out += "# are written where they are not zero.\n";
   out += "format = " + Number(kTomlFormat) + "\n";
   out += "description = " + TomlString(language::GetDescription()) + "\n";
+  const std::vector<uint8_t> descriptionBehind = BytesBehind(kDescriptionField);
+  if (!descriptionBehind.empty()) out += "description-behind = " + ByteArray(descriptionBehind) + "\n";
   for (int n = 1; n <= kEntryCount; ++n) {
     const language::EntryLayout& info = EntryInfo(n);
     const language::LanguageEntry& e = EditTable[n];
@@ -348,6 +399,11 @@ std::string ExportLanguage(std::string_view fileName) {
              "; it is shown cut to its maximum.\n";
     }
     out += "max = " + Number(info.maxLength) + "\n";
+    if (!IsHotKey(n)) {
+      if (stored > info.maxLength) out += "length = " + Number(stored) + "\n";
+      const std::vector<uint8_t> behind = BytesBehind(FieldOf(n));
+      if (!behind.empty()) out += "behind = " + ByteArray(behind) + "\n";
+    }
     const std::string colour = ColourToken(n);
     // A word that no colour names stays a number, which keeps it as read.
     if (!colour.empty()) {
@@ -355,6 +411,17 @@ std::string ExportLanguage(std::string_view fileName) {
     }
     out += "text = " + TomlString(e.text) + "\n";
   }
+  std::string reserved;
+  for (const language::Part& part : kReservedParts) {
+    for (std::size_t at = part.offset; at < part.end(); at += kReservedRow) {
+      const std::size_t count = std::min(kReservedRow, part.end() - at);
+      const std::span<const uint8_t> row(LanguageRecord.data() + at, count);
+      if (std::any_of(row.begin(), row.end(), [](uint8_t b) { return b != 0; })) {
+        reserved += Number(static_cast<long long>(at)) + " = " + ByteArray(row) + "\n";
+      }
+    }
+  }
+  if (!reserved.empty()) out += "\n[reserved]\n" + reserved;
   return out;
 }
 
@@ -418,6 +485,91 @@ struct TomlReader {
       return false;
     }
     return true;
+  }
+
+  // An array of bytes (numbers 0 to 255); false with a problem.
+  bool ByteValues(const toml::node& node, const std::string& what, std::vector<uint8_t>& bytes) {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) {
+      Report(TomlLine(node), what + " must be an array of bytes, such as [0x41, 0x00]");
+      return false;
+    }
+    bytes.clear();
+    for (const toml::node& b : *array) {
+      const auto* value = b.as_integer();
+      if (value == nullptr || value->get() < 0 || value->get() > 255) {
+        Report(TomlLine(b), what + ": a byte is a number from 0 to 255 (0x00 to 0xFF)");
+        return false;
+      }
+      bytes.push_back(static_cast<uint8_t>(value->get()));
+    }
+    while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+    return true;
+  }
+
+  // The bytes behind a text fit the field behind the text it will hold.
+  bool Fits(const toml::node& node, const std::string& what, TextField f, std::size_t textSize,
+            const std::vector<uint8_t>& behind) {
+    if (textSize + behind.size() <= f.max) return true;
+    Report(TomlLine(node), what + ": the text and the bytes behind it are " +
+                               Number(static_cast<long long>(textSize + behind.size())) +
+                               " bytes, more than the field's " + Number(static_cast<long long>(f.max)));
+    return false;
+  }
+
+  void DescriptionBehind(const toml::node& node, const toml::node* description) {
+    std::vector<uint8_t> behind;
+    if (!ByteValues(node, "description-behind", behind)) return;
+    if (behind == BytesBehind(kDescriptionField)) return;  // as read: they stay where they are
+    const std::size_t size = changes.description ? changes.description->size()
+                                                 : language::GetDescription().size();
+    if (description != nullptr && !changes.description) return;  // the description's own problem
+    if (Fits(node, "description-behind", kDescriptionField, size, behind)) {
+      changes.descriptionBehind = behind;
+    }
+  }
+
+  // [reserved]: rows of bytes by their offset, each in one reserved block,
+  // no byte twice.
+  void Reserved(const toml::node& node) {
+    const toml::table* rows = node.as_table();
+    if (rows == nullptr) {
+      Report(TomlLine(node), "reserved must be a table of rows, such as [reserved]");
+      return;
+    }
+    std::map<std::size_t, int> given;  // byte offset: line
+    for (const auto& [key, value] : *rows) {
+      const std::string what = "reserved " + QuoteInput(key.str());
+      long offset = 0;
+      std::vector<uint8_t> bytes;
+      if (key.str().empty() || !ParseNumber(key.str(), static_cast<long>(language::kLanguageSize), offset)) {
+        Report(TomlLine(value), "reserved: \"" + QuoteInput(key.str()) +
+                                    "\" is no offset (rows are named by the offset of their first byte)");
+        continue;
+      }
+      if (!ByteValues(value, what, bytes)) continue;
+      const std::size_t count = value.as_array()->size();
+      const std::size_t at = static_cast<std::size_t>(offset);
+      const bool inside = std::any_of(std::begin(kReservedParts), std::end(kReservedParts),
+                                      [&](const language::Part& p) {
+                                        return at >= p.offset && at + count <= p.end();
+                                      });
+      if (!inside) {
+        Report(TomlLine(value), what + ": the bytes must lie in one reserved block (4778-5479, "
+                                       "5814-5983)");
+        continue;
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto first = given.emplace(at + i, TomlLine(value));
+        if (!first.second) {
+          Report(TomlLine(value), "reserved byte " + Number(static_cast<long long>(at + i)) +
+                                      " is given twice (first on line " + Number(first.first->second) + ")");
+          break;
+        }
+        const uint8_t b = i < bytes.size() ? bytes[i] : 0;
+        changes.reserved.emplace_back(at + i, b);
+      }
+    }
   }
 
   void Format(const toml::node& node) {
@@ -495,8 +647,17 @@ struct TomlReader {
           continue;
         }
         changes.text[n] = stored;
-      } else if (k == "colour" || k == "color") {
-        continue;  // above
+      } else if (k == "colour" || k == "color" || (k == "behind" && !IsHotKey(n))) {
+        continue;  // above and below
+      } else if (k == "length" && !IsHotKey(n)) {
+        // Only the length byte as read; beside a text, the text sets the
+        // length (so that a text imported twice is taken twice).
+        const auto* value2 = value.as_integer();
+        const uint8_t stored = LanguageRecord[EntryInfo(n).offset];
+        if (entry.get("text") == nullptr && (value2 == nullptr || value2->get() != stored)) {
+          Report(TomlLine(value), name + ": the file gives the text the length " + Number(stored) +
+                                      "; a length only keeps that (a text beside it sets its own)");
+        }
       } else if (k == "max") {
         const auto* m = value.as_integer();
         if (m == nullptr || m->get() != EntryInfo(n).maxLength) {
@@ -505,8 +666,19 @@ struct TomlReader {
         }
       } else {
         Report(TomlLine(value), "unknown key \"" + QuoteInput(k) + "\" in " + name +
-                                    " (an entry has text, colour and max)");
+                                    (IsHotKey(n) ? " (a hot-key has text and max)"
+                                                 : " (an entry has text, colour, max, length and behind)"));
       }
+    }
+    if (const toml::node* behind = entry.get("behind"); behind != nullptr && !IsHotKey(n)) {
+      std::vector<uint8_t> bytes;
+      if (!ByteValues(*behind, name + ": behind", bytes)) return;
+      const bool textGiven = entry.get("text") != nullptr;
+      if (textGiven && !changes.text[n]) return;  // the text's own problem
+      const std::string& text = changes.text[n] ? *changes.text[n] : EditTable[n].text;
+      // As read, the bytes stay where they are, whatever the text.
+      if (bytes == BytesBehind(FieldOf(n))) return;
+      if (Fits(*behind, name + ": behind", FieldOf(n), text.size(), bytes)) changes.behind[n] = bytes;
     }
   }
 
@@ -558,13 +730,20 @@ bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, Languag
       reader.Format(value);
     } else if (k == "description") {
       reader.Description(value);
+    } else if (k == "description-behind") {
+      continue;  // below, after the description
     } else if (k == "entry") {
       reader.Entries(value);
+    } else if (k == "reserved") {
+      reader.Reserved(value);
     } else {
       reader.Report(TomlLine(value), "unknown key \"" + QuoteInput(k) +
-                                         "\" (a language text has format, description and "
-                                         "[entry.N] tables)");
+                                         "\" (a language text has format, description, description-behind, "
+                                         "[entry.N] tables and [reserved])");
     }
+  }
+  if (const toml::node* behind = table.get("description-behind")) {
+    reader.DescriptionBehind(*behind, table.get("description"));
   }
   std::stable_sort(problems.begin(), problems.end(),
                    [](const Problem& a, const Problem& b) { return a.line < b.line; });
@@ -606,8 +785,15 @@ void ApplyLanguageChanges(const LanguageChanges& changes, ImportReport& report) 
   for (int n = 1; n <= kEntryCount; ++n) {
     const std::optional<std::string>& text = changes.text[n];
     const std::optional<uint16_t>& colour = changes.colour[n];
+    const std::optional<std::vector<uint8_t>>& behind = changes.behind[n];
     bool entryChanged = false;
-    if (text && *text != EditTable[n].text) {
+    if (behind) {
+      // The field written whole: the text (new or as read), the bytes behind.
+      const std::string& t = text ? *text : EditTable[n].text;
+      WriteField(FieldOf(n), t, *behind);
+      EditTable[n].text = t;
+      entryChanged = true;
+    } else if (text && *text != EditTable[n].text) {
       language::PutEntryText(n, *text);
       EditTable[n].text = *text;
       entryChanged = true;
@@ -619,9 +805,18 @@ void ApplyLanguageChanges(const LanguageChanges& changes, ImportReport& report) 
     }
     report.changed += entryChanged;
   }
-  if (changes.description && *changes.description != language::GetDescription()) {
+  if (changes.descriptionBehind) {
+    WriteField(kDescriptionField, changes.description ? *changes.description : language::GetDescription(),
+               *changes.descriptionBehind);
+    report.descriptionChanged = true;
+  } else if (changes.description && *changes.description != language::GetDescription()) {
     language::SetDescription(*changes.description);
     report.descriptionChanged = true;
+  }
+  for (const auto& [at, b] : changes.reserved) {
+    if (LanguageRecord[at] == b) continue;
+    LanguageRecord[at] = b;
+    report.reservedChanged = true;
   }
 }
 

@@ -53,12 +53,14 @@ struct Problem {
 // What an import found in a text and what it changed in the record, which
 // import-cfg, import-lng and import-po report alike: the problems (any one
 // leaves the record untouched), the warnings, how many fields or entries
-// changed their bytes, and whether a language file's description did.
+// changed their bytes, and whether a language file's description or
+// reserved bytes did.
 struct ImportReport {
   std::vector<Problem> problems;
   std::vector<Problem> warnings;
   int changed = 0;
   bool descriptionChanged = false;
+  bool reservedChanged = false;  // a language file's reserved bytes
 };
 
 // --- Texts between the two sides --------------------------------------------
@@ -175,10 +177,16 @@ bool CheckEntryText(int entry, const std::string& text, std::string& stored, std
 // The description fits its 15 characters; false with a problem.
 bool CheckDescriptionText(const std::string& text, std::string& problem);
 // Checked texts, colour words and a description for the record.
+// The bytes behind a text are those of its field behind its characters, up
+// to the last that is not zero; reserved bytes are given by their offset in
+// the record.
 struct LanguageChanges {
   std::array<std::optional<std::string>, language::kEntryCount + 1> text;
   std::array<std::optional<uint16_t>, language::kEntryCount + 1> colour;
+  std::array<std::optional<std::vector<uint8_t>>, language::kEntryCount + 1> behind;
   std::optional<std::string> description;
+  std::optional<std::vector<uint8_t>> descriptionBehind;
+  std::vector<std::pair<std::size_t, uint8_t>> reserved;
 };
 // Puts the changes into the language record and the edit table; counts in
 // report as ApplyLanguageText does.

@@ -287,6 +287,8 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("[entry ", 0) == 0 || line.rfind("[entry.", 0) == 0) {
       section = "entry " + std::to_string(LeadingNumber(line.substr(7)));
+    } else if (line.rfind("[reserved]", 0) == 0) {
+      section = "reserved";
     }
     sections[section] += std::string(line) + "\n";
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,22 +78,32 @@ TEST_F(LanguageTextTest, ExportShowsEachEntryWithItsFacts) {
   const std::vector<std::string> lines = textfix::Lines(e);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "format = 2"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "description = 'Odd '"), 1);
+  // Nothing hidden: the bytes behind the description's four characters.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "description-behind = [0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, "
+                       "0xEE, 0xEE]"),
+            1);
 
   using Lines = std::vector<std::string>;
   EXPECT_EQ(Block(e, "[entry.1]"), (Lines{"[entry.1]", "# en: '[^W^]rite'", "max = 12",
-                                          "colour = 0x0102", "text = '[^W^]rite'"}));
+                                          "behind = [0xAA, 0xBB, 0xCC]", "colour = 0x0102",
+                                          "text = '[^W^]rite'"}));
   EXPECT_EQ(Block(e, "[entry.2]"), (Lines{"[entry.2]", "# en: 'W'", "# Expect Hot-Key for string above.",
                                           "max = 1", "text = 'W'"}));
   const Lines entry16 = Block(e, "[entry.16]");
-  ASSERT_EQ(entry16.size(), 5u);
+  ASSERT_EQ(entry16.size(), 6u);
   EXPECT_NE(entry16[2].find("length 200"), std::string::npos) << entry16[2];
   EXPECT_EQ(entry16[3], "max = 79");
+  EXPECT_EQ(entry16[4], "length = 200");
   // Cut to 79: the 78 characters of the built-in text and the byte 0 behind.
-  EXPECT_EQ(entry16[4], "text = \"Msg #  From                To                  Subject           "
+  EXPECT_EQ(entry16[5], "text = \"Msg #  From                To                  Subject           "
                         "         Date\\u0000\"");
   EXPECT_EQ(Block(e, "[entry.34]")[3], "colour = 'cyan/default'");
-  EXPECT_EQ(Block(e, "[entry.41]"), (Lines{"[entry.41]", "# en: 'Posting Message.'", "max = 60",
-                                           "colour = 'white/default'", "text = \"Posting\\u0007!\""}));
+  // The shorter text leaves "essage." of the built-in one behind it.
+  EXPECT_EQ(Block(e, "[entry.41]"),
+            (Lines{"[entry.41]", "# en: 'Posting Message.'", "max = 60",
+                   "behind = [0x65, 0x73, 0x73, 0x61, 0x67, 0x65, 0x2E]", "colour = 'white/default'",
+                   "text = \"Posting\\u0007!\""}));
   EXPECT_EQ(Block(e, "[entry.44]")[3], "colour = 'default'");
   EXPECT_EQ(Block(e, "[entry.78]").back(), "text = \"\\u0000\"");
   EXPECT_EQ(Block(e, "[entry.79]")[2], "# Expect Hot-Key for cursor mark.");
@@ -103,6 +114,23 @@ TEST_F(LanguageTextTest, ExportShowsEachEntryWithItsFacts) {
   EXPECT_EQ(Block(e, "[entry.93]")[3], "colour = 'red'");
   EXPECT_EQ(Block(e, "[entry.142]").back(), "text = 'Filename      Size        Date            '");
   EXPECT_EQ(Block(e, "[entry.167]")[3], "colour = 'default'");
+
+  // Both reserved blocks, in rows of 16 from their offsets.
+  auto row = [](std::size_t at, std::size_t count, int factor, int add) {
+    std::string out = std::to_string(at) + " = [";
+    for (std::size_t i = at; i < at + count; ++i) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>((i * factor + add) & 0xFF));
+      out += (i == at ? "" : ", ") + std::string(buf);
+    }
+    return out + "]";
+  };
+  const Lines reserved = Block(e, "[reserved]");
+  ASSERT_EQ(reserved.size(), 1u + 44 + 11);
+  EXPECT_EQ(reserved[1], row(4778, 16, 7, 1));
+  EXPECT_EQ(reserved[44], row(5466, 14, 7, 1));
+  EXPECT_EQ(reserved[45], row(5814, 16, 5, 3));
+  EXPECT_EQ(reserved[55], row(5974, 10, 5, 3));
 }
 
 bool HavePythonToml() {
@@ -125,7 +153,10 @@ TEST_F(LanguageTextTest, AnotherTomlReaderReadsTheExport) {
                            "e = d['entry']\n"
                            "print(d['format'], repr(d['description']), len(e))\n"
                            "for n in ['1', '2', '3', '5', '16', '34', '41', '78', '82', '92', '93']:\n"
-                           "    print(n, repr(e[n]['text']), e[n].get('colour'), e[n]['max'])\n"));
+                           "    print(n, repr(e[n]['text']), e[n].get('colour'), e[n]['max'])\n"
+                           "print(e['1']['behind'], e['16']['length'], d['description-behind'][0])\n"
+                           "r = d['reserved']\n"
+                           "print(len(r), r['4778'][:3], r['5974'][-1])\n"));
   ASSERT_EQ(std::system("python3 read.py > seen.txt 2>&1"), 0) << textfix::Slurp(dir.path() / "seen.txt");
   EXPECT_EQ(textfix::Slurp(dir.path() / "seen.txt"),
             "2 'Odd ' 167\n"
@@ -139,7 +170,10 @@ TEST_F(LanguageTextTest, AnotherTomlReaderReadsTheExport) {
             "78 '\\x00' None 1\n"
             "82 'y' None 1\n"
             "92 'LocalMail' 1025 9\n"
-            "93 'NetMail' red 9\n");
+            "93 'NetMail' red 9\n"
+            "[170, 187, 204] 200 238\n"
+            // 4778 * 7 + 1 = 33447 (0xA7), then 0xAE, 0xB5; 5983 * 5 + 3 = 29918 (0xDE).
+            "55 [167, 174, 181] 222\n");
   const textfix::Result r = Import(textfix::Slurp(dir.path() / "out.toml"));
   EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << r.err;
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), file);
@@ -204,6 +238,54 @@ TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
     EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry changed\n");
     EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << "entry " << c.entry;
   }
+}
+
+TEST_F(LanguageTextTest, BytesBehindTextsAndReservedBytesChangeAsGiven) {
+  const std::vector<uint8_t> odd = OddLanguageFile();
+  std::vector<uint8_t> behind = odd;  // entry 1: one byte behind its text, zeros after
+  behind[16] = 0x01;
+  behind[17] = 0x00;
+  behind[18] = 0x00;
+  std::vector<uint8_t> rewritten = odd;  // entry 3: a new text and bytes behind it
+  rewritten[20] = 2;
+  rewritten[21] = 'A';
+  rewritten[22] = 'b';
+  rewritten[23] = 0x7F;
+  for (std::size_t i = 24; i <= 32; ++i) rewritten[i] = 0;
+  std::vector<uint8_t> description = odd;  // the description's field written whole
+  for (std::size_t i = 5989; i < 6000; ++i) description[i] = 0;
+  description[5989] = 0x20;
+  std::vector<uint8_t> reserved = odd;
+  reserved[4778] = 0x00;
+  reserved[5983] = 0xFF;
+  struct Case {
+    std::string text, out;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {"[entry.1]\nbehind = [0x01, 0]\n", "1 entry changed", behind},
+      {"[entry.3]\ntext = 'Ab'\nbehind = [127]\n", "1 entry changed", rewritten},
+      {"description-behind = [0x20]\n", "the description changed", description},
+      {"[reserved]\n4778 = [0x00]\n5983 = [0xFF]\n", "the reserved bytes changed", reserved},
+      // As read they change nothing, whatever else changes.
+      {"[entry.1]\nbehind = [0xAA, 0xBB, 0xCC, 0, 0]\n[entry.16]\nlength = 200\n", "no changes", odd},
+  };
+  for (const Case& c : cases) {
+    dir.Write("TOLVER01.LNG", odd);
+    const textfix::Result r = Import(c.text);
+    EXPECT_EQ(r.status, 0) << c.text << r.err;
+    EXPECT_EQ(r.out, "TOLVER01.LNG: " + c.out + "\n") << c.text;
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << c.text;
+  }
+  // Beside a text, the length the file gave is the text's to set: the same
+  // text imported twice is taken, then changes nothing.
+  dir.Write("TOLVER01.LNG", odd);
+  const std::string text = "[entry.16]\nlength = 200\ntext = 'Neu'\n";
+  textfix::Result r = Import(text);
+  EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry changed\n") << r.err;
+  EXPECT_EQ(dir.Read("TOLVER01.LNG")[129], 3);
+  r = Import(text);
+  EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << r.err;
 }
 
 TEST_F(LanguageTextTest, PartialTextChangesTextsHotKeysColoursAndDescription) {
@@ -308,6 +390,19 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {"[entry.92]\ncolour = 'red/blue'\n", 2, "only a foreground colour"},
       {"description = '1234567890123456'\n", 1, "16 characters, more than 15"},
       {"description = 7\n", 1, "description must be a string in quotes"},
+      {"[entry.1]\nbehind = [1, 2, 3, 4]\n", 2, "entry 1: behind: the text and the bytes behind it "
+                                                "are 13 bytes, more than the field's 12"},
+      {"[entry.1]\nbehind = [256]\n", 2, "a byte is a number from 0 to 255"},
+      {"[entry.1]\nbehind = 'x'\n", 2, "entry 1: behind must be an array of bytes"},
+      {"[entry.2]\nbehind = [1]\n", 2, "unknown key \"behind\" in entry 2 (a hot-key has text and max)"},
+      {"[entry.1]\nlength = 10\n", 2, "the file gives the text the length 9; a length only keeps"},
+      {"description = 'Deutsch'\ndescription-behind = [1, 2, 3, 4, 5, 6, 7, 8, 9]\n", 2,
+       "description-behind: the text and the bytes behind it are 16 bytes, more than the field's 15"},
+      {"[reserved]\n4777 = [1]\n", 2, "reserved 4777: the bytes must lie in one reserved block"},
+      {"[reserved]\n5470 = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]\n", 2, "must lie in one reserved block"},
+      {"[reserved]\nx = [1]\n", 2, "reserved: \"x\" is no offset"},
+      {"[reserved]\n4778 = [1, 2]\n4779 = [3]\n", 3, "reserved byte 4779 is given twice (first on line 2)"},
+      {"reserved = 1\n", 1, "reserved must be a table of rows"},
       {"format = 1\n[entry 168]\ntext = \"x\"\n", 2, "there is no entry 168"},
       {"format = 1\n[entry x]\n", 2, "expected an entry line"},
       {"format = 1\ntext = \"x\"\n", 2, "belongs under an entry line"},
