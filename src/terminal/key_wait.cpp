@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "terminal/clock.h"
+#include "terminal/cursor_style.h"
 #include "terminal/keys.h"
 #include "terminal/present.h"
 #include "terminal/probe.h"
@@ -53,6 +54,9 @@ void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
       case TerminalInput::Kind::kCursorReport:
         term.pacer.Answered();
         TakeCursorReport(term, i.row, i.column);
+        break;
+      case TerminalInput::Kind::kCursorStyle:
+        TakeCursorStyle(term, i.status);
         break;
       case TerminalInput::Kind::kStatusReport:
         term.pacer.StatusAnswered(NowMs());

@@ -22,6 +22,8 @@ namespace {
 
 // Longest escape sequence taken as one key; anything longer is garbage.
 constexpr std::size_t kMaxSequence = 32;
+// The longest device control string taken as one.
+constexpr std::size_t kMaxControlString = 128;
 
 // kPasteStart: the marker that opens a bracketed paste.
 enum class StepKind { kIncomplete, kInput, kSkip, kPasteStart };
@@ -239,6 +241,36 @@ Step DecodeCsi(std::string_view s) {
   return Skip(length);
 }
 
+// s starts with ESC P: a device control string, up to its end ESC \ and
+// at most kMaxControlString bytes long. The one the program asks for is
+// the cursor style (DECRQSS of DECSCUSR), answered as 1 $ r style SP q
+// (older xterms say 0 for a valid request); any other is swallowed whole.
+// A byte that cannot be in it breaks it off, as in DecodeCsi.
+Step DecodeControlString(std::string_view s) {
+  std::size_t i = 2;
+  while (i < s.size() && Byte(s, i) >= 0x20 && Byte(s, i) <= 0x7E) ++i;
+  if (i >= s.size()) return i >= kMaxControlString ? Skip(i) : Incomplete();
+  if (Byte(s, i) != keys::kEsc) return Skip(i);
+  if (i + 1 >= s.size()) return Incomplete();
+  if (s[i + 1] != '\\') return Skip(i);
+  const std::size_t length = i + 2;
+  const std::string_view body = s.substr(2, i - 2);
+  constexpr std::string_view kEnd = " q";
+  if (body.size() < 3 + 1 + kEnd.size() || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
+      !body.ends_with(kEnd))
+    return Skip(length);
+  const std::string_view digits = body.substr(3, body.size() - 3 - kEnd.size());
+  int style = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || style > 9) return Skip(length);
+    style = style * 10 + (c - '0');
+  }
+  Step step{StepKind::kInput, length, {}};
+  step.input.kind = TerminalInput::Kind::kCursorStyle;
+  step.input.status = style;
+  return step;
+}
+
 // s starts with ESC O.
 Step DecodeSs3(std::string_view s) {
   std::size_t i = 2;
@@ -307,6 +339,7 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
     uint8_t c = Byte(s, 1);
     if (c == '[') return DecodeCsi(s);
     if (c == 'O') return DecodeSs3(s);
+    if (c == 'P') return DecodeControlString(s);
     if (c == keys::kEsc) {
       // ESC ESC [ ... is an Alt-modified key on some terminals; two Esc
       // presses otherwise.

@@ -64,6 +64,7 @@ struct TerminalInput {
     kKey,
     kCursorReport,  // ESC [ row ; column R, the answer to ESC [ 6 n
     kStatusReport,  // ESC [ status n, the answer to ESC [ 5 n
+    kCursorStyle,   // the cursor style (DECSCUSR) that DECRQSS asked for, in status
     kMouse,         // a mouse report, SGR (ESC [ < b ; x ; y M/m) or X10 (ESC [ M b x y)
     kPaste,         // a bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~)
   };
@@ -71,7 +72,7 @@ struct TerminalInput {
   platform::KeyEvent key{};
   int row = 0;  // of a cursor report, 1-based
   int column = 0;
-  int status = 0;  // of a status report (0: ready)
+  int status = 0;  // of a status report (0: ready); the style of kCursorStyle (DECSCUSR)
   platform::MouseEvent mouse{};  // the terminal's column and row, 1-based
   std::string paste;  // CP437 codes of the pasted text, control codes left out
 };

@@ -109,8 +109,11 @@ std::string CursorLookSequence(CursorLook look, bool linuxConsole) {
   return block ? "\x1b[1 q" : "\x1b[3 q";
 }
 
-std::string CursorResetSequence(bool linuxConsole) {
-  return linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+std::string CursorResetSequence(bool linuxConsole, int terminalStyle, std::string_view described) {
+  if (linuxConsole) return "\x1b[?0c";
+  if (terminalStyle >= 0) return "\x1b[" + std::to_string(terminalStyle) + " q";
+  if (!described.empty()) return std::string(described);
+  return "\x1b[0 q";
 }
 
 std::vector<std::string> SmallTerminalNotice(int columns, int rows) {

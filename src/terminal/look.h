@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc.h"
@@ -46,8 +47,10 @@ CursorLook LookOfCursor(platform::CursorShape shape);
 // The control sequence that gives a visible cursor its look: DECSCUSR on
 // terminal emulators, the console's own CSI ? n c on the Linux console.
 std::string CursorLookSequence(CursorLook look, bool linuxConsole);
-// The sequence that gives the terminal its own cursor shape back.
-std::string CursorResetSequence(bool linuxConsole);
+// The sequence that gives the terminal its own cursor shape back: the
+// style it said it had (DECSCUSR 0-6; -1 when it did not say), else the
+// reset its description gives (empty: none), else DECSCUSR 0.
+std::string CursorResetSequence(bool linuxConsole, int terminalStyle = -1, std::string_view described = {});
 
 // The notice shown on a terminal smaller than 80 x 25, as lines no wider
 // than columns (words wrapped; a word longer than the width is cut).

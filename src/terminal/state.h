@@ -43,6 +43,10 @@ struct TerminalState {
   bool builtIn = false;
   bool pcAnsi = false;
   bool shapeChanged = false;  // a cursor shape was sent: give it back at exit
+  // The terminal's own cursor style as it answered (DECSCUSR; -1: not
+  // known), and the reset of its description (Se).
+  int terminalCursorStyle = -1;
+  std::string describedCursorReset;
   // The terminal's size.
   int lines = kRows;
   int columns = kColumns;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "terminal/cursor_style.h"
 #include "terminal/description.h"
 #include "terminal/input_modes.h"
 #include "terminal/key_wait.h"
@@ -36,7 +37,7 @@ std::string LeaveBytes(const TerminalState& term) {
   const WriterTerminal& t = term.strings;
   std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + term.inputModes.off + t.keypadOff +
                       (term.altScreen ? t.leaveScreen : t.clearScreen);
-  if (term.shapeChanged) bytes += CursorResetSequence(term.linuxConsole);
+  if (term.shapeChanged) bytes += CursorStyleGivenBack(term);
   const int startRow = term.questions.startRow;
   if (term.altScreen || startRow <= 1) {
     bytes += '\r';
@@ -158,6 +159,7 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   term.pending.clear();
   AskStartRow(term);
   EnterScreen(term);
+  AskCursorStyle(term);
   term.depth = DetectDepth(term);
   BuildPens(term);
   BuildGlyphs(term);

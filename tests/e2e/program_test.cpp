@@ -410,7 +410,10 @@ TEST(ProgramE2E, CursorWhileEditingAField) {
   ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   ExpectTerminalRestored(p);
-  EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
+  // The terminal's own shape, as it answered at start (a blinking block).
+  EXPECT_GT(p.Output().rfind("\x1b[1 q"), p.Output().rfind("\x1b[3 q"));
+  EXPECT_EQ(p.CursorShape(), 1);
+  EXPECT_TRUE(p.CursorBlink());
 }
 
 // On a terminal without colours the program draws on the monochrome

@@ -89,7 +89,8 @@ std::string AsGlyphs(std::string_view bytes) {
 // The output split into what the backend may send: escape sequences (CSI
 // and the short two- or three-byte ones), CR, LF, BS, BEL and printed
 // characters in UTF-8. Anything else is a problem, and so is every string
-// sequence (OSC, DCS, SOS, PM, APC): the program never sets a title.
+// sequence (OSC, DCS, SOS, PM, APC) but the one question of the program's
+// own, the request for the terminal's cursor style.
 struct OutputScan {
   std::vector<std::string> problems;
   int bells = 0;
@@ -101,6 +102,8 @@ std::string Hex(unsigned char b) {
   const char* digits = "0123456789ABCDEF";
   return std::string("0x") + digits[b >> 4] + digits[b & 15];
 }
+
+constexpr std::string_view kCursorStyleRequest = "\x1bP$q q\x1b\\";
 
 OutputScan ScanOutput(std::string_view out) {
   OutputScan scan;
@@ -137,6 +140,9 @@ OutputScan ScanOutput(std::string_view out) {
         kind += out[j];
         scan.sequenceKinds.insert(kind);
         i = j + 1;
+      } else if (out.substr(i).starts_with(kCursorStyleRequest)) {
+        scan.sequenceKinds.insert("DCS $ q SP q");
+        i += kCursorStyleRequest.size();
       } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
         problem(start, std::string("string sequence ESC ") + static_cast<char>(c));
         i += 2;

@@ -166,8 +166,10 @@ void GoTo(PtyProgram& p, Where w) {
     case Where::kEditingAField:
       EditSysOpName(p, false);
       ASSERT_TRUE(p.CursorVisible());
-      p.Send(k::kIns);  // a block cursor, to be given back
-      ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
+      // A block cursor, to be given back: the underline of overwrite goes
+      // (a terminal without cursor shapes keeps the shell's).
+      p.Send(k::kIns);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() != 2; }));
       break;
     case Where::kEntryEditor:
       p.Send("2");
@@ -187,6 +189,16 @@ void GoTo(PtyProgram& p, Where w) {
       break;
   }
   ASSERT_TRUE(p.WaitStable());
+}
+
+// The cursor the shell left on the terminal, a steady bar, which the
+// program never sends itself: the terminal answers the question at start
+// with it, and it must be back at the end.
+constexpr char kShellCursor[] = "\x1b[6 q";
+
+void ExpectShellCursor(const PtyProgram& p) {
+  EXPECT_EQ(p.CursorShape(), 3);
+  EXPECT_FALSE(p.CursorBlink());
 }
 
 // SIGTERM, SIGHUP and SIGINT wherever the program stands: it ends by the
@@ -212,6 +224,7 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
     PtyProgram p;
     Options o;
     o.term = c.term;
+    o.shellOutput = kShellCursor;
     StartAndCreate(p, o);
     if (c.where == Where::kEntryEditor) {
       // A language file of the program's own making, from a first run.
@@ -232,18 +245,17 @@ TEST(SignalsE2E, EndingSignalsRestoreTheTerminalAndWriteNothing) {
     EXPECT_EQ(p.TermSignal(), c.sig);
     EXPECT_FALSE(p.AltScreen());
     EXPECT_TRUE(p.CursorVisible());
-    EXPECT_EQ(p.CursorShape(), 1);
+    ExpectShellCursor(p);
     EXPECT_TRUE(PenReset(p));
     EXPECT_TRUE(p.ShellModes());
     EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
     if (c.where == Where::kEditingAField && std::string(c.term) == "vt100") {
       // A terminal whose description has no cursor shapes is sent none.
       EXPECT_EQ(p.Output().find("\x1b[1 q"), std::string::npos);
-      EXPECT_EQ(p.Output().find("\x1b[0 q"), std::string::npos);
+      EXPECT_EQ(p.Output().find(kShellCursor), std::string::npos);
     } else if (c.where == Where::kEditingAField) {
       // The block cursor was the program's: the terminal's own is back.
-      EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
-      EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
+      EXPECT_GT(p.Output().rfind(kShellCursor), p.Output().rfind("\x1b[1 q"));
     }
     EXPECT_TRUE(support::SnapshotDir(p.Dir()) == before) << "files changed or left behind";
   }
@@ -262,14 +274,13 @@ void ExpectGivenBack(const PtyProgram& p, int sig, bool altScreen) {
   }
   // The block cursor was the program's: the terminal's own is back (a
   // terminal whose description has no cursor shapes is sent none).
-  EXPECT_EQ(p.CursorShape(), 1);
+  ExpectShellCursor(p);
   if (!altScreen) {
     EXPECT_EQ(p.Output().find("\x1b[1 q"), std::string::npos);
-    EXPECT_EQ(p.Output().find("\x1b[0 q"), std::string::npos);
+    EXPECT_EQ(p.Output().find(kShellCursor), std::string::npos);
     return;
   }
-  EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
-  EXPECT_GT(p.Output().rfind("\x1b[0 q"), p.Output().rfind("\x1b[1 q"));
+  EXPECT_GT(p.Output().rfind(kShellCursor), p.Output().rfind("\x1b[1 q"));
 }
 
 // The crash tests would leave core dumps in the door directory.
@@ -295,6 +306,7 @@ TEST(SignalsE2E, CrashSignalsGiveTheTerminalBack) {
     PtyProgram p;
     Options o;
     o.term = c.term;
+    o.shellOutput = kShellCursor;
     StartAndCreate(p, o);
     const support::DirSnapshot before = support::SnapshotDir(p.Dir());
     GoTo(p, Where::kEditingAField);
@@ -327,6 +339,7 @@ TEST(SignalsE2E, AnUncaughtExceptionGivesTheTerminalBack) {
   PtyProgram p;
   Options o;
   o.env = {{"LD_PRELOAD", pty::BuiltProgram("failing.so")}};
+  o.shellOutput = kShellCursor;
   StartAndCreate(p, o);
   const support::DirSnapshot before = support::SnapshotDir(p.Dir());
   GoTo(p, Where::kEditingAField);

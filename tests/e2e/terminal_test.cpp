@@ -223,9 +223,14 @@ TEST(TerminalE2E, CtrlZSuspendsAndIsNoKey) {
   }
 }
 
+// The shell left a steady bar, which the program never uses: the terminal
+// says so when asked at start, and gets it back at the end.
 TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   PtyProgram p;
-  START_DRIVER(p, DriverOptions());
+  Options o = DriverOptions();
+  o.shellOutput = "\x1b[6 q";
+  START_DRIVER(p, o);
+  EXPECT_NE(p.Output().find("\x1bP$q q\x1b\\"), std::string::npos);
   EXPECT_FALSE(p.CursorVisible());
   p.Send("\x15");  // underline, as for overwrite
   ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); }));
@@ -247,28 +252,41 @@ TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   EXPECT_FALSE(p.AltScreen());
   EXPECT_TRUE(p.CursorVisible());
   EXPECT_TRUE(p.ShellModes());
-  // DECSCUSR 0: the terminal's own shape.
-  EXPECT_NE(p.Output().rfind("\x1b[0 q"), std::string::npos);
-  EXPECT_EQ(p.CursorShape(), 1);
+  // The terminal's own shape, as it answered.
+  EXPECT_GT(p.Output().rfind("\x1b[6 q"), p.Output().rfind("\x1b[3 q"));
+  EXPECT_EQ(p.CursorShape(), 3);
+  EXPECT_FALSE(p.CursorBlink());
 }
 
 // What each kind of terminal is sent for the cursor shapes: DECSCUSR on
 // emulators, CSI ? n c on the Linux console, always after the cursor was
-// made visible (showing it resets the shape on the console).
+// made visible (showing it resets the shape on the console). At the end
+// the shape the terminal said it had (the shell left a steady underline),
+// else the reset of its description, else DECSCUSR 0; the console is not
+// asked.
 TEST(TerminalE2E, CursorShapeSequencesPerTerminal) {
   struct {
     const char* term;
+    bool answers;
     const char* underline;
     const char* block;
     const char* reset;
   } const cases[] = {
-      {"xterm-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
-      {"tmux-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
-      {"linux", "\x1b[?2c", "\x1b[?6c", "\x1b[?0c"},
+      {"xterm-256color", true, "\x1b[3 q", "\x1b[1 q", "\x1b[4 q"},
+      {"xterm-256color", false, "\x1b[3 q", "\x1b[1 q", "\x1b[2 q"},
+      {"tmux-256color", false, "\x1b[3 q", "\x1b[1 q", "\x1b[2 q"},
+      {"screen-256color", true, "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+      {"linux", true, "\x1b[?2c", "\x1b[?6c", "\x1b[?0c"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.answers ? "" : ", no answers"));
     PtyProgram p;
-    START_DRIVER(p, DriverOptions(c.term));
+    Options o = DriverOptions(c.term);
+    o.shellOutput = "\x1b[4 q";
+    if (!c.answers) o.answerDelayMs = pty::kNeverAnswer;
+    START_DRIVER(p, o);
+    EXPECT_EQ(p.Output().find("\x1bP$q q\x1b\\") != std::string::npos,
+              std::string(c.term).starts_with("xterm") || std::string(c.term).starts_with("tmux"));
     std::size_t mark = p.Output().size();
     p.Send("\x15");
     ASSERT_TRUE(p.WaitForText("keys=1")) << c.term;
@@ -286,6 +304,10 @@ TEST(TerminalE2E, CursorShapeSequencesPerTerminal) {
     p.Send("\x04");
     ASSERT_TRUE(p.WaitExit()) << c.term;
     EXPECT_NE(p.Output().find(c.reset, mark), std::string::npos) << c.term;
+    if (c.answers && std::string(c.term).starts_with("xterm")) {
+      EXPECT_EQ(p.CursorShape(), 2);
+      EXPECT_FALSE(p.CursorBlink());
+    }
   }
 }
 

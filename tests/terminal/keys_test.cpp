@@ -14,7 +14,8 @@ using terminal::KeyDecoder;
 using terminal::TerminalInput;
 
 // Keys as text: "c13" for an ordinary code, "x72" for an extended key;
-// the terminal's answers as "R12,40" (cursor report) and "n0" (status);
+// the terminal's answers as "R12,40" (cursor report), "n0" (status) and
+// "q2" (cursor style);
 // mouse reports as "left@3,5" (column, row), pastes as "paste[text]".
 std::string Show(const std::vector<TerminalInput>& input) {
   std::string out;
@@ -29,6 +30,9 @@ std::string Show(const std::vector<TerminalInput>& input) {
         break;
       case TerminalInput::Kind::kStatusReport:
         out += "n" + std::to_string(i.status);
+        break;
+      case TerminalInput::Kind::kCursorStyle:
+        out += "q" + std::to_string(i.status);
         break;
       case TerminalInput::Kind::kMouse: {
         static const char* const kActions[] = {"left", "middle", "right", "wheelup", "wheeldown", "release", "move"};
@@ -119,6 +123,13 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
       {"one number: no cursor report", "\x1b[5R", ""},
       {"status right behind a lone Esc", "\x1b\x1b[0n", "c27 n0"},
       {"cursor report right behind a lone Esc", "\x1b\x1b[3;1R", "c27 R3,1"},
+      {"cursor style, steady block", "\x1bP1$r2 q\x1b\\", "q2"},
+      {"cursor style, older xterm's flag", "\x1bP0$r4 q\x1b\\", "q4"},
+      {"cursor style among keys", "a\x1bP1$r0 q\x1b\\b", "c97 q0 c98"},
+      {"style request refused", "\x1bP0$r\x1b\\x", "c120"},
+      {"another setting's answer", "\x1bP1$r0m\x1b\\x", "c120"},
+      {"a string nobody asked for", "\x1bP>|some terminal 1.0\x1b\\x", "c120"},
+      {"a style of no number", "\x1bP1$r q\x1b\\x", "c120"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
 
@@ -134,6 +145,10 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
   FeedKeyBytes(d, "\x1b[0", got);
   FeedKeyBytes(d, "n", got);
   EXPECT_EQ(Show(got), "c27 n0");
+  // The style's answer split across reads, even within its end.
+  got.clear();
+  for (std::string_view part : {"\x1bP", "1$r", "6 q\x1b", "\\z"}) FeedKeyBytes(d, part, got);
+  EXPECT_EQ(Show(got), "q6 c122");
 }
 
 TEST(TerminalKeys, ControlKeysInRawMode) {
@@ -278,6 +293,12 @@ TEST(TerminalKeys, UnfinishedSequenceIsDroppedNotTyped) {
   EXPECT_EQ(Decode("\x1b[[\x1b[B"), "x80");
   EXPECT_EQ(Decode("\x1b\x1b[[\x1b", true), "c27");
   EXPECT_EQ(Decode("\x1b[[\r"), "c13");
+  // So is a control string: its bytes are never typed, a line break
+  // inside ends it, and one cut short is dropped.
+  EXPECT_EQ(Decode("\x1bP1$r2 q\r"), "c13");
+  EXPECT_EQ(Decode("\x1bP1$r\x1b[B"), "x80");
+  EXPECT_EQ(Decode("\x1bP1$r2 q", true), "");
+  EXPECT_EQ(Decode("\x1bP" + std::string(200, 'a') + "\x1b\\", true), "");
 }
 
 // Typed bytes beyond ASCII in the other character sets: code page 437

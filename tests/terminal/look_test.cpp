@@ -132,6 +132,12 @@ TEST(TerminalLook, CursorSequences) {
   EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kUnderline, false), "\x1b[3 q");
   EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kBlock, false), "\x1b[1 q");
   EXPECT_EQ(terminal::CursorResetSequence(false), "\x1b[0 q");
+  // The terminal's own style where it said it, else the description's reset.
+  EXPECT_EQ(terminal::CursorResetSequence(false, 2, "\x1b[2 q"), "\x1b[2 q");
+  EXPECT_EQ(terminal::CursorResetSequence(false, 5, "\x1b[2 q"), "\x1b[5 q");
+  EXPECT_EQ(terminal::CursorResetSequence(false, 0, ""), "\x1b[0 q");
+  EXPECT_EQ(terminal::CursorResetSequence(false, -1, "\x1b[2 q"), "\x1b[2 q");
+  EXPECT_EQ(terminal::CursorResetSequence(true, 4, "\x1b[2 q"), "\x1b[?0c");
   EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kUnderline, true), "\x1b[?2c");
   EXPECT_EQ(terminal::CursorLookSequence(CursorLook::kBlock, true), "\x1b[?6c");
   EXPECT_EQ(terminal::CursorResetSequence(true), "\x1b[?0c");
