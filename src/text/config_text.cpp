@@ -427,7 +427,7 @@ bool StoreReserved(int slot, uint64_t offset, const std::vector<uint8_t>& bytes,
   const std::size_t at = BaseOf(slot) + offset;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (byteLine[at + i] != 0) {
-      problem = "reserved byte " + Number(offset + i) + " is given twice (first on line " +
+      problem = "reserved." + Number(offset + i) + ": the byte is given twice (first on line " +
                 Number(byteLine[at + i]) + ")";
       return false;
     }
