@@ -1,21 +1,22 @@
-// export-lng and import-lng: a language file as a UTF-8 text and back. The
-// export is TOML (format 2), one [entry.N] table per entry; import-lng reads
-// that, and the line syntax of earlier versions (format 1) in texts that say
-// "format = 1". What a text does not cover (reserved blocks, bytes behind a
-// text's length, entries and keys left out) stays as read, and a value that
-// repeats what the file holds changes nothing.
+// export-lng and import-lng: a language file as a TOML text (format 2) and
+// back, one [entry.N] table per entry, with nothing hidden: the bytes behind
+// the texts and the reserved blocks are in the text too. import-lng hands the
+// texts of earlier versions (format 1) to language_text_format1.cpp. What a
+// text leaves out stays as read, and a value that repeats what the file holds
+// changes nothing.
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/base.h"
 #include "text/text.h"
+#include "text/language_text.h"
 #include "text/toml_form.h"
 
 namespace text {
@@ -26,23 +27,14 @@ using language::EntryInfo;
 using language::kEntryCount;
 using language::LanguageRecord;
 
-// The syntax of earlier versions, still read.
-constexpr std::string_view kFormatVersion = "1";
 // The TOML texts that export-lng writes.
 constexpr int kTomlFormat = 2;
 
-// The two readers of import-lng: what a text asks for, checked against the
+// The TOML reader of import-lng: what a text asks for, checked against the
 // record; false with every problem found.
-bool ReadFormat1(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes);
 bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes);
 
 bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
-
-std::string HexWord(uint16_t w) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%04X", w);
-  return buf;
-}
 
 // A short string field of the record: where its length byte lies and its
 // maximum (the entries' texts, the description).
@@ -105,6 +97,14 @@ std::string ColourToken(int entry) {
   return HalfName(fg) + "/" + HalfName(bg);
 }
 
+}  // namespace
+
+std::string HexWord(uint16_t w) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", w);
+  return buf;
+}
+
 bool ParseNumber(std::string_view s, long max, long& n) {
   if (s.empty() || s.size() > 6) return false;
   n = 0;
@@ -114,6 +114,8 @@ bool ParseNumber(std::string_view s, long max, long& n) {
   }
   return n <= max;
 }
+
+namespace {
 
 // One half of a colour token: "default", a name or a number in range. Black
 // is refused by name and by number: its 0 is what "default" stores.
@@ -142,10 +144,8 @@ bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& 
   return true;
 }
 
-// A colour token as a colour word: "default", FOREGROUND/BACKGROUND,
-// FOREGROUND alone (background default), or a word in hexadecimal. A word
-// equal to the stored one is always taken (it changes nothing); any other
-// must suit the entry's ColourMode.
+}  // namespace
+
 bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::string& problem) {
   const uint16_t stored = EditTable[entry].colour;
   const uint8_t mode = EntryInfo(entry).colourMode;
@@ -193,179 +193,6 @@ bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::st
   }
   return true;
 }
-
-// What the text asks for, entry by entry.
-struct Planned {
-  int headLine = 0;  // 0 when the entry is not in the text
-  int textLine = 0;
-  std::string text;
-  bool hasColour = false;
-  uint16_t colour = 0;
-};
-
-struct Parser {
-  std::vector<Problem>& problems;
-  std::array<Planned, kEntryCount + 1> plan{};
-  // The entry whose lines follow: 0 before the first, -1 after an entry line
-  // that was refused (its lines are passed over).
-  int entry = 0;
-  bool colourOnLine = false;  // the entry line read gave a colour
-  bool formatSeen = false;
-  int descriptionLine = 0;
-  std::string description;
-
-  void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
-
-  void HeadLine(int line, std::string_view s) {
-    entry = -1;
-    const auto close = s.find(']');
-    std::string inside(close == std::string_view::npos ? std::string_view() : Trim(s.substr(1, close - 1)));
-    long n = 0;
-    if (close == std::string_view::npos || inside.rfind("entry ", 0) != 0 ||
-        !ParseNumber(Trim(std::string_view(inside).substr(6)), 999999, n)) {
-      Report(line, "expected an entry line such as [entry 12]");
-      return;
-    }
-    if (n < 1 || n > kEntryCount) {
-      Report(line, "there is no entry " + Number(n) + " (entries run from 1 to " +
-                       Number(kEntryCount) + ")");
-      return;
-    }
-    Planned& p = plan[n];
-    if (p.headLine != 0) {
-      Report(line, "entry " + Number(n) + " appears twice (first on line " + Number(p.headLine) + ")");
-      return;
-    }
-    p.headLine = line;
-    entry = static_cast<int>(n);
-    colourOnLine = false;
-
-    std::string_view rest = s.substr(close + 1);
-    while (true) {
-      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-      if (rest.empty()) break;
-      std::size_t end = 0;
-      while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-      HeadWord(line, std::string(rest.substr(0, end)));
-      rest.remove_prefix(end);
-    }
-  }
-
-  void HeadWord(int line, const std::string& word) {
-    const int n = entry;
-    const language::EntryLayout& info = EntryInfo(n);
-    if (word == "hot-key") {
-      if (!IsHotKey(n)) Report(line, "entry " + Number(n) + " is a text, not a hot-key");
-      return;
-    }
-    if (word.rfind("max=", 0) == 0) {
-      long m = 0;
-      if (!ParseNumber(std::string_view(word).substr(4), 999, m) || m != info.maxLength) {
-        Report(line, "the maximum of entry " + Number(n) + " is " + Number(info.maxLength) +
-                         ", not " + QuoteInput(word.substr(4)) + " (it is fixed by the door)");
-      }
-      return;
-    }
-    const bool colourWord = word.rfind("colour=", 0) == 0 || word.rfind("color=", 0) == 0;
-    if (colourWord) {
-      if (colourOnLine) {
-        Report(line, "entry " + Number(n) + " has a second colour on its line");
-        return;
-      }
-      colourOnLine = true;
-      std::string problem;
-      uint16_t w = 0;
-      if (!ParseColourToken(n, std::string_view(word).substr(word.find('=') + 1), w, problem)) {
-        Report(line, "entry " + Number(n) + ": " + problem);
-        return;
-      }
-      plan[n].hasColour = true;
-      plan[n].colour = w;
-      return;
-    }
-    Report(line, "unknown word \"" + QuoteInput(word) + "\" in the line of entry " + Number(n));
-  }
-
-  void TextLine(int line, std::string_view rest) {
-    if (entry < 0) return;
-    if (entry == 0) {
-      Report(line, "a text line belongs under an entry line such as [entry 12]");
-      return;
-    }
-    Planned& p = plan[entry];
-    if (p.textLine != 0) {
-      Report(line, "entry " + Number(entry) + " has a second text (the first is on line " +
-                       Number(p.textLine) + ")");
-      return;
-    }
-    std::string value;
-    std::string problem;
-    if (!QuotedValue(rest, value, problem)) {
-      Report(line, "entry " + Number(entry) + ": " + problem);
-      return;
-    }
-    p.textLine = line;
-    if (!CheckEntryText(entry, value, p.text, problem)) Report(line, problem);
-  }
-
-  void DescriptionLine(int line, std::string_view rest) {
-    if (descriptionLine != 0) {
-      Report(line, "a second description (the first is on line " + Number(descriptionLine) + ")");
-      return;
-    }
-    std::string value;
-    std::string problem;
-    if (!QuotedValue(rest, value, problem)) {
-      Report(line, "description: " + problem);
-      return;
-    }
-    descriptionLine = line;
-    description = value;
-    if (!CheckDescriptionText(value, problem)) Report(line, problem);
-  }
-
-  // False when reading cannot go on (no or an unknown format line).
-  bool Line(int line, std::string_view raw) {
-    const std::string s(Trim(raw));
-    if (s.empty() || s[0] == '#') return true;
-    if (!formatSeen) {
-      const auto eq = s.find('=');
-      if (eq == std::string::npos || Trim(std::string_view(s).substr(0, eq)) != "format") {
-        Report(line, "the text must begin with the line \"format = " + std::string(kFormatVersion) +
-                         "\" (is it an export of tolver-text?)");
-        return false;
-      }
-      const std::string version(Trim(std::string_view(s).substr(eq + 1)));
-      if (version != kFormatVersion) {
-        Report(line, "format " + QuoteInput(version) +
-                         " is not known here (this tolver-text reads format " +
-                         std::string(kFormatVersion) + ")");
-        return false;
-      }
-      formatSeen = true;
-      return true;
-    }
-    if (s[0] == '[') {
-      HeadLine(line, s);
-      return true;
-    }
-    const auto eq = s.find('=');
-    const std::string key(eq == std::string::npos ? std::string_view(s) : Trim(std::string_view(s).substr(0, eq)));
-    const std::string_view rest = eq == std::string::npos ? std::string_view() : std::string_view(s).substr(eq + 1);
-    if (eq != std::string::npos && key == "text") {
-      TextLine(line, rest);
-    } else if (eq != std::string::npos && key == "description") {
-      DescriptionLine(line, rest);
-    } else if (eq != std::string::npos && key == "format") {
-      Report(line, "a second format line");
-    } else {
-      Report(line, "expected text = \"...\", description = \"...\", an entry line or a comment");
-    }
-    return true;
-  }
-};
-
-}  // namespace
 
 std::string ExportLanguage(std::string_view fileName) {
   const std::string name = QuoteText(fileName);
@@ -441,29 +268,6 @@ bool ApplyLanguageText(std::string_view exported, ImportReport& report) {
 }
 
 namespace {
-
-bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems, LanguageChanges& changes) {
-  Parser parser{problems, {}, 0, false, false, 0, {}};
-  int line = 0;
-  bool going = true;
-  for (const std::string_view s : SplitLines(exported)) {
-    going = parser.Line(++line, s);
-    if (!going) break;
-  }
-  if (going && !parser.formatSeen) {
-    parser.Report(line == 0 ? 1 : line, "the text holds no line \"format = " +
-                                            std::string(kFormatVersion) + "\"");
-  }
-  if (!problems.empty()) return false;
-
-  for (int n = 1; n <= kEntryCount; ++n) {
-    const Planned& p = parser.plan[n];
-    if (p.textLine != 0) changes.text[n] = p.text;
-    if (p.hasColour) changes.colour[n] = p.colour;
-  }
-  if (parser.descriptionLine != 0) changes.description = parser.description;
-  return true;
-}
 
 // The TOML reader's view of a text: every key checked where it stands.
 struct TomlReader {
