@@ -60,9 +60,26 @@ max_len() {
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-# The targets make a directory per input; keep them out of /tmp.
-export TMPDIR="$build/tmp"
-mkdir -p "$TMPDIR"
+# The import target makes a directory per input (the others work in
+# memory): in a tmpfs of its own where the machine has /dev/shm, so that
+# its files never wait for a disk, else in the build tree; never in /tmp.
+if [ -d /dev/shm ] && [ -w /dev/shm ] && TMPDIR=$(mktemp -d /dev/shm/rerarize-fuzz.XXXXXX 2>/dev/null); then
+  trap 'rm -rf "$TMPDIR"' EXIT
+else
+  TMPDIR="$build/tmp"
+  mkdir -p "$TMPDIR"
+fi
+export TMPDIR
+
+# Per-input leak detection, but for import: libgettextpo keeps a few
+# strings of every PO file it reads (suppressed, see harness.cpp), which
+# makes libFuzzer scan the whole heap after each such input, a fifth of
+# the target's speed; a leak is still reported when the run ends.
+leak_args() {
+  case $1 in
+    import) echo -detect_leaks=0 ;;
+  esac
+}
 
 failed=()
 summary=()
@@ -85,7 +102,7 @@ for t in "${targets[@]}"; do
   echo "== $t: fuzzing for $seconds s ($jobs process(es))" >&2
   status=0
   fuzz_args=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10
-    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/")
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" $(leak_args "$t"))
   if [ "$jobs" -gt 1 ]; then
     # Independent processes on one corpus, each with its log fuzz-<n>.log
     # where it runs.

@@ -51,7 +51,10 @@ constexpr Range kKeptRanges[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
 constexpr int kEntriesWalked = 6;
 
 void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp, int first) {
-  b.Repeat(support::kDown, first - 1);
+  // To the first entry a page (19 entries) at a time, then line by line:
+  // PgDn puts the bar on the page's last row and then moves it a page on.
+  const int pages = first / 19;
+  b.Repeat(support::kPgDn, pages).Repeat(support::kDown, pages > 0 ? first - 19 * pages : first - 1);
   const int last = std::min(language::kEntryCount, first + kEntriesWalked - 1);
   for (int entry = first; entry <= last; ++entry) {
     const int barRow = std::min(entry, 19) + 4;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -41,7 +40,10 @@ inline DirSnapshot SnapshotDir(const std::filesystem::path& dir = ".", bool deep
       entry.kind = 'f';
       if (bytes) {
         std::ifstream in(e.path(), std::ios::binary);
-        entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        entry.bytes.resize(static_cast<std::size_t>(fs::file_size(e.path(), ec)));
+        in.read(reinterpret_cast<char*>(entry.bytes.data()),
+                static_cast<std::streamsize>(entry.bytes.size()));
+        entry.bytes.resize(static_cast<std::size_t>(in.gcount()));
       }
     } else if (fs::is_directory(status)) {
       entry.kind = 'd';
