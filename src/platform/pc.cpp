@@ -22,6 +22,8 @@ struct Machine {
   ScrollLog scrolls;
 };
 
+// Global as the PC it stands for: one display, cursor and keyboard that
+// every layer draws on and reads from, and the backend that shows them.
 Machine machine;
 Backend* backend = nullptr;
 
