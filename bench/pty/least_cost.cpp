@@ -344,7 +344,9 @@ long WriteScreen(const Screen& current, const Screen& after, int row, int column
   long best = kInf;
   for (const State& s : states) {
     long v = s.cost;
-    if (after.cursorVisible) v += MoveCost(stateRow, s.column, after.cursorRow, after.cursorColumn);
+    if (after.cursorVisible || after.cursorPlaced) {
+      v += MoveCost(stateRow, s.column, after.cursorRow, after.cursorColumn);
+    }
     best = std::min(best, v);
   }
   return best;
@@ -518,6 +520,9 @@ bool SameScreen(const Screen& a, const Screen& b) {
     if (!SameLook(a.cells[i], b.cells[i])) return false;
   }
   if (a.cursorVisible != b.cursorVisible) return false;
+  if ((a.cursorPlaced || b.cursorPlaced) && (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn)) {
+    return false;
+  }
   if (a.cursorVisible &&
       (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn || a.cursorShape != b.cursorShape)) {
     return false;
@@ -560,7 +565,7 @@ LeastCost ComputeLeastCost(const Screen& before, const Screen& after) {
   if (before.cursorVisible != after.cursorVisible) extras += 6;  // ESC [ ? 2 5 h / l
   if (after.cursorVisible && before.cursorShape != after.cursorShape) extras += 5;  // ESC [ n SP q
   if (result.changedCells == 0) {
-    long move = after.cursorVisible
+    long move = after.cursorVisible || after.cursorPlaced
                     ? MoveCost(before.cursorRow, before.cursorColumn, after.cursorRow, after.cursorColumn)
                     : 0;
     result.bytes = move + extras;

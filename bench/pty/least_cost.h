@@ -49,6 +49,9 @@ struct Screen {
   int cursorColumn = 0;
   bool cursorVisible = true;
   int cursorShape = 1;
+  // A hidden cursor's place counts too (a program that parks it where
+  // screen readers look).
+  bool cursorPlaced = false;
   Pen pen;
   Cell& At(int row, int column) { return cells[row * kScreenColumns + column]; }
   const Cell& At(int row, int column) const { return cells[row * kScreenColumns + column]; }

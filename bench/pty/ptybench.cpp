@@ -311,8 +311,12 @@ std::filesystem::path workDirectory;  // removed at the end, also on failure
 
 std::string ScreenDump(const PtyProgram& s) { return s.ScreenText(); }
 
+// RERARIZE parks its hidden cursor on the selection: there its place is
+// part of the screen.
+bool ParksCursor(const std::string& program) { return program == "RERARIZE"; }
+
 // The screen as the least-cost model sees it.
-Screen Snapshot(const PtyProgram& s) {
+Screen Snapshot(const PtyProgram& s, bool parksCursor) {
   auto penOf = [](const pty::CellInfo& c) {
     Pen pen;
     pen.fg = c.fg;
@@ -336,6 +340,7 @@ Screen Snapshot(const PtyProgram& s) {
   out.cursorColumn = s.CursorColumn() - 1;
   out.cursorVisible = s.CursorVisible();
   out.cursorShape = s.CursorShape();
+  out.cursorPlaced = parksCursor;
   out.pen = penOf(s.Pen());
   return out;
 }
@@ -386,7 +391,7 @@ void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figure
   for (int i = 0; i < step.times; ++i) {
     const Key& key = step.keys[static_cast<std::size_t>(i) % step.keys.size()];
     Answer a = s.Exchange(key, settings.quietMs, settings.firstByteMs);
-    Screen after = Snapshot(s);
+    Screen after = Snapshot(s, ParksCursor(program));
     bool still = SameScreen(before, after);
     if (step.untilStill && still) {
       before = after;
@@ -426,7 +431,7 @@ void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::
   if (!plan.readyText.empty() && !s.HasText(plan.readyText)) {
     Fail(program.name + " " + plan.name + ": first screen lacks \"" + plan.readyText + "\":\n" + ScreenDump(s));
   }
-  Screen before = Snapshot(s);
+  Screen before = Snapshot(s, ParksCursor(program.name));
   if (plan.firstScreen) {
     f.startupMs.push_back(start.latencyMs);
     f.firstBytes.push_back(start.bytes);
@@ -513,11 +518,11 @@ void RunBursts(const ProgramPlan& p, const std::filesystem::path& door, const st
   for (const BurstKind& b : kBursts) {
     PtyProgram s;
     OpenList(p, door, empty, s);
-    Screen before = Snapshot(s);
+    Screen before = Snapshot(s, ParksCursor(p.name));
     std::size_t mark = s.Output().size();
     s.SendBurst(b.key, b.count);
     s.WaitStable(200, 30000);
-    Screen after = Snapshot(s);
+    Screen after = Snapshot(s, ParksCursor(p.name));
     extras[p.name].bursts[b.name].push_back(
         {static_cast<long>(s.Output().size() - mark), ComputeLeastCost(before, after).bytes});
     s.Finish();
@@ -531,7 +536,7 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const 
                  int rate) {
   PtyProgram s;
   OpenList(p, door, empty, s);
-  Screen before = Snapshot(s);
+  Screen before = Snapshot(s, ParksCursor(p.name));
   Screen shown = before;
   std::size_t mark = s.Output().size();
   pty::Clock::time_point t0 = pty::Clock::now();
@@ -561,7 +566,7 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const 
     }
     if (n > 0) {
       lastByteMs = MsSince(t0);
-      Screen now = Snapshot(s);
+      Screen now = Snapshot(s, ParksCursor(p.name));
       if (!SameScreen(now, shown)) {
         lastChangeMs = lastByteMs;
         shown = now;
@@ -588,7 +593,7 @@ StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door
   o.dir = p.peer ? empty : door;
   o.answerDelayMs = delay;
   if (!s.Start(o)) Fail(s.Error());
-  Screen shown = Snapshot(s);
+  Screen shown = Snapshot(s, ParksCursor(p.name));
   StartSample out;
   double lastByteMs = 0;
   double credit = 0;
@@ -612,7 +617,7 @@ StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door
     t = MsSince(s.Started());
     if (n > 0) {
       lastByteMs = t;
-      Screen now = Snapshot(s);
+      Screen now = Snapshot(s, ParksCursor(p.name));
       if (!SameScreen(now, shown)) {
         out.firstScreenMs = t;
         out.bytes = static_cast<long>(s.Output().size());

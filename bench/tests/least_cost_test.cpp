@@ -121,6 +121,22 @@ TEST(LeastCost, Screens) {
     after.At(5, 5).pen = Colours(3, -1);
     EXPECT_EQ(ComputeLeastCost(before, after).bytes, 0);
   }
+  // A hidden cursor parked on row 6, column 11: ESC[6;11H where its place
+  // counts, nothing where it does not; and after writing a letter at row
+  // 3, column 6 the cursor comes back home: 7 bytes, then ESC[H.
+  {
+    Screen before = Hidden();
+    Screen after = before;
+    after.cursorRow = 5;
+    after.cursorColumn = 10;
+    EXPECT_EQ(ComputeLeastCost(before, after).bytes, 0);
+    after.cursorPlaced = true;
+    EXPECT_EQ(ComputeLeastCost(before, after).bytes, 7);
+    Screen letter = before;
+    letter.cursorPlaced = true;
+    Write(letter, 2, 5, "A");
+    EXPECT_EQ(ComputeLeastCost(before, letter).bytes, 10);
+  }
   // The cursor shown where it stands: ESC[?25h alone.
   {
     Screen before = Hidden();

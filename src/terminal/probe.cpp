@@ -2,6 +2,7 @@
 #include "terminal/probe.h"
 
 #include "terminal/clock.h"
+#include "terminal/description.h"
 #include "terminal/present.h"
 #include "terminal/state.h"
 #include "terminal/takeover.h"
@@ -40,6 +41,29 @@ void ApplyRepeatSeen(TerminalState& term) {
   if (q.repeat != RepeatSeen::kWide && q.repeat != RepeatSeen::kAsciiOnly) {
     for (std::string& tail : term.strings.repeatTail) tail.clear();
   }
+  // A shade that cannot be repeated costs three bytes a glyph in UTF-8,
+  // one as the alternate set's checkerboard.
+  if (term.strings.utf8) {
+    bool unrepeated = q.repeat == RepeatSeen::kNone || q.repeat == RepeatSeen::kAsciiOnly ||
+                      (q.repeat == RepeatSeen::kAsked && q.holdOver);
+    if (unrepeated && q.shadeAlternate.alternate) {
+      term.strings.glyphBytes[U'\u2592'] = q.shadeAlternate;
+    } else {
+      term.strings.glyphBytes.erase(U'\u2592');
+    }
+  }
+}
+
+GlyphByte ShadeInAlternateSet(const TerminalState& term) {
+  GlyphByte none;
+  if (term.builtIn || term.charset != Charset::kUtf8 || NumberCapability("U8") > 0) return none;
+  const char* acsc = Capability("acsc");
+  if (acsc == nullptr || Capability("smacs") == nullptr || Capability("rmacs") == nullptr) return none;
+  for (std::size_t i = 0; acsc[i] != '\0' && acsc[i + 1] != '\0'; i += 2) {
+    unsigned char byte = static_cast<unsigned char>(acsc[i + 1]);
+    if (acsc[i] == 'a' && byte > 0x20 && byte < 0x7F) return GlyphByte{static_cast<char>(byte), true};
+  }
+  return none;
 }
 
 // The answers to the question of AskTerminal: the shade glyph was repeated
@@ -79,6 +103,17 @@ void AskTerminal(TerminalState& term) {
     question += once;
     if (shade.alternate) question += term.strings.leaveAlternate;
     term.pending += question + kCursorRequest + "x" + once + kCursorRequest;
+    // The question's glyphs are rubbed out again: the screen is blank with
+    // the cursor home and the default pen, and the first frame needs no
+    // clear of its own.
+    if (!term.strings.eraseLine.empty()) {
+      term.pending += "\r" + term.strings.eraseLine;
+      term.shown = WriterScreen{};
+      term.writer = WriterState{};
+      term.writer.penKnown = true;
+      term.writer.cursorKnown = true;
+      term.shownValid = true;
+    }
     q.repeat = RepeatSeen::kAsked;
     q.holdOver = false;
     q.runsHeld = false;
@@ -89,7 +124,9 @@ void AskTerminal(TerminalState& term) {
     if (term.pacer.Silent()) return;
     term.pending += kStatusRequest;
   }
-  term.pacer.Asked(NowMs(), !probe);
+  // The question's last report, like a status answer, comes once the
+  // terminal has taken everything before it.
+  term.pacer.Asked(NowMs(), true);
   WriteRaw(term, {});
 }
 
@@ -104,7 +141,10 @@ void TakeCursorReport(TerminalState& term, int row, int column) {
     UpdateRescue(term);
   } else if (q.repeat == RepeatSeen::kAsked) {
     q.reportColumns.push_back(column);
-    if (q.reportColumns.size() == 2) SettleRepeat(term);
+    if (q.reportColumns.size() == 2) {
+      term.pacer.StatusAnswered(NowMs());
+      SettleRepeat(term);
+    }
   }
 }
 
@@ -122,6 +162,7 @@ void EndRepeatWait(TerminalState& term) {
   TerminalQuestions& q = term.questions;
   if (q.repeat != RepeatSeen::kAsked || q.holdOver || NowUs() - q.askedAtUs < kRepeatAnswerUs) return;
   q.holdOver = true;
+  ApplyRepeatSeen(term);
   if (q.runsHeld) {
     q.runsHeld = false;
     term.frameDue = true;

@@ -36,6 +36,10 @@ struct TerminalQuestions {
   // answers come or the wait for them ends (holdOver: no more are held).
   bool runsHeld = false;
   bool holdOver = false;
+  // The shade in one byte of the alternate character set, in UTF-8 too
+  // (alternate false: the terminal has no such glyph, or ignores the
+  // alternate set in UTF-8).
+  GlyphByte shadeAlternate;
   bool RepeatAsked() const { return repeat == RepeatSeen::kAsked; }
 };
 
@@ -48,8 +52,13 @@ void AskStartRow(TerminalState& term);
 // Writes the question at once.
 void AskTerminal(TerminalState& term);
 
-// The writer's repeat strings as far as the terminal was seen to do them.
+// The writer's repeat strings as far as the terminal was seen to do them;
+// without a repeat for it, the shade in one byte where shadeAlternate has it.
 void ApplyRepeatSeen(TerminalState& term);
+
+// The shade as the checkerboard of the terminal's alternate character set
+// in UTF-8 (from its description: acsc, smacs, and no U8 flag).
+GlyphByte ShadeInAlternateSet(const TerminalState& term);
 
 // The answers: a cursor report, a status report.
 void TakeCursorReport(TerminalState& term, int row, int column);

@@ -44,7 +44,9 @@ void LoadStrings(TerminalState& term, int lines, int columns) {
   t.glyphBytes = term.glyphBytes;
   // The PC's ANSI driver knows no SGR that switches one attribute off.
   if (term.pcAnsi) t.sgrOff = false;
-  bool alternate = false;
+  // In UTF-8 the shade may go through the alternate set (ApplyRepeatSeen).
+  term.questions.shadeAlternate = ShadeInAlternateSet(term);
+  bool alternate = term.questions.shadeAlternate.alternate;
   for (const auto& [glyph, b] : t.glyphBytes) alternate = alternate || b.alternate;
   if (!alternate) {
     t.enterAlternate.clear();

@@ -315,26 +315,33 @@ bool Writable(int row, int column, const WriterTerminal& t) {
            t.lines == kRows && row == kRows - 1 && column == kColumns - 1);
 }
 
-GlyphByte ByteOf(char32_t c, const WriterTerminal& t) {
+std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// How a glyph goes out in one byte: every glyph of a one-byte character
+// set (a missing one as '?'), and in UTF-8 those that the table sends
+// through the alternate character set; null for a glyph sent in UTF-8.
+const GlyphByte* OneByteOf(char32_t c, const WriterTerminal& t) {
+  static const GlyphByte missing{};
   auto found = t.glyphBytes.find(c);
-  return found != t.glyphBytes.end() ? found->second : GlyphByte{};
+  if (t.utf8) return found != t.glyphBytes.end() && found->second.alternate ? &found->second : nullptr;
+  return found != t.glyphBytes.end() ? &found->second : &missing;
 }
 
 // The bytes of a glyph written in state `s`, a switch of the character set
 // included.
 std::size_t GlyphCost(const WriterState& s, char32_t c, const WriterTerminal& t) {
-  if (t.utf8) return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  GlyphByte b = ByteOf(c, t);
-  if (b.alternate == s.alternate) return 1;
-  return 1 + (b.alternate ? t.enterAlternate.size() : t.leaveAlternate.size());
+  const GlyphByte* b = OneByteOf(c, t);
+  if (b == nullptr) return Utf8Length(c) + (s.alternate ? t.leaveAlternate.size() : 0);
+  if (b->alternate == s.alternate) return 1;
+  return 1 + (b->alternate ? t.enterAlternate.size() : t.leaveAlternate.size());
 }
 
 // A glyph that goes out as one plain ASCII character (which every repeat
 // was seen to handle).
 bool AsciiGlyph(char32_t c, const WriterTerminal& t) {
-  if (t.utf8) return c >= 0x20 && c < 0x7F;
-  GlyphByte b = ByteOf(c, t);
-  return !b.alternate && b.byte >= 0x20 && b.byte < 0x7F;
+  const GlyphByte* b = OneByteOf(c, t);
+  if (b == nullptr) return c >= 0x20 && c < 0x7F;
+  return !b->alternate && b->byte >= 0x20 && b->byte < 0x7F;
 }
 
 // How a run of cells that look alike goes out: each glyph written, one
@@ -360,7 +367,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
         ok = Writable(r, g, t);
         throughBytes += SetPen(through, cell.pen, t).size();
         throughBytes += GlyphCost(through, cell.glyph, t);
-        if (!t.utf8) through.alternate = ByteOf(cell.glyph, t).alternate;
+        const GlyphByte* b = OneByteOf(cell.glyph, t);
+        through.alternate = b != nullptr && b->alternate;
         Advance(through, 1, t);
       }
       WriterState jump = s;
@@ -397,7 +405,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     std::string plain = SetPen(plainState, pen, t);
     std::size_t glyphBytes = GlyphCost(plainState, cell.glyph, t);
     // Only the first glyph of a run may switch the character set.
-    std::size_t plainBytes = plain.size() + glyphBytes + (t.utf8 ? glyphBytes : 1) * static_cast<std::size_t>(run - 1);
+    const std::size_t eachMore = OneByteOf(cell.glyph, t) != nullptr ? 1 : Utf8Length(cell.glyph);
+    std::size_t plainBytes = plain.size() + glyphBytes + eachMore * static_cast<std::size_t>(run - 1);
     std::size_t bestBytes = plainBytes;
     SpanPlan plan = SpanPlan::kPlain;
     // A multibyte glyph is repeated only where the terminal was seen to do
@@ -603,16 +612,20 @@ std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal
 }
 
 void AppendGlyph(std::string& out, WriterState& state, char32_t glyph, const WriterTerminal& terminal) {
-  if (terminal.utf8) {
+  const GlyphByte* b = OneByteOf(glyph, terminal);
+  if (b == nullptr) {
+    if (state.alternate) {
+      out += terminal.leaveAlternate;
+      state.alternate = false;
+    }
     AppendUtf8(out, glyph);
     return;
   }
-  GlyphByte b = ByteOf(glyph, terminal);
-  if (b.alternate != state.alternate) {
-    out += b.alternate ? terminal.enterAlternate : terminal.leaveAlternate;
-    state.alternate = b.alternate;
+  if (b->alternate != state.alternate) {
+    out += b->alternate ? terminal.enterAlternate : terminal.leaveAlternate;
+    state.alternate = b->alternate;
   }
-  out.push_back(b.byte);
+  out.push_back(b->byte);
 }
 
 std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,

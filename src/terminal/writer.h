@@ -83,7 +83,9 @@ struct WriterTerminal {
   // never written.
   bool wrapUnknown = false;
   // The glyphs' character set: UTF-8, or (utf8 false) one byte each as
-  // glyphBytes gives it; a glyph missing there goes out as '?'.
+  // glyphBytes gives it; a glyph missing there goes out as '?'. In UTF-8
+  // a glyph that glyphBytes sends through the alternate character set
+  // goes out so, the others in UTF-8.
   bool utf8 = true;
   GlyphTable glyphBytes;
   std::string enterAlternate, leaveAlternate;  // smacs, rmacs

@@ -77,15 +77,8 @@ TEST(FramesE2E, KeysInOneWriteGetOneFrame) {
 // change the screen in memory only; the answer lets one frame go with all
 // of them, and with the bells they rang (once).
 TEST(FramesE2E, AFrameWaitsForTheAnswerToTheLast) {
-  if (access(driver::DriverPath().c_str(), X_OK) != 0) GTEST_SKIP() << "build terminal_driver first";
   PtyProgram p;
-  ASSERT_TRUE(p.Start(Driver())) << p.Error();
-  p.HoldAnswers(true);
-  ASSERT_TRUE(p.WaitForText("keys=0 last=-")) << p.ScreenText();
-  ASSERT_TRUE(p.WaitStable());
-  p.HoldAnswers(false);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.InputPending() == 0; }));
-  ASSERT_TRUE(p.WaitStable());
+  START_DRIVER_SETTLED(p, Driver(50));
   p.HoldAnswers(true);
   p.Send("z");
   ASSERT_TRUE(p.WaitForText("keys=1 last=c122")) << p.ScreenText();
@@ -125,8 +118,11 @@ TEST(FramesE2E, ATerminalThatNeverAnswersIsNotWaitedFor) {
   ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
   EXPECT_TRUE(p.FileExists("TOLVER.CFG"));
   ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 2).glyph == "▒"; })) << p.ScreenText();
-  // Without an answer to the repeat question no glyph is repeated.
+  // Without an answer to the repeat question no glyph is repeated; the
+  // shade goes out in one byte a glyph, as the alternate set's checkerboard.
   EXPECT_FALSE(std::regex_search(p.Output(), std::regex("\xE2\x96\x92\x1b\\[[0-9]+b")));
+  EXPECT_NE(p.Output().find("\x1b(0" + std::string(18, 'a')), std::string::npos);
+  EXPECT_EQ(p.Output().find("\u2592\u2592"), std::string::npos);
   ASSERT_TRUE(p.WaitStable());
   const std::size_t mark = p.Output().size();
   for (const char* key : {"1", "\x1b[B", "\x1b[B"}) {

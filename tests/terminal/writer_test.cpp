@@ -165,4 +165,15 @@ TEST_F(WriterTest, MultibyteGlyphIsNeverRepeated) {
   EXPECT_EQ(Update(want), "\x1b[33m" + shade);
 }
 
+// Where the shade goes through the alternate character set (no repeat
+// for it), a row of it costs one byte a glyph between ESC ( 0 and ESC ( B,
+// and the glyphs around it stay UTF-8.
+TEST_F(WriterTest, ShadeInTheAlternateSetIsOneByteAGlyph) {
+  strings.glyphBytes[U'\u2592'] = {'a', true};
+  WriterScreen want = shown;
+  Put(want, 0, 0, U"\u2502" + std::u32string(78, U'\u2592') + U"\u2502", Pen(3, 0));
+  EXPECT_EQ(Update(want), "\x1b[33m\u2502\x1b(0" + std::string(78, 'a') + "\x1b(B\u2502");
+  EXPECT_FALSE(state.alternate);
+}
+
 }  // namespace
