@@ -32,7 +32,7 @@ constexpr int kAnswerOverdueMs = 5000;
 constexpr std::size_t kPacedFrameBytes = 16;
 // An answer within this time shows a terminal that keeps up with what it
 // was sent; a later one, a link that is behind.
-constexpr int kQuickAnswerMs = 10;
+constexpr int kQuickAnswerMs = 30;
 
 class FramePacer {
  public:
