@@ -20,7 +20,9 @@ bool LoadLanguageFile(std::string_view name);
 bool SaveLanguageFile(bool overwrite = false);
 bool CloseLanguageFile();
 
-// The language file menu and the entry editor.
+// The language file menu and the entry editor. LanguageFileName is the file
+// being edited: the menu sets it and the entry editor's frame shows it, beside
+// the record of the run, which is global by design.
 extern std::string LanguageFileName;
 void LanguageMenu();
 // A language file as the menu lists it: its name as the directory search
