@@ -91,7 +91,11 @@ bool Exists(const std::string& hostPath) {
 
 // The host directory of drive letter d, real path; false when unmapped.
 bool DriveRoot(char d, std::string& root) {
-  const char* value = std::getenv(DriveVariable(d).c_str());
+  // DriveVariable's name, built without an allocation: every resolution
+  // asks for all 26 letters.
+  char name[] = "RERARIZE_DRIVE_?";
+  name[sizeof name - 2] = static_cast<char>(FoldChar(static_cast<uint8_t>(d)));
+  const char* value = std::getenv(name);
   if (value == nullptr || *value == 0) return false;
   return Files().RealPath(value, root) && IsDirectory(root);
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
@@ -277,25 +278,24 @@ class MemoryFiles final : public platform::FileSystem {
     std::string rest = Absolute(path);
     for (int hops = 0; hops < 16; ++hops) {
       // The first link on the way, if any, is replaced by its target.
-      std::string done = "";
       std::size_t at = 1;
       bool replaced = false;
       while (at <= rest.size()) {
         std::size_t end = rest.find('/', at);
         if (end == std::string::npos) end = rest.size();
-        const std::string here = done + "/" + rest.substr(at, end - at);
-        auto it = entries_.find(here);
+        // Up to here rest has no link in it, so its start is the path.
+        auto it = entries_.find(std::string_view(rest).substr(0, std::max<std::size_t>(end, 1)));
         if (it == entries_.end()) return ENOENT;
         const bool last = end == rest.size();
         if (it->second->kind == 'l' && (!last || follow)) {
           const std::string& t = it->second->target;
-          const std::string base = t.empty() || t[0] != '/' ? (done.empty() ? "/" : done) + "/" + t : t;
+          const std::string dir = Parent(it->first);
+          const std::string base = t.empty() || t[0] != '/' ? (dir == "/" ? "" : dir) + "/" + t : t;
           rest = Absolute(base + rest.substr(end));
           replaced = true;
           break;
         }
         if (!last && it->second->kind != 'd') return ENOTDIR;
-        done = here;
         at = end + 1;
       }
       if (replaced) continue;
@@ -333,7 +333,7 @@ class MemoryFiles final : public platform::FileSystem {
   }
 
   std::string cwd_;
-  std::map<std::string, std::shared_ptr<Node>> entries_;
+  std::map<std::string, std::shared_ptr<Node>, std::less<>> entries_;
   std::map<int, OpenFile> open_;
   int nextFd_ = 1 << 20;  // far from the host's descriptors
   ino_t inodes_ = 0;
