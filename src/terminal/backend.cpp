@@ -24,8 +24,9 @@ Terminal::Terminal() : state_(std::make_unique<TerminalState>()) {}
 
 Terminal::~Terminal() { Stop(); }
 
-bool Terminal::Start(std::string* error, bool mouse) {
+bool Terminal::Start(std::string* error, bool mouse, std::string_view title) {
   state_->mouseWanted = mouse && MouseAllowedBy(std::getenv("RERARIZE_MOUSE"));
+  state_->title = title;
   return StartTerminal(*state_, error);
 }
 

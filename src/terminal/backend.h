@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/pc.h"
 
@@ -25,8 +26,9 @@ class Terminal final : public platform::Backend {
   // signal handling, the mouse where the terminal has one (unless not
   // `mouse` or RERARIZE_MOUSE=0) and marked pastes. False with a one-line
   // reason in *error when standard input and output are not a usable
-  // terminal. One Terminal at a time.
-  bool Start(std::string* error, bool mouse = true);
+  // terminal. One Terminal at a time. A title not empty is the window's
+  // while the program runs, where the terminal can give its own back.
+  bool Start(std::string* error, bool mouse = true, std::string_view title = {});
   // Gives the terminal back as it was: its own screen, cursor and modes.
   // Safe to call more than once and without a start.
   void Stop();

@@ -17,6 +17,7 @@
 #include "terminal/look.h"
 #include "terminal/pacing.h"
 #include "terminal/probe.h"
+#include "terminal/title.h"
 #include "terminal/tty.h"
 #include "terminal/writer.h"
 
@@ -91,6 +92,11 @@ struct TerminalState {
   long long lastByteUs = 0;
   int wakeRead = -1;
   bool suspendTyped = false;  // Ctrl-Z was read
+
+  // The window title: asked for by the program, and as the terminal gets
+  // it (title.h).
+  std::string title;
+  TitleModes titleModes;
 
   // The questions asked of the terminal at start.
   TerminalQuestions questions;

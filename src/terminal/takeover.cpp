@@ -29,14 +29,15 @@ namespace terminal {
 namespace {
 
 // What gives the terminal back: the default pen, the visible cursor, the
-// mouse and paste modes off, the keypad in its normal mode, the shell's screen (or a cleared one), once
+// mouse and paste modes off, the keypad in its normal mode, the shell's
+// screen (or a cleared one), the terminal's own window title, once
 // changed the cursor shape, and the cursor at column 1 of the row it
 // started on (the shell's screen brings the row back with it; a cleared
 // one has the cursor at the top).
 std::string LeaveBytes(const TerminalState& term) {
   const WriterTerminal& t = term.strings;
   std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + term.inputModes.off + t.keypadOff +
-                      (term.altScreen ? t.leaveScreen : t.clearScreen);
+                      (term.altScreen ? t.leaveScreen : t.clearScreen) + term.titleModes.off;
   if (term.shapeChanged) bytes += CursorStyleGivenBack(term);
   const int startRow = term.questions.startRow;
   if (term.altScreen || startRow <= 1) {
@@ -78,7 +79,7 @@ void EnterScreen(TerminalState& term) {
   // Keypad transmit where the description has it, so that the keys come as
   // it names them.
   term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn +
-                  (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) + term.inputModes.on;
+                  (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) + term.inputModes.on + term.titleModes.on;
   HoldTerminal(true);
 }
 
@@ -140,6 +141,7 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   term.decoder.codes = use.typedCodes;
   LoadStrings(term, kRows, kColumns);
   term.inputModes = ChooseInputModes(name, term.builtIn, term.pcAnsi, term.charset == Charset::kCp437, term.mouseWanted);
+  term.titleModes = ChooseTitle(name, term.builtIn, term.pcAnsi, term.title, term.charset == Charset::kUtf8);
   if (!term.builtIn) term.decoder.named = DescribedKeys();
   term.decoder.mouseReports = term.inputModes.mouse;
   if (term.strings.cursorAddress.front().empty()) {

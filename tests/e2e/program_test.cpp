@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -414,6 +415,87 @@ TEST(ProgramE2E, CursorWhileEditingAField) {
   EXPECT_GT(p.Output().rfind("\x1b[1 q"), p.Output().rfind("\x1b[3 q"));
   EXPECT_EQ(p.CursorShape(), 1);
   EXPECT_TRUE(p.CursorBlink());
+}
+
+// On xterm the window title names RERARIZE and the door directory: the
+// terminal's own title is pushed on its title stack first and popped on
+// every way out (the end, Ctrl-Z, a crash), so that it comes back. Other
+// terminals get no title.
+TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
+  constexpr std::string_view kPush = "\x1b[22;0t";
+  constexpr std::string_view kPop = "\x1b[23;0t";
+  constexpr std::string_view kSet = "\x1b]2;";
+  enum class Way { kQuit, kSuspend, kCrash };
+  for (Way way : {Way::kQuit, Way::kSuspend, Way::kCrash}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    PtyProgram p;
+    StartAndCreate(p);
+    const std::string title = "RERARIZE - " + std::filesystem::canonical(p.Dir()).string();
+    EXPECT_EQ(p.Title(), title);
+    const std::string& out = p.Output();
+    ASSERT_NE(out.find(kPush), std::string::npos);
+    EXPECT_LT(out.find(kPush), out.find(std::string(kSet) + title + "\x07"));
+    switch (way) {
+      case Way::kQuit:
+        ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
+        break;
+      case Way::kSuspend: {
+        const std::size_t before = out.size();
+        p.Send("\x1a");
+        ASSERT_TRUE(p.WaitUntil([&] {
+          const std::size_t pop = out.find(kPop, before);
+          return pop != std::string::npos && out.find(std::string(kPush) + std::string(kSet), pop) != std::string::npos;
+        })) << "no title popped and pushed again";
+        ASSERT_TRUE(p.WaitForText("[1] General Config"));
+        EXPECT_EQ(p.Title(), title);
+        ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
+        break;
+      }
+      case Way::kCrash: {
+        rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+        ASSERT_TRUE(pty::EndBySignal(p, SIGSEGV)) << p.Error();
+        EXPECT_EQ(p.TermSignal(), SIGSEGV);
+        break;
+      }
+    }
+    EXPECT_GT(out.rfind(kPop), out.rfind(kSet));
+    EXPECT_GT(out.rfind(kPop), out.rfind(kPush));
+  }
+  for (const char* term : {"tmux-256color", "linux", "vt100"}) {
+    PtyProgram p;
+    Options o;
+    o.term = term;
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+    EXPECT_EQ(p.Title(), "") << term;
+    EXPECT_EQ(p.Output().find(kPush), std::string::npos) << term;
+  }
+}
+
+// A door directory whose name holds control characters (C0, C1 as UTF-8,
+// what would end the title and start another sequence) shows them as '?'
+// in the title; its letters stay.
+TEST(ProgramE2E, TheTitleShowsNoControlCharacterOfTheDirectoryName) {
+  const std::filesystem::path parent =
+      std::filesystem::canonical(std::filesystem::temp_directory_path()) / ("rerarize-title-" + std::to_string(getpid()));
+  const std::filesystem::path door = parent / "door\x1b]0;owned\x07\n\xc2\x9b[31m\xc3\xa4";
+  std::filesystem::create_directories(door);
+  {
+    PtyProgram p;
+    Options o;
+    o.dir = door;
+    ASSERT_TRUE(p.Start(o)) << p.Error();
+    ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
+    const std::string title = "RERARIZE - " + parent.string() + "/door?]0;owned???[31m\xc3\xa4";
+    EXPECT_EQ(p.Title(), title);
+    EXPECT_NE(p.Output().find("\x1b]2;" + title + "\x07"), std::string::npos);
+    EXPECT_EQ(p.Output().find("owned\x07"), std::string::npos);
+    EXPECT_EQ(p.Output().find("\xc2\x9b"), std::string::npos);
+    p.Send("\x1b");
+    ASSERT_TRUE(p.WaitExit());
+  }
+  std::filesystem::remove_all(parent);
 }
 
 // On a terminal without colours the program draws on the monochrome

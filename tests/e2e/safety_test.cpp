@@ -89,8 +89,8 @@ std::string AsGlyphs(std::string_view bytes) {
 // The output split into what the backend may send: escape sequences (CSI
 // and the short two- or three-byte ones), CR, LF, BS, BEL and printed
 // characters in UTF-8. Anything else is a problem, and so is every string
-// sequence (OSC, DCS, SOS, PM, APC) but the one question of the program's
-// own, the request for the terminal's cursor style.
+// sequence (OSC, DCS, SOS, PM, APC) but the request for the terminal's
+// cursor style and the window title (OSC 2), which holds no control byte.
 struct OutputScan {
   std::vector<std::string> problems;
   int bells = 0;
@@ -143,6 +143,12 @@ OutputScan ScanOutput(std::string_view out) {
       } else if (out.substr(i).starts_with(kCursorStyleRequest)) {
         scan.sequenceKinds.insert("DCS $ q SP q");
         i += kCursorStyleRequest.size();
+      } else if (out.substr(i).starts_with("\x1b]2;")) {
+        std::size_t j = i + 4;
+        while (j < out.size() && static_cast<unsigned char>(out[j]) >= 0x20 && out[j] != 0x7F) ++j;
+        if (j >= out.size() || out[j] != '\x07') problem(start, "control byte in the title");
+        scan.sequenceKinds.insert("OSC 2");
+        i = j + 1;
       } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
         problem(start, std::string("string sequence ESC ") + static_cast<char>(c));
         i += 2;
@@ -232,7 +238,8 @@ void ExpectCleanOutput(const PtyProgram& p) {
   for (char32_t cp : scan.printed) {
     EXPECT_TRUE(glyphs.count(cp) != 0) << "printed U+" << std::hex << static_cast<uint32_t>(cp);
   }
-  EXPECT_EQ(p.Title(), "");
+  // The only title is the program's own: no text of a file's sets one.
+  EXPECT_EQ(p.Title(), "RERARIZE - " + std::filesystem::canonical(p.Dir()).string());
 }
 
 // Checks the whole output when the test ends, also when it ends early.
