@@ -25,8 +25,10 @@ constexpr std::size_t kMaxSequence = 32;
 // The longest device control string taken as one.
 constexpr std::size_t kMaxControlString = 128;
 
-// kPasteStart: the marker that opens a bracketed paste.
-enum class StepKind { kIncomplete, kInput, kSkip, kPasteStart };
+// kPasteStart: the marker that opens a bracketed paste; kAnswerAfterEsc:
+// the terminal's answer (its length) right behind an Esc that it leaves
+// pending.
+enum class StepKind { kIncomplete, kInput, kSkip, kPasteStart, kAnswerAfterEsc };
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
@@ -330,6 +332,11 @@ Step DecodeNamed(const KeyDecoder& decoder, std::string_view s) {
   return more ? Incomplete() : found;
 }
 
+bool Answer(TerminalInput::Kind kind) {
+  return kind == TerminalInput::Kind::kCursorReport || kind == TerminalInput::Kind::kStatusReport ||
+         kind == TerminalInput::Kind::kCursorStyle;
+}
+
 Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
   uint8_t b = Byte(s, 0);
   if (b == keys::kEsc) {
@@ -344,13 +351,20 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
       // ESC ESC [ ... is an Alt-modified key on some terminals; two Esc
       // presses otherwise.
       if (s.size() < 3) return Incomplete();
-      if (s[2] == '[' || s[2] == 'O') {
-        Step inner = s[2] == '[' ? DecodeCsi(s.substr(1)) : DecodeSs3(s.substr(1));
+      if (s[2] == '[' || s[2] == 'O' || s[2] == 'P') {
+        Step inner = s[2] == '[' ? DecodeCsi(s.substr(1)) : s[2] == 'O' ? DecodeSs3(s.substr(1))
+                                                                        : DecodeControlString(s.substr(1));
         if (inner.kind == StepKind::kIncomplete) return inner;
-        // The terminal's answer, a mouse report or a paste right behind a
-        // lone Esc: both count.
+        // The terminal's answer to a request, which may come between an
+        // Esc and its letter, leaves the Esc waiting for its letter.
+        if (inner.kind == StepKind::kInput && Answer(inner.input.kind)) {
+          inner.kind = StepKind::kAnswerAfterEsc;
+          return inner;
+        }
+        // A mouse report or a paste right behind a lone Esc: both count.
+        // So does an Esc before any other control string.
         if ((inner.kind == StepKind::kInput && inner.input.kind != TerminalInput::Kind::kKey) ||
-            inner.kind == StepKind::kPasteStart)
+            inner.kind == StepKind::kPasteStart || s[2] == 'P')
           return Plain(1, 27);
         return Skip(inner.length + 1);
       }
@@ -492,6 +506,11 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
       } else {
         step = Skip(1);
       }
+    }
+    if (step.kind == StepKind::kAnswerAfterEsc) {
+      input.push_back(step.input);
+      p.erase(at + 1, step.length);
+      continue;
     }
     if (step.kind == StepKind::kInput) input.push_back(step.input);
     if (step.kind == StepKind::kPasteStart) {

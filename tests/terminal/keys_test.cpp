@@ -121,8 +121,8 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
       {"status among arrows", "\x1b[A\x1b[0n\x1b[B", "x72 n0 x80"},
       {"private report: not ours", "\x1b[?1;2R", ""},
       {"one number: no cursor report", "\x1b[5R", ""},
-      {"status right behind a lone Esc", "\x1b\x1b[0n", "c27 n0"},
-      {"cursor report right behind a lone Esc", "\x1b\x1b[3;1R", "c27 R3,1"},
+      {"cursor style right behind a lone Esc", "\x1b\x1bP1$r2 q\x1b\\", "q2"},
+      {"Esc before another control string", "\x1b\x1bP1$r0m\x1b\\x", "c27 c120"},
       {"cursor style, steady block", "\x1bP1$r2 q\x1b\\", "q2"},
       {"cursor style, older xterm's flag", "\x1bP0$r4 q\x1b\\", "q4"},
       {"cursor style among keys", "a\x1bP1$r0 q\x1b\\b", "c97 q0 c98"},
@@ -138,13 +138,29 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
   FeedKeyBytes(d, "x\x1b[24;", got);
   FeedKeyBytes(d, "80R", got);
   EXPECT_EQ(Show(got), "c120 R24,80");
-  // The Esc key waits for what follows; the answer that follows in time
-  // takes nothing of it.
+  // An answer that comes between an Esc and its letter leaves the Esc
+  // waiting for its letter: Esc, the answer and x are Alt-X; with
+  // nothing after the answer the Esc is the Esc key once the wait is over.
+  const Case afterEsc[] = {
+      {"status", "\x1b\x1b[0nx", "n0 x45"},
+      {"cursor report", "\x1b\x1b[3;1Rx", "R3,1 x45"},
+      {"cursor style", "\x1b\x1bP1$r2 q\x1b\\x", "q2 x45"},
+      {"two answers", "\x1b\x1b[0n\x1b[0nx", "n0 n0 x45"},
+  };
+  for (const Case& c : afterEsc) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+    const std::string withoutLetter = c.bytes.substr(0, c.bytes.size() - 1);
+    EXPECT_EQ(Decode(withoutLetter, true), std::string(c.keys).substr(0, std::string(c.keys).size() - 3) + "c27")
+        << c.what;
+  }
   got.clear();
   FeedKeyBytes(d, "\x1b", got);
   FeedKeyBytes(d, "\x1b[0", got);
   FeedKeyBytes(d, "n", got);
-  EXPECT_EQ(Show(got), "c27 n0");
+  EXPECT_EQ(Show(got), "n0");
+  EXPECT_EQ(terminal::KeyWaitMs(d), terminal::kLoneEscMs);
+  FlushKeyBytes(d, got);
+  EXPECT_EQ(Show(got), "n0 c27");
   // The style's answer split across reads, even within its end.
   got.clear();
   for (std::string_view part : {"\x1bP", "1$r", "6 q\x1b", "\\z"}) FeedKeyBytes(d, part, got);
