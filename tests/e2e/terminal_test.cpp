@@ -184,6 +184,9 @@ TEST(TerminalE2E, EscDelayFromTheEnvironment) {
     Options o = DriverOptions();
     o.env = {{"ESCDELAY", c.escDelay}};
     START_DRIVER(p, o);
+    // The terminal's answers to the start-up questions must not come
+    // between the Esc and the x.
+    ASSERT_TRUE(p.WaitStable());
     p.Send(pty::keys::kEsc);
     p.Send("x");  // the harness holds it back beyond the default delay
     ASSERT_TRUE(p.WaitForText(c.afterEscX)) << p.ScreenText();
