@@ -50,7 +50,8 @@ inline DirSnapshot SnapshotDir(const std::filesystem::path& dir = ".", bool deep
     } else if (fs::is_fifo(status)) {
       entry.kind = 'p';
     }
-    s[e.path().lexically_relative(dir).generic_string()] = std::move(entry);
+    s[deep ? e.path().lexically_relative(dir).generic_string() : e.path().filename().string()] =
+        std::move(entry);
   };
   if (deep) {
     for (const auto& e : fs::recursive_directory_iterator(dir, ec)) take(e);

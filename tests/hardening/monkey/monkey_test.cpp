@@ -43,6 +43,7 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "support/scripted.h"
+#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -467,24 +468,20 @@ void Monkey::CheckPendingWrite() {
 
 // The directory holds the files it must hold, no more (no temporary file).
 void Monkey::CheckNames(const char* when) {
-  std::size_t count = 0;
-  for (const auto& e : fs::directory_iterator(fs::current_path())) {
-    const std::string name = e.path().filename().string();
+  const support::DirSnapshot names = support::SnapshotDir(".", false, false);
+  for (const auto& [name, entry] : names) {
     if (known_.find(name) == known_.end()) Fail(std::string("a stray file ") + when + ": " + name);
-    ++count;
   }
-  if (count != known_.size()) Fail(std::string("a file vanished ") + when);
+  if (names.size() != known_.size()) Fail(std::string("a file vanished ") + when);
 }
 
 // Every file keeps the bytes it must have; nothing else is there.
 void Monkey::CheckFiles(const char* when) {
-  std::set<std::string> seen;
-  for (const auto& e : fs::directory_iterator(fs::current_path())) {
-    const std::string name = e.path().filename().string();
-    seen.insert(name);
+  const support::DirSnapshot seen = support::SnapshotDir();
+  for (const auto& [name, entry] : seen) {
     auto k = known_.find(name);
     if (k == known_.end()) Fail(std::string("a stray file ") + when + ": " + name);
-    if (ReadFile(name) != k->second) Fail(name + " changed " + when + " without a save");
+    if (entry.bytes != k->second) Fail(name + " changed " + when + " without a save");
   }
   for (const auto& [name, bytes] : known_) {
     if (!seen.count(name)) Fail(name + " vanished " + when);
@@ -608,10 +605,9 @@ void Monkey::CheckEnd(int code) {
 }
 
 void Monkey::Run() {
-  for (const auto& e : fs::directory_iterator(fs::current_path())) {
-    const std::string name = e.path().filename().string();
-    known_[name] = ReadFile(name);
-    if ((fs::status(e.path()).permissions() & fs::perms::owner_write) == fs::perms::none) {
+  for (const auto& [name, entry] : support::SnapshotDir()) {
+    known_[name] = entry.bytes;
+    if ((fs::status(name).permissions() & fs::perms::owner_write) == fs::perms::none) {
       readOnly_.insert(name);
     }
   }
