@@ -36,8 +36,8 @@ std::string TextAt(const PtyProgram& p, int column, int row, int len) {
   return out;
 }
 
-void StartAndCreate(PtyProgram& p) {
-  ASSERT_TRUE(p.Start()) << p.Error();
+void StartAndCreate(PtyProgram& p, const Options& options = Options()) {
+  ASSERT_TRUE(p.Start(options)) << p.Error();
   ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
   p.Send(" ");
   ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
@@ -515,6 +515,39 @@ TEST(ProgramE2E, MonochromeTerminalShowsTheSameScreens) {
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_FALSE(p.HasText("▒")) << p.ScreenText();
+}
+
+// NO_COLOR on a colour terminal: the very screens of a monochrome
+// terminal, cell for cell and attribute for attribute.
+TEST(ProgramE2E, NoColorShowsTheMonochromeScreens) {
+  PtyProgram mono;
+  PtyProgram noColour;
+  Options o;
+  o.term = "vt100";
+  StartAndCreate(mono, o);
+  o.term = "xterm-256color";
+  o.env.push_back({"NO_COLOR", "1"});
+  StartAndCreate(noColour, o);
+  for (PtyProgram* p : {&mono, &noColour}) {
+    p->Send("1");
+    ASSERT_TRUE(p->WaitForText("GENERAL CONFIG")) << p->ScreenText();
+    ASSERT_TRUE(p->WaitStable());
+  }
+  int reversed = 0;  // the bar and the title
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const pty::CellInfo want = mono.Cell(column, row);
+      const pty::CellInfo got = noColour.Cell(column, row);
+      ASSERT_EQ(got.glyph, want.glyph) << column << "," << row;
+      ASSERT_EQ(got.fg, -1) << column << "," << row;
+      ASSERT_EQ(got.bg, -1) << column << "," << row;
+      ASSERT_EQ(got.reverse, want.reverse) << column << "," << row;
+      ASSERT_EQ(got.bold, want.bold) << column << "," << row;
+      ASSERT_EQ(got.underline, want.underline) << column << "," << row;
+      reversed += got.reverse ? 1 : 0;
+    }
+  }
+  EXPECT_GT(reversed, 0);
 }
 
 TEST(ProgramE2E, UnknownTerminalTypeIsReported) {

@@ -245,6 +245,18 @@ TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   p.Send("\x02");  // block, as for insert
   ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
   EXPECT_TRUE(p.CursorVisible());
+  // Ctrl-Z: the shell's shape while stopped (here the kernel discards the
+  // stop at once), the program's block again once it is back.
+  const std::size_t before = p.Output().size();
+  p.Send("\x1a");
+  ASSERT_TRUE(p.WaitUntil([&] {
+    const std::size_t left = p.Output().find("\x1b[?1049l", before);
+    return left != std::string::npos && p.Output().find("\x1b[1 q", left) != std::string::npos;
+  })) << "no leave and return";
+  const std::size_t left = p.Output().find("\x1b[?1049l", before);
+  const std::size_t back = p.Output().find("\x1b[?1049h", left);
+  EXPECT_LT(p.Output().find("\x1b[6 q", left), back);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorShape() == 1; }));
   p.Send("\x0e");  // hidden
   ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }));
   p.Send("\x15");
