@@ -26,12 +26,6 @@ void AppendHex(std::string& out, std::string_view bytes) {
   }
 }
 
-std::string CodePoint(char32_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-  return buf;
-}
-
 // One UTF-8 character from s at i, strictly: no overlong forms, no
 // surrogates, nothing above U+10FFFF. Moves i behind it.
 bool NextCharacter(std::string_view s, std::size_t& i, char32_t& c) {

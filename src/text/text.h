@@ -42,6 +42,8 @@ std::string_view Trim(std::string_view s);
 std::vector<std::string_view> SplitLines(std::string_view text);
 // The value of a hexadecimal digit (either case), or -1.
 int HexDigit(char c);
+// A character as "U+00E9" (at least four hexadecimal digits).
+std::string CodePoint(char32_t c);
 // s with the ASCII letters A-Z in lower case; every other byte as it is.
 std::string AsciiLower(std::string_view s);
 

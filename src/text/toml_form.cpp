@@ -11,36 +11,7 @@ namespace {
 
 bool IsControl(uint8_t b) { return b < 32 || b == 127; }
 
-std::string CodePoint(char32_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-  return buf;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The reader's message for a terminal: controls (C0, DEL, C1) and bytes
-// that are no UTF-8 as \xHH, every other character as it is.
-std::string Harmless(std::string_view s) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    char32_t c = 0;
-    std::size_t length = 0;
-    const bool whole = platform::ReadUtf8(s.substr(i), c, length) == platform::Utf8Read::kCharacter;
-    if (whole && !(c < 32 || (c >= 127 && c < 160))) {
-      out.append(s.substr(i, length));
-    } else {
-      for (std::size_t k = 0; k < length; ++k) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<uint8_t>(s[i + k]));
-        out += buf;
-      }
-    }
-    i += length;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -136,7 +107,9 @@ bool ParseToml(std::string_view text, toml::table& table, Problem& problem) {
     return true;
   } catch (const toml::parse_error& e) {
     problem.line = static_cast<int>(e.source().begin.line);
-    problem.message = Harmless(e.description());
+    // The reader's words for a terminal: its control characters and bytes
+    // that are no UTF-8 escaped, a backslash as it is.
+    problem.message = QuoteInput(e.description(), false);
     return false;
   }
 }
