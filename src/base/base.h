@@ -25,6 +25,12 @@ void PutShortString(uint8_t* field, std::size_t max, std::string_view s);
 // ASCII letters and the three umlauts of code page 437; every other byte as it is.
 uint8_t UpCaseChar(uint8_t c);
 ShortString UpCaseStr(std::string_view s);
+// The ASCII letters a-z in upper case, every other byte (the umlauts too)
+// as it is: what the line editor types into a field that is upper-cased,
+// and a letter key as the prompts and menus compare it.
+constexpr uint8_t AsciiUpCase(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
 
 // --- Numbers -----------------------------------------------------------------------
 ShortString IntToStr(int32_t n);

@@ -175,7 +175,7 @@ void LanguageMenu() {
       // P as Down, R as Ins).
       int& cursor = listing.cursor;
       code = screen::ReadBarKey(list, cursor);
-      if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+      code = base::AsciiUpCase(code);
       if (code == keys::kDown && listing.Count() > 0) {
         DrawCursorName(listing, 7);
         cursor = cursor == listing.Count() ? 1 : cursor + 1;

@@ -212,7 +212,7 @@ bool ConfirmSave(uint8_t& key, bool shadow) {
     if (input.kind == platform::InputEvent::Kind::kPaste) platform::Bell();
     if (input.kind == platform::InputEvent::Kind::kMouse && input.mouse.action == platform::MouseEvent::Action::kRight)
       key = keys::kEsc;
-    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
+    key = base::AsciiUpCase(key);
   } while (key != keys::kEnter && key != keys::kEsc && key != 'N' && key != 'Y');
   return key == keys::kEnter || key == 'Y';
 }

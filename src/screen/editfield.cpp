@@ -78,7 +78,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, const CharSet& allowed, 
       // key (a line break in it ends nothing).
       for (char ch : input.paste) {
         uint8_t c = static_cast<uint8_t>(ch);
-        if (upCase && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+        if (upCase) c = base::AsciiUpCase(c);
         if (allowed.test(c)) type(c);
       }
       continue;
@@ -96,7 +96,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, const CharSet& allowed, 
       continue;
     }
     code = input.key.extended ? keys::kExtended : input.key.code;
-    if (upCase && code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+    if (upCase) code = base::AsciiUpCase(code);
     const bool extended = input.key.extended;
     const uint8_t scan = extended ? input.key.code : 0;
 

@@ -95,7 +95,7 @@ bool ParseHex(std::string_view s, std::vector<uint8_t>& bytes, std::string& prob
 // its maximum; then a path as the general editor stores it.
 bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::string& problem) {
   if (r.upCase) {
-    for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    for (char& c : text) c = static_cast<char>(base::AsciiUpCase(static_cast<uint8_t>(c)));
   }
   const base::CharSetId set = config::CharSetOf(r.chars);
   for (char c : text) {
