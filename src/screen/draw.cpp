@@ -33,7 +33,8 @@ constexpr uint8_t kTitleAttr = 112;
 using ScreenCopy = std::array<uint8_t, platform::kDisplayBytes>;
 
 // The four copies are kept in fixed storage, so saving a screen never has to
-// ask for memory and cannot fail.
+// ask for memory and cannot fail. Global as the one display they copy: every
+// window of every layer saves and gives back through the same slots.
 struct ToolkitState {
   uint8_t* display = nullptr;  // chosen by InitScreen
   std::array<ScreenCopy, kSlots> slots{};

@@ -182,7 +182,7 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   term.bellDue = false;
   term.started = true;
   heldAtExit = &term;
-  static bool registered = false;
+  static bool registered = false;  // an exit handler is registered once a process
   if (!registered) {
     std::atexit(StopAtExit);
     registered = true;

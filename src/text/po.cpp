@@ -52,6 +52,8 @@ struct Reports {
   // the problem's place in problems, and that first message.
   std::vector<std::pair<std::size_t, po_message_t>> firstDefinitions;
 };
+// At file scope because the handlers take no argument of ours: they reach
+// the reports of the call under way, and its jump back, through these.
 Reports* gReports = nullptr;
 std::jmp_buf gFatal;
 
