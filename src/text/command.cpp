@@ -448,7 +448,7 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
     return c.Fail(error);
   }
   ImportReport report;
-  const bool applied = ApplyConfigText(text, report.problems, report.changed);
+  const bool applied = ApplyConfigText(text, report);
   return FinishImport(c, report, applied, a.dryRun, shownName, shownFile, "field", "fields",
                       [&](std::string& writeError) { return WriteConfigFile(dosName, writeError); });
 }

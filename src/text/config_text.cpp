@@ -921,9 +921,9 @@ std::string ExportConfig(std::string_view fileName) {
   return out;
 }
 
-bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int& fieldsChanged) {
-  problems.clear();
-  fieldsChanged = 0;
+bool ApplyConfigText(std::string_view text, ImportReport& report) {
+  report = ImportReport{};
+  std::vector<Problem>& problems = report.problems;
   const auto before = config::ConfigRecord;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
   if (DeclaredFormat(text) == 1) {
@@ -945,7 +945,7 @@ bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int&
   };
   for (int slot = 0; slot <= kSlots; ++slot) {
     for (const FieldInfo& r : SchemaOf(slot)) {
-      if (r.kind != Kind::kProtocols) fieldsChanged += changed(At(r, slot));
+      if (r.kind != Kind::kProtocols) report.changed += changed(At(r, slot));
     }
   }
   return true;

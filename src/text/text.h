@@ -146,10 +146,10 @@ std::string ListConfig();
 // fileName (code page 437) names it in the head comment.
 std::string ExportConfig(std::string_view fileName);
 // Validates such a text (or any part of it, or a text of format 1) against
-// config::ConfigRecord and, when every value is good, applies what differs.
-// fieldsChanged counts the fields whose bytes changed. False, with the
+// config::ConfigRecord and, when every value is good, applies what differs;
+// report.changed counts the fields whose bytes changed. False, with the
 // record untouched, when anything has a problem.
-bool ApplyConfigText(std::string_view text, std::vector<Problem>& problems, int& fieldsChanged);
+bool ApplyConfigText(std::string_view text, ImportReport& report);
 
 // --- Language files ----------------------------------------------------------
 // Reads the language file named by dosName into language::LanguageRecord,
