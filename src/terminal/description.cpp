@@ -204,7 +204,7 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
   t.reverse = Plain("rev");
   t.underline = Plain("smul");
   if (Capability("setaf") != nullptr && Capability("setab") != nullptr) {
-    t.colours = std::max(0, tigetnum("colors"));
+    t.colours = std::max(0, NumberCapability("colors"));
     int colours = std::min(16, t.colours);
     t.foreground.assign(colours, {});
     t.background.assign(colours, {});
