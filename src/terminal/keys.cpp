@@ -498,6 +498,10 @@ void Decode(KeyDecoder& decoder, std::vector<TerminalInput>& input, bool flush) 
         if (rest.size() == 1 || Byte(rest, 1) == keys::kEsc) {
           decoder.escTimedOut = rest.size() == 1;
           step = Plain(1, 27);
+        } else if (Byte(rest, rest.size() - 1) == keys::kEsc) {
+          // An Esc that could only have begun the end of a control string
+          // is a key of its own.
+          step = Skip(rest.size() - 1);
         } else {
           step = Skip(rest.size());
         }

@@ -314,6 +314,8 @@ TEST(TerminalKeys, UnfinishedSequenceIsDroppedNotTyped) {
   EXPECT_EQ(Decode("\x1bP1$r2 q\r"), "c13");
   EXPECT_EQ(Decode("\x1bP1$r\x1b[B"), "x80");
   EXPECT_EQ(Decode("\x1bP1$r2 q", true), "");
+  // An Esc that only might have begun its end is the Esc key.
+  EXPECT_EQ(Decode("\x1bP'\x1b", true), "c27");
   EXPECT_EQ(Decode("\x1bP" + std::string(200, 'a') + "\x1b\\", true), "");
 }
 
