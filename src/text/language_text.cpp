@@ -34,8 +34,6 @@ constexpr int kTomlFormat = 2;
 // record; false with every problem found.
 bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes);
 
-bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
-
 // A short string field of the record: where its length byte lies and its
 // maximum (the entries' texts, the description).
 struct TextField {
@@ -221,12 +219,12 @@ std::string ExportLanguage(std::string_view fileName) {
       out += "# " + QuoteText(e.description) + "\n";
     }
     const uint8_t stored = LanguageRecord[info.offset];
-    if (!IsHotKey(n) && stored > info.maxLength) {
+    if (!EntryInfo(n).IsCharacter() && stored > info.maxLength) {
       out += "# The file gives this text the length " + Number(stored) +
              "; it is shown cut to its maximum.\n";
     }
     out += "max = " + Number(info.maxLength) + "\n";
-    if (!IsHotKey(n)) {
+    if (!EntryInfo(n).IsCharacter()) {
       if (stored > info.maxLength) out += "length = " + Number(stored) + "\n";
       const std::vector<uint8_t> behind = BytesBehind(FieldOf(n));
       if (!behind.empty()) out += "behind = " + ByteArray(behind) + "\n";
@@ -451,9 +449,9 @@ struct TomlReader {
           continue;
         }
         changes.text[n] = stored;
-      } else if (k == "colour" || k == "color" || (k == "behind" && !IsHotKey(n))) {
+      } else if (k == "colour" || k == "color" || (k == "behind" && !EntryInfo(n).IsCharacter())) {
         continue;  // above and below
-      } else if (k == "length" && !IsHotKey(n)) {
+      } else if (k == "length" && !EntryInfo(n).IsCharacter()) {
         // Only the length byte as read; beside a text, the text sets the
         // length (so that a text imported twice is taken twice).
         const auto* value2 = value.as_integer();
@@ -470,11 +468,13 @@ struct TomlReader {
         }
       } else {
         Report(TomlLine(value), "unknown key \"" + QuoteInput(k) + "\" in " + name +
-                                    (IsHotKey(n) ? " (a hot-key has text and max)"
-                                                 : " (an entry has text, colour, max, length and behind)"));
+                                    (EntryInfo(n).IsCharacter()
+                                         ? " (a hot-key has text and max)"
+                                         : " (an entry has text, colour, max, length and behind)"));
       }
     }
-    if (const toml::node* behind = entry.get("behind"); behind != nullptr && !IsHotKey(n)) {
+    if (const toml::node* behind = entry.get("behind");
+        behind != nullptr && !EntryInfo(n).IsCharacter()) {
       std::vector<uint8_t> bytes;
       if (!ByteValues(*behind, name + ": behind", bytes)) return;
       const bool textGiven = entry.get("text") != nullptr;
@@ -563,7 +563,8 @@ bool CheckEntryText(int entry, const std::string& text, std::string& stored, std
   switch (language::StoreEntryText(entry, text, stored)) {
     case language::TextFault::kNone: return true;
     case language::TextFault::kEmpty:
-      problem = name + (IsHotKey(entry) ? "a hot-key is one character, not 0" : "the text may not be empty");
+      problem = name + (EntryInfo(entry).IsCharacter() ? "a hot-key is one character, not 0"
+                                                       : "the text may not be empty");
       return false;
     case language::TextFault::kNotOneCharacter:
       problem = name + "a hot-key is one character, not " + Number(static_cast<long>(text.size()));

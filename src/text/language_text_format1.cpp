@@ -16,8 +16,6 @@ using language::EditTable;
 using language::EntryInfo;
 using language::kEntryCount;
 
-bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
-
 // What the text asks for, entry by entry.
 struct Planned {
   int headLine = 0;  // 0 when the entry is not in the text
@@ -79,7 +77,7 @@ struct Parser {
     const int n = entry;
     const language::EntryLayout& info = EntryInfo(n);
     if (word == "hot-key") {
-      if (!IsHotKey(n)) Report(line, "entry " + Number(n) + " is a text, not a hot-key");
+      if (!info.IsCharacter()) Report(line, "entry " + Number(n) + " is a text, not a hot-key");
       return;
     }
     if (word.rfind("max=", 0) == 0) {

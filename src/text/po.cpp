@@ -38,8 +38,6 @@ using language::EditTable;
 using language::EntryInfo;
 using language::kEntryCount;
 
-bool IsHotKey(int entry) { return EntryInfo(entry).IsCharacter(); }
-
 // --- libgettextpo's reports ---------------------------------------------------
 // The library reports every problem through the handlers given to it and
 // prints nothing itself. A fatal error must not return to the library, so
@@ -167,7 +165,7 @@ std::string CharacterUse(int entry) {
 std::string ExtractedComments(int entry) {
   const language::EntryLayout& info = EntryInfo(entry);
   const std::string help = QuoteText(EditTable[entry].description) + "\n";
-  if (IsHotKey(entry)) return help + CharacterUse(entry) + "\n";
+  if (info.IsCharacter()) return help + CharacterUse(entry) + "\n";
   return help + "At most " + Number(info.maxLength) + " characters.\n";
 }
 
@@ -228,7 +226,7 @@ bool WritePo(const std::string& header, const std::string& comments, bool fuzzyH
     po_message_set_msgstr(m, translated ? QuoteText(e.text).c_str() : "");
     po_message_set_extracted_comments(m, ExtractedComments(n).c_str());
     const uint8_t stored = language::LanguageRecord[EntryInfo(n).offset];
-    if (translations && !IsHotKey(n) && stored > e.maxLength) {
+    if (translations && !EntryInfo(n).IsCharacter() && stored > e.maxLength) {
       po_message_set_comments(m, ("The file gives this text the length " + Number(stored) +
                                   "; it is shown cut to its maximum.\n").c_str());
     }
