@@ -21,6 +21,15 @@ ShortString GetShortString(const uint8_t* field, std::size_t max);
 // new length keep what they held.
 void PutShortString(uint8_t* field, std::size_t max, std::string_view s);
 
+// A place in one of the door's records: where it lies and how wide it is.
+// For a short string `max` is its maximum length (it takes max + 1 bytes).
+struct RecordPart {
+  std::size_t offset;
+  std::size_t width;
+  constexpr std::size_t max() const { return width - 1; }
+  constexpr std::size_t end() const { return offset + width; }
+};
+
 // --- Upper-casing ----------------------------------------------------------------
 // ASCII letters and the three umlauts of code page 437; every other byte as it is.
 uint8_t UpCaseChar(uint8_t c);

@@ -21,14 +21,8 @@ constexpr std::size_t kConfigSize = 4000;
 // The one configuration record of the run, kept as its file bytes.
 extern std::array<uint8_t, kConfigSize> ConfigRecord;
 
-// A field of the record: where it lies and how wide it is. For a short
-// string `max` is its maximum length (the field is max + 1 bytes).
-struct Field {
-  std::size_t offset;
-  std::size_t width;
-  constexpr std::size_t max() const { return width - 1; }
-  constexpr std::size_t end() const { return offset + width; }
-};
+// A field of the record: where it lies and how wide it is.
+using Field = base::RecordPart;
 
 // The layout, in record order.
 namespace fields {

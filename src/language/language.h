@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/base.h"
+
 namespace language {
 
 constexpr std::size_t kLanguageSize = 6000;
@@ -21,12 +23,7 @@ extern std::array<uint8_t, kLanguageSize> LanguageRecord;
 
 // The layout of the record, in record order: a part's offset and width (for
 // a short string, max + 1).
-struct Part {
-  std::size_t offset;
-  std::size_t width;
-  constexpr std::size_t max() const { return width - 1; }
-  constexpr std::size_t end() const { return offset + width; }
-};
+using Part = base::RecordPart;
 namespace parts {
 constexpr Part signature{0, 6};         // short string, max 5
 constexpr Part entryFields{6, 4772};    // the texts and hot-keys (EntryInfo)
