@@ -65,28 +65,19 @@ void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   screen::WriteAt(column, row, kValueAttr, path);
 }
 
-void EditEditorCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
-  screen::SaveScreen(2);
-  ShowEditorCodes();
+// A command line, with its box of control codes over the page while it is
+// typed (in screen slot `slot`); the program that it names is looked up:
+// the whole line, or only its first word.
+void EditCommandLine(const PageItem& item, Field f, uint8_t column, uint8_t row, uint8_t slot,
+                     void (*showCodes)(), bool programIsFirstWord) {
+  screen::SaveScreen(slot);
+  showCodes();
   std::string command = GetString(f);
   screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
                     command, command);
   StoreText(f, command);
-  CheckProgram(command.substr(0, command.find(' ')));
-  screen::RestoreScreen(2);
-  screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
-  screen::WriteAt(column, row, kValueAttr, command);
-}
-
-void EditCommand(const PageItem& item, Field f, uint8_t column, uint8_t row) {
-  screen::SaveScreen(3);
-  ShowControlCodes();
-  std::string command = GetString(f);
-  screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
-                    command, command);
-  StoreText(f, command);
-  CheckProgram(command);
-  screen::RestoreScreen(3);
+  CheckProgram(programIsFirstWord ? command.substr(0, command.find(' ')) : command);
+  screen::RestoreScreen(slot);
   screen::BlankCells(column, row, static_cast<uint8_t>(f.max()), kValueAttr);
   screen::WriteAt(column, row, kValueAttr, command);
 }
@@ -197,10 +188,10 @@ void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row
       EditByKind(item, base, column, row);
       break;
     case Action::kEditorCommand:
-      EditEditorCommand(item, f, column, row);
+      EditCommandLine(item, f, column, row, 2, ShowEditorCodes, true);
       break;
     case Action::kCommand:
-      EditCommand(item, f, column, row);
+      EditCommandLine(item, f, column, row, 3, ShowControlCodes, false);
       break;
     case Action::kSubPage:
       RunPage(*item.subPage, base);
