@@ -9,8 +9,8 @@
 // - every key delivered is one that the program's keys can give: an
 //   ordinary code of 1 to 255 (0 would announce an extended key) or an
 //   extended key among Alt-X, Alt-C, Home, Up, PgUp, Left, Right, End,
-//   Down, PgDn, Ins and Del; the terminal's answers (cursor and status
-//   reports), mouse reports and pastes come as events of their own, never
+//   Down, PgDn, Ins and Del; the terminal's answers (cursor, status and
+//   cursor style reports), mouse reports and pastes come as events of their own, never
 //   as keys, and a paste holds no control code;
 // - the decoder waits only while bytes are pending or a paste is open, and
 //   when the time runs out nothing is left pending and no paste open;
