@@ -58,8 +58,8 @@ constexpr bool InCharSet(CharSetId set, uint8_t c) {
     uint8_t first, last;
   };
   constexpr CodeRange kText[] = {{17, 17}, {32, 165}};
-  constexpr CodeRange kDir[] = {{35, 37}, {42, 42}, {45, 45}, {48, 58}, {64, 90},
-                                {92, 92}, {95, 95}, {97, 122}};
+  constexpr CodeRange kDir[] = {{35, 37}, {42, 42}, {45, 45}, {48, 58},
+                                {64, 90}, {92, 92}, {95, 95}, {97, 122}};
   constexpr CodeRange kName[] = {{32, 32}, {45, 46}, {48, 57}, {65, 90}, {95, 95}, {97, 122}};
   constexpr CodeRange kDigit[] = {{48, 57}};
   constexpr CodeRange kAddress[] = {{46, 58}};

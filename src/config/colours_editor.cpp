@@ -32,14 +32,16 @@ constexpr ColourItem kColourItems[] = {
     {F(fields::areaNosColour), "Color of Area Numbers while Area Change"},
     {F(fields::areaNameColour), "Color of Area Name in Head-Line"},
     {F(fields::quotedTextColour), ""},
-    {F(fields::marksColour), "Color of Marks for current, unreaded, unreceived and tagged messages"},
+    {F(fields::marksColour),
+     "Color of Marks for current, unreaded, unreceived and tagged messages"},
     {F(fields::highlightColour), "Text color between ^ characters"},
     {F(fields::activeMsgsColour), "Color of Active Messages while Area Change"},
 };
 
 constexpr bool ItemsAreColours() {
   for (const ColourItem& item : kColourItems) {
-    if (item.field->kind != Kind::kColourPair && item.field->kind != Kind::kColourByte) return false;
+    if (item.field->kind != Kind::kColourPair && item.field->kind != Kind::kColourByte)
+      return false;
   }
   return true;
 }

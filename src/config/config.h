@@ -118,7 +118,9 @@ constexpr Field reserved{157, 143};
 // Offset of slot n (1..10): 700 + 300 n.
 constexpr std::size_t ProtocolOffset(int slot) { return 700 + kProtocolSize * slot; }
 // A field of slot n (1..10) at its place in the record.
-constexpr Field SlotField(int slot, Field f) { return Field{ProtocolOffset(slot) + f.offset, f.width}; }
+constexpr Field SlotField(int slot, Field f) {
+  return Field{ProtocolOffset(slot) + f.offset, f.width};
+}
 static_assert(ProtocolOffset(1) == fields::protocols.offset);
 static_assert(ProtocolOffset(10) + kProtocolSize == kConfigSize);
 
@@ -210,6 +212,7 @@ struct FieldInfo {
 };
 
 // The whole record in record order, each byte in exactly one field.
+// clang-format off
 inline constexpr FieldInfo kConfigFields[] = {
     {"signature", fields::signature, Kind::kSignature, "signature", {}, Chars::kNone, false, false, PathRule::kNone, NewText(kConfigSignature)},
     {"reserved1", fields::reserved1, Kind::kReserved, "reserved"},
@@ -283,8 +286,10 @@ inline constexpr FieldInfo kConfigFields[] = {
     {"emailToLine", fields::emailToLine, Kind::kText, "email-to-line", "Msg TO: Line", Chars::kName, false, false, PathRule::kNone, NewText("UUCP")},
     {"protocols", fields::protocols, Kind::kProtocols, "protocols"},
 };
+// clang-format on
 
 // One protocol slot in slot order; offsets within the slot.
+// clang-format off
 inline constexpr FieldInfo kProtocolFields[] = {
     {"name", protocol::name, Kind::kText, "name", "Name", Chars::kText},
     {"hotKey", protocol::hotKey, Kind::kHotKey, "hot-key", "Hotkey", Chars::kName, true},
@@ -295,6 +300,7 @@ inline constexpr FieldInfo kProtocolFields[] = {
     {"changeDir", protocol::changeDir, Kind::kYesNo, "change-dir", "Change Dir"},
     {"reserved", protocol::reserved, Kind::kReserved, "reserved"},
 };
+// clang-format on
 
 // The width each kind must have (0: any; a text: at least its length byte).
 constexpr bool WidthSuitsKind(const FieldInfo& f) {
@@ -339,14 +345,16 @@ constexpr bool SchemaTiles(const FieldInfo (&schema)[N], std::size_t size) {
     for (char c : f.textName) {
       if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
     }
-    if (f.fresh.text.size() > (f.kind == Kind::kText || f.kind == Kind::kSignature ? f.field.max() : 0))
+    if (f.fresh.text.size() >
+        (f.kind == Kind::kText || f.kind == Kind::kSignature ? f.field.max() : 0))
       return false;
     if (f.loadRepair && f.kind != Kind::kColourPair && f.kind != Kind::kColourByte) return false;
     at = f.field.end();
   }
   return at == size;
 }
-static_assert(SchemaTiles(kConfigFields, kConfigSize), "the schema must cover the 4000 bytes exactly");
+static_assert(SchemaTiles(kConfigFields, kConfigSize),
+              "the schema must cover the 4000 bytes exactly");
 static_assert(SchemaTiles(kProtocolFields, kProtocolSize), "the slot schema must cover 300 bytes");
 // The option bytes lie in one block of 27.
 static_assert(fields::noSearching.offset == fields::optionFlags.offset &&
@@ -454,8 +462,8 @@ uint32_t TypedNumber(std::string_view text);
 // Splits an address typed as zone:net/node.point into its four numbers and
 // returns it in normal form ("2:240/100.0"); a text that is no address gives
 // 0:0/0.0.
-std::string ParseNetAddress(std::string_view text, uint16_t& zone, uint16_t& net,
-                            uint16_t& node, uint16_t& point);
+std::string ParseNetAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node,
+                            uint16_t& point);
 
 // Colours: a foreground of the 16 of the palette, a background of the
 // first 8.
@@ -470,7 +478,8 @@ ColourPair GetColour(const FieldInfo& info, Field f);
 // when the file holds 0 there; 0 for none.
 constexpr uint8_t RepairedColour(const FieldInfo& info) {
   if (!info.loadRepair) return 0;
-  return info.kind == Kind::kColourPair ? info.fresh.colour.background : info.fresh.colour.foreground;
+  return info.kind == Kind::kColourPair ? info.fresh.colour.background
+                                        : info.fresh.colour.foreground;
 }
 // What a load makes of the colour bytes.
 void RepairColoursOnLoad();

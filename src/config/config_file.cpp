@@ -78,7 +78,8 @@ bool BackUpRefusedFile() {
                   true);
   }
   platform::dos::Close(backup);
-  const std::string kept = "the refused " + std::string(kFileName) + " is kept as " + std::string(kBackupName);
+  const std::string kept =
+      "the refused " + std::string(kFileName) + " is kept as " + std::string(kBackupName);
   if (bytes.size() < kConfigSize) {
     keptNote = kept + " (" + std::to_string(bytes.size()) + " bytes, shorter than a configuration)";
   } else {
@@ -134,8 +135,7 @@ Outcome Create() {
         lastError.clear();  // declined, not failed
         return Outcome::kFailed;
       }
-      if (!platform::dos::Reset(configFile, kConfigSize) &&
-          !platform::dos::LastErrorWasMissing()) {
+      if (!platform::dos::Reset(configFile, kConfigSize) && !platform::dos::LastErrorWasMissing()) {
         CannotRead();
         return Outcome::kFailed;
       }

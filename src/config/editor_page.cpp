@@ -53,8 +53,8 @@ void CheckProgram(std::string_view program) {
 
 void EditDirectory(const PageItem& item, Field f, uint8_t column, uint8_t row) {
   std::string path = GetString(f);
-  screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item),
-                    path, path);
+  screen::EditField(column, row, static_cast<uint8_t>(f.max()), CharsOf(item), UpCase(item), path,
+                    path);
   const PathRule rule = item.field->path;
   if (PathIsChecked(rule, path) && !base::DirExists(base::StripBackslash(path))) SoundBell();
   path = StoredPath(rule, path, f.max());
@@ -120,7 +120,8 @@ void EditAddress(Field f, uint8_t column, uint8_t row) {
 void ChooseBbsType(Field f, uint8_t column, uint8_t row) {
   screen::SaveScreen(2);
   screen::DrawWindow(60, 1, 80, 12, 7, "BBS-PROGRAM", false);
-  for (uint8_t n = 1; n <= kChooserTypes; ++n) screen::WriteAt(62, n + 2, kLabelAttr, BbsTypeNames[n]);
+  for (uint8_t n = 1; n <= kChooserTypes; ++n)
+    screen::WriteAt(62, n + 2, kLabelAttr, BbsTypeNames[n]);
   const uint8_t stored = GetByte(f.offset);
   uint8_t chosen = IsChooserType(stored) ? stored : 1;
   screen::BarList list{61, 79, 3, 62, 1, kChooserTypes, {}};
@@ -154,29 +155,22 @@ void EditByKind(const PageItem& item, std::size_t base, uint8_t column, uint8_t 
       StoreText(f, text);
       break;
     }
-    case Kind::kBbsType:
-      ChooseBbsType(f, column, row);
-      break;
+    case Kind::kBbsType: ChooseBbsType(f, column, row); break;
     case Kind::kYesNo:
     case Kind::kOption:
       SetByte(f.offset, Toggled(GetByte(f.offset)));
       screen::WriteAt(column, row, kValueAttr, ValueText(item, base));
       break;
     case Kind::kNumber:
-    case Kind::kLong:
-      EditNumber(f, column, row);
-      break;
-    case Kind::kAddress:
-      EditAddress(f, column, row);
-      break;
+    case Kind::kLong: EditNumber(f, column, row); break;
+    case Kind::kAddress: EditAddress(f, column, row); break;
     case Kind::kHotKey: {
       std::string text = HotKeyText(GetByte(f.offset));
       screen::EditField(column, row, 1, CharsOf(item), UpCase(item), text, text);
       SetByte(f.offset, HotKeyByte(text));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -184,18 +178,12 @@ void ActOn(const Page& page, const PageItem& item, std::size_t base, uint8_t row
   const Field f = At(item, base);
   const uint8_t column = page.valueColumn;
   switch (item.action) {
-    case Action::kEdit:
-      EditByKind(item, base, column, row);
-      break;
+    case Action::kEdit: EditByKind(item, base, column, row); break;
     case Action::kEditorCommand:
       EditCommandLine(item, f, column, row, 2, ShowEditorCodes, true);
       break;
-    case Action::kCommand:
-      EditCommandLine(item, f, column, row, 3, ShowControlCodes, false);
-      break;
-    case Action::kSubPage:
-      RunPage(*item.subPage, base);
-      break;
+    case Action::kCommand: EditCommandLine(item, f, column, row, 3, ShowControlCodes, false); break;
+    case Action::kSubPage: RunPage(*item.subPage, base); break;
   }
 }
 
@@ -233,8 +221,13 @@ void RunPage(const Page& page, std::size_t base) {
 
   std::size_t current = 0;
   // An item is its row inside the window's frame.
-  screen::BarList list{static_cast<uint8_t>(page.left + 1), static_cast<uint8_t>(page.right - 1), page.firstRow,
-                       page.labelColumn, 0, static_cast<int>(count), {}};
+  screen::BarList list{static_cast<uint8_t>(page.left + 1),
+                       static_cast<uint8_t>(page.right - 1),
+                       page.firstRow,
+                       page.labelColumn,
+                       0,
+                       static_cast<int>(count),
+                       {}};
   uint8_t key;
   do {
     const PageItem& item = page.items[current];

@@ -78,7 +78,8 @@ constexpr bool PageIsSound(const Page& page) {
       continue;
     }
     const Kind kind = item.field->kind;
-    if (item.action != Action::kEdit && (kind != Kind::kText || item.field->path != PathRule::kNone))
+    if (item.action != Action::kEdit &&
+        (kind != Kind::kText || item.field->path != PathRule::kNone))
       return false;
     if (kind == Kind::kReserved || kind == Kind::kSignature || kind == Kind::kProtocols ||
         kind == Kind::kColourPair || kind == Kind::kColourByte || kind == Kind::kPortAddresses ||

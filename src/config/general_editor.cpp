@@ -47,7 +47,8 @@ constexpr PageItem kSystemOptionItems[] = {
      "Only BBS-Typ `OTHER`; Always read DORINFO1.DEF instead DORINFOx.DEF (x=Node)"},
     {F(fields::noNewMailScan), "Allow New-Mail-Scan while changing message areas"},
     {F(fields::noFileAttaches), "Allow THE TOLVER to handle file attaches in local areas"},
-    {F(fields::noFreezeTasks), "Allow THE TOLVER to freeze Tasks during critical program functions"},
+    {F(fields::noFreezeTasks),
+     "Allow THE TOLVER to freeze Tasks during critical program functions"},
     {F(fields::noVerifyUser),
      "Allow THE TOLVER to verify the username when entering a Local Message"},
     {F(fields::noCreateMsgBase), "Allow THE TOLVER to create a Msgbase if not exist already"},
@@ -83,7 +84,8 @@ constexpr PageItem kGeneralItems[] = {
     SubPageItem("Netmails", kNetmailPage),
     SubPageItem("User Options", kUserOptionPage),
     SubPageItem("System Options", kSystemOptionPage),
-    {F(fields::quoteString), "Expected Message Quote String; `@` = Initials of person being quoted"},
+    {F(fields::quoteString),
+     "Expected Message Quote String; `@` = Initials of person being quoted"},
     {F(fields::maxMsgLength), "Maximum length of a message text in bytes; `0` means don`t care"},
     {F(fields::toSysOpArea),
      "Message Area for messages To SysOp; Must be a LOCAL-Folder; `0` means don`t care"},
@@ -96,8 +98,8 @@ static_assert(PageIsSound(kInternetPage) && PageIsSound(kNetmailPage) &&
               PageIsSound(kGeneralPage));
 
 constexpr std::string_view kEditorCodes[] = {
-    "*B = Baudrate",    "*C = Comport",  "*U = Username", "*N = Node-Number",
-    "*T = Timeleft",    "*S = ScreenLen", "*M = Swapping",
+    "*B = Baudrate", "*C = Comport",   "*U = Username", "*N = Node-Number",
+    "*T = Timeleft", "*S = ScreenLen", "*M = Swapping",
 };
 
 }  // namespace

@@ -26,8 +26,14 @@ constexpr Page kProtocolPage{"EDIT PROTOCOL", 1, 7, 80, 17, 2, 3, 17, 9, kProtoc
 static_assert(PageIsSound(kProtocolPage));
 
 constexpr std::string_view kControlCodes[] = {
-    "Available Control Codes:", "", "*B = Baudrate", "*C = Comport", "*U = Username",
-    "*N = Node-Number", "*F = Path+Filename", "*M = Swapping",
+    "Available Control Codes:",
+    "",
+    "*B = Baudrate",
+    "*C = Comport",
+    "*U = Username",
+    "*N = Node-Number",
+    "*F = Path+Filename",
+    "*M = Swapping",
 };
 
 constexpr uint8_t kListColumn = 22;

@@ -1,5 +1,5 @@
-#include "config/config.h"
 #include "base/base.h"
+#include "config/config.h"
 
 namespace config {
 
@@ -27,7 +27,9 @@ void SetLong(std::size_t offset, uint32_t value) {
 }
 
 std::string GetString(Field f) { return base::GetShortString(FieldPtr(f.offset), f.max()); }
-void SetString(Field f, std::string_view s) { base::PutShortString(FieldPtr(f.offset), f.max(), s); }
+void SetString(Field f, std::string_view s) {
+  base::PutShortString(FieldPtr(f.offset), f.max(), s);
+}
 
 uint32_t GetNumber(Field f) { return f.width == 4 ? GetLong(f.offset) : GetWord(f.offset); }
 

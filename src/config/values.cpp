@@ -26,7 +26,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // The number in characters from..to (1-based, inclusive) of text; an empty
 // range gives an empty text and so 0.
 uint16_t PartNumber(std::string_view text, std::size_t from, std::size_t to) {
-  const std::string_view part = to >= from ? text.substr(from - 1, to - from + 1) : std::string_view();
+  const std::string_view part =
+      to >= from ? text.substr(from - 1, to - from + 1) : std::string_view();
   return static_cast<uint16_t>(TypedNumber(part));
 }
 

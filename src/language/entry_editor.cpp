@@ -126,7 +126,11 @@ struct KeyHandler {
 
 constexpr KeyHandler kKeyHandlers[] = {
     {0, keys::kDown, [](const List& l) { return l.row < kPageRows && l.current < kEntryCount; },
-     [](List& l) { Unhighlight(l); ++l.current; ++l.row; }},
+     [](List& l) {
+       Unhighlight(l);
+       ++l.current;
+       ++l.row;
+     }},
     {0, keys::kDown, [](const List& l) { return l.row == kPageRows && l.current < kEntryCount; },
      [](List& l) {
        Unhighlight(l);
@@ -134,7 +138,11 @@ constexpr KeyHandler kKeyHandlers[] = {
        screen::ScrollUp(1, kListTop, 80, kListBottom, 1, kListAttr);
      }},
     {0, keys::kUp, [](const List& l) { return l.row > 1 && l.current > 1; },
-     [](List& l) { Unhighlight(l); --l.current; --l.row; }},
+     [](List& l) {
+       Unhighlight(l);
+       --l.current;
+       --l.row;
+     }},
     {0, keys::kUp, [](const List& l) { return l.row == 1 && l.current > 1; },
      [](List& l) {
        Unhighlight(l);
@@ -181,7 +189,8 @@ constexpr KeyHandler kKeyHandlers[] = {
      }},
     // Esc is handled by the loop itself.
     {keys::kEnter, 0, [](const List&) { return true; }, EditText},
-    {0, keys::kAltC, [](const List& l) { return l.Current().colourMode != kNoColour; }, ChooseColour},
+    {0, keys::kAltC, [](const List& l) { return l.Current().colourMode != kNoColour; },
+     ChooseColour},
     {0, keys::kAltX, [](const List&) { return true; }, EditDescription},
 };
 

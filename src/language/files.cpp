@@ -24,7 +24,7 @@ void ShowStatus(std::string_view message) { screen::WriteAt(1, 25, 7, message); 
 bool CreateLanguageFile(std::string_view name, std::string_view languageDescription) {
   LanguageRecord.fill(0);
   base::PutShortString(LanguageRecord.data() + kSignatureOffset, parts::signature.max(),
-                         kLanguageSignature);
+                       kLanguageSignature);
   SetDescription(languageDescription.substr(0, kDescriptionMax));
   CopyDefaultTexts();
   // A new file gets the built-in colours, whatever a file loaded earlier left

@@ -25,15 +25,15 @@ extern std::array<uint8_t, kLanguageSize> LanguageRecord;
 // a short string, max + 1).
 using Part = base::RecordPart;
 namespace parts {
-constexpr Part signature{0, 6};         // short string, max 5
-constexpr Part entryFields{6, 4772};    // the texts and hot-keys (EntryInfo)
+constexpr Part signature{0, 6};       // short string, max 5
+constexpr Part entryFields{6, 4772};  // the texts and hot-keys (EntryInfo)
 constexpr Part reserved1{4778, 702};
 constexpr Part colourWords{5480, 334};  // one word per entry, entry n at 5478 + 2 n
 constexpr Part reserved2{5814, 170};
-constexpr Part description{5984, 16};   // short string, max 15
+constexpr Part description{5984, 16};  // short string, max 15
 }  // namespace parts
-constexpr Part kLayout[] = {parts::signature, parts::entryFields, parts::reserved1,
-                            parts::colourWords, parts::reserved2, parts::description};
+constexpr Part kLayout[] = {parts::signature,   parts::entryFields, parts::reserved1,
+                            parts::colourWords, parts::reserved2,   parts::description};
 constexpr bool LayoutTiles() {
   std::size_t at = 0;
   for (const Part& p : kLayout) {
@@ -137,7 +137,7 @@ struct LanguageEntry {
   std::string description;  // the help line
   uint8_t maxLength = 0;    // 1 for a character entry
   uint8_t colourMode = 0;
-  uint16_t colour = 0;      // foreground in the high byte, 0 = TEXT colour
+  uint16_t colour = 0;  // foreground in the high byte, 0 = TEXT colour
 };
 
 // The edit table, entries 1 to 167 (index 0 is not used).

@@ -151,8 +151,8 @@ std::vector<ListedFile> ListLanguageFiles() {
       std::size_t got = 0;
       platform::dos::ReadBlock(f, start.data(), start.size(), got);
       platform::dos::Close(f);
-      files.push_back({rec.name.substr(0, 12), GetSignature(start.data()),
-                       GetDescription(start.data())});
+      files.push_back(
+          {rec.name.substr(0, 12), GetSignature(start.data()), GetDescription(start.data())});
     }
     found = platform::dos::FindNext(rec);
   }

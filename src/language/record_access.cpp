@@ -1,5 +1,5 @@
-#include "language/language.h"
 #include "base/base.h"
+#include "language/language.h"
 
 namespace language {
 

@@ -28,6 +28,7 @@ constexpr EntryLayout AnswerKey(uint16_t offset, std::string_view key, std::stri
   return {offset, 1, key, kNoColour, 0, Role::kAnswerKey, KeyGroup::kAnswerKeys, answer};
 }
 
+// clang-format off
 constexpr std::array<EntryLayout, kEntryCount + 1> kEntries{{
     /*   0 */ Text(0, 0, ""),  // unused: entries count from 1
     // Commands Write to Tags with their hot-keys, key labels and list header
@@ -211,6 +212,7 @@ constexpr std::array<EntryLayout, kEntryCount + 1> kEntries{{
     /* 166 */ Text(4656, 60, "BoardNo not found or incorrect !", kForeAndBack, 0x0E00),
     /* 167 */ Text(4717, 60, "Enter Search-String or [^ENTER^] for complete area list:", kForeAndBack, 0x0000),
 }};
+// clang-format on
 
 // The entry fields fill 6..4777 back to back in entry order, except that
 // entry 33 sits behind entry 102 and the five search-menu hot-keys form one
@@ -218,9 +220,7 @@ constexpr std::array<EntryLayout, kEntryCount + 1> kEntries{{
 constexpr std::size_t kEntryFieldsBegin = parts::entryFields.offset;
 constexpr std::size_t kEntryFieldsEnd = parts::entryFields.end();
 
-constexpr bool IsSearchHotKey(int n) {
-  return n == 45 || n == 47 || n == 49 || n == 51 || n == 53;
-}
+constexpr bool IsSearchHotKey(int n) { return n == 45 || n == 47 || n == 49 || n == 51 || n == 53; }
 
 constexpr bool FieldsLieBackToBack() {
   std::size_t at = kEntryFieldsBegin;

@@ -54,9 +54,7 @@ bool Faulty(FaultPoint point, const std::string& hostPath) {
 
 std::size_t WriteLimit() { return state.seams.writeLimit; }
 
-FileSystem& Files() {
-  return state.seams.files != nullptr ? *state.seams.files : HostFileSystem();
-}
+FileSystem& Files() { return state.seams.files != nullptr ? *state.seams.files : HostFileSystem(); }
 
 bool ModeReadOnly(const struct stat& st) {
   mode_t bit = S_IWOTH;

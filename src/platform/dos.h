@@ -45,7 +45,7 @@ bool SameEntryName(std::string_view a, std::string_view b);
 bool NameMatches(std::string_view pattern, std::string_view name);
 
 struct SearchRec {
-  std::string name;     // 8.3 name as found, no path (upper/lower as on disk)
+  std::string name;  // 8.3 name as found, no path (upper/lower as on disk)
   uint8_t attr = 0;
   uint32_t size = 0;
   // Search state: the matching entries in name order, and the next one.
@@ -118,8 +118,7 @@ enum class SaveMode {
 // meanwhile. In every failure the old file is left byte for byte as it was,
 // no temporary file stays behind and the handle is as it was; on success the
 // handle is open on the new file, positioned behind the data.
-bool SaveWhole(File& f, const uint8_t* data, std::size_t size,
-               SaveMode mode = SaveMode::kAsRead);
+bool SaveWhole(File& f, const uint8_t* data, std::size_t size, SaveMode mode = SaveMode::kAsRead);
 // SaveWhole for a host path (no DOS name: no drive map, no case folding),
 // such as a command's output file: the bytes go to a temporary file beside
 // it, flushed, then renamed over it, keeping its permission bits (a

@@ -84,8 +84,9 @@ bool ReadWhole(File& f, std::vector<uint8_t>& bytes) {
   bytes.clear();
   if (!IsOpen(f)) return Fail(EBADF);
   if (Faulty(FaultPoint::Read, f.hostPath)) return Fail(EIO);
-  const bool read = EachChunk(
-      f.fd, [&bytes](const uint8_t* p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); });
+  const bool read = EachChunk(f.fd, [&bytes](const uint8_t* p, std::size_t n) {
+    bytes.insert(bytes.end(), p, p + n);
+  });
   return read || Fail(errno);
 }
 

@@ -120,8 +120,7 @@ std::string CurrentDriveRoot(const std::string& cwd) {
 // when it exists, else the first case-insensitive match in name order. When
 // the directory cannot be listed, err receives the reason (else 0), since
 // the name may then exist in another spelling.
-bool LookUp(const std::string& dir, const std::string& component, std::string& hostName,
-            int& err) {
+bool LookUp(const std::string& dir, const std::string& component, std::string& hostName, int& err) {
   err = 0;
   const std::string exact = Cp437ToUtf8(component);
   if (Exists(JoinHost(dir, exact))) {
@@ -230,7 +229,8 @@ bool ResolveName(std::string_view dosName, std::string& hostPath) {
 }
 
 std::string DriveVariable(char letter) {
-  return "RERARIZE_DRIVE_" + std::string(1, static_cast<char>(FoldChar(static_cast<uint8_t>(letter))));
+  return "RERARIZE_DRIVE_" +
+         std::string(1, static_cast<char>(FoldChar(static_cast<uint8_t>(letter))));
 }
 
 bool DriveMapped(char letter) {

@@ -44,8 +44,12 @@ class Host final : public FileSystem {
     return ::mkostemp(pattern.data(), flags);
   }
   int Fstat(int fd, struct stat& st) override { return ::fstat(fd, &st); }
-  int MakeBlocking(int fd) override { return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
-  ssize_t Read(int fd, void* buffer, std::size_t count) override { return ::read(fd, buffer, count); }
+  int MakeBlocking(int fd) override {
+    return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t count) override {
+    return ::read(fd, buffer, count);
+  }
   ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t at) override {
     return ::pread(fd, buffer, count, at);
   }

@@ -38,9 +38,7 @@ struct PowerOn {
   PowerOn() { ResetMachine(); }
 } powerOn;
 
-uint8_t* Cell(int column, int row) {
-  return ActiveDisplay() + (row - 1) * 160 + (column - 1) * 2;
-}
+uint8_t* Cell(int column, int row) { return ActiveDisplay() + (row - 1) * 160 + (column - 1) * 2; }
 
 // Normalises a rectangle to the screen; false when nothing of it remains.
 bool ClipRect(int& left, int& top, int& right, int& bottom) {
@@ -75,7 +73,8 @@ void ScrollLog::Add(const DisplayScroll& scroll) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count_; ++i) {
       const DisplayScroll& s = entries_[i];
-      bool inside = s.left >= g.left && s.right <= g.right && s.top >= g.top && s.bottom <= g.bottom;
+      bool inside =
+          s.left >= g.left && s.right <= g.right && s.top >= g.top && s.bottom <= g.bottom;
       if (!inside) entries_[kept++] = s;
     }
     count_ = kept;
@@ -83,7 +82,8 @@ void ScrollLog::Add(const DisplayScroll& scroll) {
   }
   if (count_ > 0) {
     DisplayScroll& last = entries_[count_ - 1];
-    if (last.left == g.left && last.top == g.top && last.right == g.right && last.bottom == g.bottom) {
+    if (last.left == g.left && last.top == g.top && last.right == g.right &&
+        last.bottom == g.bottom) {
       last.lines += g.lines;
       if (last.lines == 0 || voids(last)) --count_;
       return;
@@ -129,9 +129,7 @@ void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8
   for (int r = top; r < top + lines; ++r) BlankRow(left, right, r, attr);
 }
 
-void InitConsole() {
-  machine.attr = Cell(machine.column, machine.row)[1] & 0x7F;
-}
+void InitConsole() { machine.attr = Cell(machine.column, machine.row)[1] & 0x7F; }
 
 void GotoXY(int column, int row) {
   if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
@@ -187,7 +185,8 @@ InputEvent ReadInput() {
     return {InputEvent::Kind::kKey, {true, machine.pendingCode}, {}, {}};
   }
   if (backend == nullptr) return {InputEvent::Kind::kKey, {false, keys::kEsc}, {}, {}};
-  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape, machine.scrolls.Scrolls());
+  backend->Present(ActiveDisplay(), machine.column, machine.row, machine.shape,
+                   machine.scrolls.Scrolls());
   machine.scrolls.Clear();
   return backend->NextInput();
 }
@@ -201,7 +200,8 @@ uint8_t ReadKey() {
     InputEvent input = ReadInput();
     if (input.kind == InputEvent::Kind::kPaste) Bell();
     // The right button is Esc wherever a key is read.
-    if (input.kind == InputEvent::Kind::kMouse && input.mouse.action == MouseEvent::Action::kRight) return keys::kEsc;
+    if (input.kind == InputEvent::Kind::kMouse && input.mouse.action == MouseEvent::Action::kRight)
+      return keys::kEsc;
     if (input.kind != InputEvent::Kind::kKey) continue;
     if (input.key.extended) {
       machine.pendingScan = true;

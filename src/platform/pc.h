@@ -131,7 +131,7 @@ void InitConsole();
 void GotoXY(int column, int row);
 int WhereX();
 int WhereY();
-void TextColor(uint8_t foreground);      // 0..15
+void TextColor(uint8_t foreground);       // 0..15
 void TextBackground(uint8_t background);  // 0..7
 uint8_t TextAttr();
 void SetTextAttr(uint8_t attr);

@@ -45,9 +45,7 @@ struct ToolkitState {
 
 ToolkitState state;
 
-uint8_t* Display() {
-  return state.display != nullptr ? state.display : platform::ActiveDisplay();
-}
+uint8_t* Display() { return state.display != nullptr ? state.display : platform::ActiveDisplay(); }
 
 // The one place that writes a cell: anything outside the 2000 cells is
 // dropped, so no caller can write past display memory.
@@ -211,7 +209,8 @@ bool ConfirmSave(uint8_t& key, bool shadow) {
     key = 0;
     if (input.kind == platform::InputEvent::Kind::kKey) key = input.key.code;
     if (input.kind == platform::InputEvent::Kind::kPaste) platform::Bell();
-    if (input.kind == platform::InputEvent::Kind::kMouse && input.mouse.action == platform::MouseEvent::Action::kRight)
+    if (input.kind == platform::InputEvent::Kind::kMouse &&
+        input.mouse.action == platform::MouseEvent::Action::kRight)
       key = keys::kEsc;
     key = base::AsciiUpCase(key);
   } while (key != keys::kEnter && key != keys::kEsc && key != 'N' && key != 'Y');
@@ -224,7 +223,8 @@ bool ConfirmOverwrite(std::string_view fileName) {
   std::copy(row25, row25 + kept.size(), kept.begin());
   platform::Bell();
   BlankCells(1, 25, 80, 0);
-  const std::string question = std::string(fileName) + " was changed since it was read ! Overwrite (y/N)";
+  const std::string question =
+      std::string(fileName) + " was changed since it was read ! Overwrite (y/N)";
   WriteAt(1, 25, 7, question);
   // The hidden cursor waits on the N (cut off with the question on a long
   // name: then on the last cell).

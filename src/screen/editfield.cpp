@@ -158,8 +158,7 @@ uint8_t EditField(uint8_t x, uint8_t y, uint8_t maxLen, const CharSet& allowed, 
             cursorToPos();
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
   } while (code != keys::kEnter && code != keys::kEsc);

@@ -77,7 +77,8 @@ KeyEvent ReadBarInput(BarList& list, int current) {
       default: break;
     }
     const int item = list.first + (m.row - list.top);
-    if (m.row < list.top || item >= list.first + list.count || m.column < list.left || m.column > list.right) {
+    if (m.row < list.top || item >= list.first + list.count || m.column < list.left ||
+        m.column > list.right) {
       continue;  // beside every item
     }
     if (item == current) return kEnterKey;

@@ -60,7 +60,9 @@ class CharSet {
       if (base::InCharSet(id, static_cast<uint8_t>(c))) bits_[c / 64] |= uint64_t{1} << (c % 64);
     }
   }
-  constexpr bool test(std::size_t c) const { return c < 256 && ((bits_[c / 64] >> (c % 64)) & 1) != 0; }
+  constexpr bool test(std::size_t c) const {
+    return c < 256 && ((bits_[c / 64] >> (c % 64)) & 1) != 0;
+  }
 
  private:
   std::array<uint64_t, 4> bits_{};

@@ -16,6 +16,7 @@ struct RunOptions {
 // version, 1 for a directory that cannot be entered or help or version that
 // cannot be written, 2 for a wrong command line) when it ends here.
 // *options, where given, takes what the command line asks of the run.
-bool HandleCommandLine(int argc, const char* const* argv, int* exitCode, RunOptions* options = nullptr);
+bool HandleCommandLine(int argc, const char* const* argv, int* exitCode,
+                       RunOptions* options = nullptr);
 
 }  // namespace shell

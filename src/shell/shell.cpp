@@ -18,8 +18,7 @@ namespace keys = platform::keys;
 
 namespace {
 
-constexpr std::string_view kBanner =
-    " RERARIZE V4.40 - set-up for THE TOLVER message door    ";
+constexpr std::string_view kBanner = " RERARIZE V4.40 - set-up for THE TOLVER message door    ";
 static_assert(kBanner.size() == 56, "the banner spans columns 13 to 68");
 
 constexpr std::string_view kSaveFailedMessage = "Error writing TOLVER.CFG !";
@@ -159,7 +158,8 @@ int RunProgram(std::string* problem) {
   // program went on or not.
   if (problem != nullptr && !config::KeptFileNote().empty()) {
     std::string note = "rerarize: ";
-    for (char c : config::KeptFileNote()) note += c == '\n' ? std::string("\nrerarize: ") : std::string(1, c);
+    for (char c : config::KeptFileNote())
+      note += c == '\n' ? std::string("\nrerarize: ") : std::string(1, c);
     *problem = problem->empty() ? note : note + "\n" + *problem;
   }
 
