@@ -48,6 +48,28 @@ struct ConfigTextTest : ::testing::Test {
     args.push_back("t.txt");
     return Tool(args);
   }
+  // Imports the lines (each ended by CR LF) into a new configuration: each
+  // message stands at its line, then the count of problems, and the file
+  // keeps every byte.
+  void ExpectProblemsAtTheirLines(std::span<const std::string[2]> bad, int problems) {
+    std::string text;
+    std::string expected;
+    int line = 0;
+    for (const auto& [input, message] : bad) {
+      text += input + "\r\n";
+      ++line;
+      if (!message.empty()) expected += "t.txt:" + std::to_string(line) + ": " + message + "\n";
+    }
+    const std::vector<uint8_t> start = textfix::NewConfigFile();
+    dir.Write("TOLVER.CFG", start);
+    const textfix::Result r = Import(text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, expected + "tolver-text: TOLVER.CFG not changed: " + std::to_string(problems) +
+                         " problems\n");
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(dir.Read("TOLVER.CFG"), start);
+  }
 };
 
 bool HasLine(const std::string& text, const std::string& line) {
@@ -565,22 +587,7 @@ TEST_F(ConfigTextTest, EveryProblemIsListedWithItsLineAndNothingIsWritten) {
        "protocol.2.sysop-name: no field of a protocol; write it before the first [protocol.N]"},
       {"[protocol.x]", "there is no protocol x (protocols run from 1 to 10)"},
   };
-  std::string text;
-  std::string expected;
-  int line = 0;
-  for (const auto& [input, message] : bad) {
-    text += input + "\r\n";
-    ++line;
-    if (!message.empty()) expected += "t.txt:" + std::to_string(line) + ": " + message + "\n";
-  }
-  const std::vector<uint8_t> start = textfix::NewConfigFile();
-  dir.Write("TOLVER.CFG", start);
-  const textfix::Result r = Import(text);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, expected + "tolver-text: TOLVER.CFG not changed: 9 problems\n");
-  EXPECT_EQ(saves, 0);
-  EXPECT_EQ(dir.Read("TOLVER.CFG"), start);
+  ExpectProblemsAtTheirLines(bad, 9);
 }
 
 TEST_F(ConfigTextTest, FormatOneProblemsAreListedWithTheirLines) {
@@ -604,22 +611,7 @@ TEST_F(ConfigTextTest, FormatOneProblemsAreListedWithTheirLines) {
       {"[protocol 2]", "protocol 2 appears twice (first on line 12)"},
       {"[protocols 4]", "expected a protocol line such as [protocol 3]"},
   };
-  std::string text;
-  std::string expected;
-  int line = 0;
-  for (const auto& [input, message] : bad) {
-    text += input + "\r\n";
-    ++line;
-    if (!message.empty()) expected += "t.txt:" + std::to_string(line) + ": " + message + "\n";
-  }
-  const std::vector<uint8_t> start = textfix::NewConfigFile();
-  dir.Write("TOLVER.CFG", start);
-  const textfix::Result r = Import(text);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, expected + "tolver-text: TOLVER.CFG not changed: 12 problems\n");
-  EXPECT_EQ(saves, 0);
-  EXPECT_EQ(dir.Read("TOLVER.CFG"), start);
+  ExpectProblemsAtTheirLines(bad, 12);
 }
 
 // What the TOML reader refuses, at its line; a text that reads as format 1
