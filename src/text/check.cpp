@@ -188,7 +188,10 @@ void CheckProtocols(Checker& c) {
     const std::string name = str(config::protocol::name);
     if (name.empty()) continue;
     const std::string what = "protocol." + Number(slot);
-    const bool available = config::GetByte(at + config::protocol::available.offset) == 1;
+    // Offered as the door reads the byte: anything but 0.
+    const bool available =
+        config::MeansYes(config::ProtocolField(config::protocol::available)->kind,
+                         config::GetByte(at + config::protocol::available.offset));
     const std::string commands[2] = {str(config::protocol::downloadCommand),
                                      str(config::protocol::uploadCommand)};
     const std::string programs[2] = {ProgramOf(commands[0]), ProgramOf(commands[1])};

@@ -175,6 +175,12 @@ TEST_F(CheckTest, EachBrokenPartIsFoundOnItsLine) {
       {"available protocol without a hot-key",
        [slot](Door& d) { d.config[slot(6, 31)] = 0; },
        {"TOLVER.CFG: error: protocol.6.hot-key: none"}, 1},
+      {"a protocol offered by an odd byte (2), without a hot-key",
+       [slot](Door& d) {
+         d.config[slot(6, 33)] = 2;
+         d.config[slot(6, 31)] = 0;
+       },
+       {"TOLVER.CFG: error: protocol.6.hot-key: none"}, 1},
       {"protocol program missing, protocol not offered",
        [slot](Door& d) {
          d.config[slot(4, 33)] = 0;
