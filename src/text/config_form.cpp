@@ -38,6 +38,17 @@ std::string YesNo(bool yes) { return yes ? "true" : "false"; }
 
 }  // namespace
 
+std::span<const FieldInfo> SchemaOf(int slot) {
+  if (slot == 0) return config::kConfigFields;
+  return config::kProtocolFields;
+}
+
+std::size_t BaseOf(int slot) { return slot == 0 ? 0 : config::ProtocolOffset(slot); }
+
+Field At(const FieldInfo& info, int slot) {
+  return Field{BaseOf(slot) + info.field.offset, info.field.width};
+}
+
 std::string ConfigKey(const FieldInfo& info, int slot) {
   const std::string key(info.textName);
   return slot == 0 ? key : "protocol." + Number(slot) + "." + key;

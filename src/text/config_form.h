@@ -5,7 +5,9 @@
 // into an import text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,12 @@
 #include "config/config.h"
 
 namespace text {
+
+// The fields of the record (slot 0) or of protocol slot n (1 to 10), where
+// the slot begins in the record, and where a field of it lies.
+std::span<const config::FieldInfo> SchemaOf(int slot);
+std::size_t BaseOf(int slot);
+config::Field At(const config::FieldInfo& info, int slot);
 
 // The key of a field: "system-path" in the record, "protocol.3.hot-key"
 // for a field of protocol slot 3 (slot 0: the record).

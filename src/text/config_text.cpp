@@ -8,7 +8,8 @@
 // are: a text's bytes behind its length as behind.KEY = [0x41, ...], a byte
 // outside its field's values as its number, reserved bytes as
 // reserved.OFFSET = [...] rows. Texts of format 1 (the "name = value" lines
-// of earlier versions, which say format = 1) are still read.
+// of earlier versions, which say format = 1) are still read, by
+// config_text_format1.cpp; config_text.h holds what both readers share.
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "platform/cp437.h"
 #include "base/base.h"
 #include "text/config_form.h"
+#include "text/config_text.h"
 #include "text/text.h"
 #include "text/toml_form.h"
 
@@ -33,62 +35,11 @@ using config::Field;
 using config::FieldInfo;
 using config::Kind;
 
-constexpr std::string_view kOldFormat = "1";
-constexpr int64_t kFormat = 2;
 constexpr std::size_t kHexRow = 16;
 constexpr int kSlots = static_cast<int>(config::kProtocolSlots);
 using config::kChooserTypes;
 
-// A name of format 1 as the import compares it: case, blanks, hyphens,
-// underscores and dots do not matter.
-std::string Normalised(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-  }
-  return out;
-}
-
-// The fields of the record (slot 0) or of a protocol slot, and where they lie.
-std::span<const FieldInfo> SchemaOf(int slot) {
-  if (slot == 0) return config::kConfigFields;
-  return config::kProtocolFields;
-}
-std::size_t BaseOf(int slot) { return slot == 0 ? 0 : config::ProtocolOffset(slot); }
-Field At(const FieldInfo& r, int slot) { return Field{BaseOf(slot) + r.field.offset, r.field.width}; }
-
 uint8_t Byte(std::size_t offset) { return config::GetByte(offset); }
-
-// --- Import -------------------------------------------------------------------
-
-bool ParseUnsigned(std::string_view s, uint64_t& n) {
-  if (s.empty() || s.size() > 10) return false;
-  n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return true;
-}
-
-// Bytes written as pairs of hexadecimal digits between blanks.
-bool ParseHex(std::string_view s, std::vector<uint8_t>& bytes, std::string& problem) {
-  bytes.clear();
-  s = Trim(s);
-  while (!s.empty()) {
-    std::size_t end = 0;
-    while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
-    const std::string_view token = s.substr(0, end);
-    if (token.size() != 2 || HexDigit(token[0]) < 0 || HexDigit(token[1]) < 0) {
-      problem = "\"" + QuoteInput(token) + "\" is no byte (write two hexadecimal digits, such as 0A)";
-      return false;
-    }
-    bytes.push_back(static_cast<uint8_t>(HexDigit(token[0]) * 16 + HexDigit(token[1])));
-    s = Trim(s.substr(end));
-  }
-  return true;
-}
 
 // A typed text as the line editor takes it: letters a to z upper-cased where
 // the field asks for it, every character in the field's set, no more than
@@ -113,26 +64,35 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
   return true;
 }
 
-// "TEXT" with, optionally, "+ HH ..." behind the closing quote (the last
-// double quote of the line) for the bytes behind the text.
-bool ParseText(std::string_view value, std::string& text, bool& hasTail, std::vector<uint8_t>& tail,
-               std::string& problem) {
-  const std::size_t close = value.rfind('"');
-  if (value.empty() || value.front() != '"' || close == 0 || close == std::string_view::npos) {
-    problem = "the value must be written in double quotes";
+// One colour: a name or a number within max, or the number stored.
+bool ParseOneColour(std::string_view token, int max, uint8_t stored, std::string_view what,
+                    uint8_t& colour, std::string& problem) {
+  const int c = ParseColour(Trim(token));
+  if (c < 0) {
+    problem = "unknown colour \"" + QuoteInput(Trim(token)) + "\"";
     return false;
   }
-  const std::string_view after = Trim(value.substr(close + 1));
-  hasTail = !after.empty();
-  if (hasTail) {
-    if (after.front() != '+') {
-      problem = "behind the closing quote only \"+ HH ...\" may follow (the bytes behind the text)";
-      return false;
-    }
-    if (!ParseHex(after.substr(1), tail, problem)) return false;
-    while (!tail.empty() && tail.back() == 0) tail.pop_back();
+  if (c > max && c != stored) {
+    problem = std::string(what) + " " + Number(static_cast<uint64_t>(c)) + " is out of range (0 to " +
+              Number(static_cast<uint64_t>(max)) + ")";
+    return false;
   }
-  return UnquoteText(value.substr(1, close - 1), text, problem);
+  colour = static_cast<uint8_t>(c);
+  return true;
+}
+
+}  // namespace
+
+// --- What both readers store ----------------------------------------------------
+
+bool ParseUnsigned(std::string_view s, uint64_t& n) {
+  if (s.empty() || s.size() > 10) return false;
+  n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
 }
 
 // A text, and when hasTail the bytes behind it, as the editors would store
@@ -167,29 +127,6 @@ bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail,
   return true;
 }
 
-bool ApplyText(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
-  std::string text;
-  bool hasTail = false;
-  std::vector<uint8_t> tail;
-  if (!ParseText(value, text, hasTail, tail, problem)) return false;
-  return StoreTextValue(r, f, std::move(text), hasTail, std::move(tail), problem);
-}
-
-// A yes/no byte or an OptionFlag; any other stored value is written as its
-// number and can only be kept.
-bool ApplyYesNo(Kind kind, Field f, std::string_view value, std::string& problem) {
-  const std::string v = AsciiLower(value);
-  const uint8_t stored = Byte(f.offset);
-  uint64_t n = 0;
-  if (v == "yes" || v == "no") {
-    config::SetByte(f.offset, config::YesNoByte(kind, v == "yes"));
-    return true;
-  }
-  if (ParseUnsigned(v, n) && n == stored) return true;
-  problem = "expected yes or no, not \"" + QuoteInput(value) + "\"";
-  return false;
-}
-
 // A BBS type by its number: one of the chooser's, or the one stored.
 bool StoreBbsType(Field f, uint64_t n) {
   if (n != Byte(f.offset) && (n > kChooserTypes || !config::IsChooserType(static_cast<uint8_t>(n)))) return false;
@@ -213,17 +150,6 @@ std::string NoBbsType(std::string_view given) {
   return problem + " (or their numbers 1 to " + Number(kChooserTypes) + ")";
 }
 
-bool ApplyBbsType(Field f, std::string_view value, std::string& problem) {
-  std::string name(value);
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-    name = std::string(Trim(std::string_view(name).substr(1, name.size() - 2)));
-  }
-  uint64_t n = 0;
-  if (ParseUnsigned(name, n) ? StoreBbsType(f, n) : StoreBbsTypeName(f, name)) return true;
-  problem = NoBbsType("\"" + QuoteInput(name) + "\"");
-  return false;
-}
-
 bool StoreNumber(Field f, uint64_t n, std::string& problem) {
   if (n == config::GetNumber(f)) return true;
   if (!config::IsStorableNumber(n)) {
@@ -232,15 +158,6 @@ bool StoreNumber(Field f, uint64_t n, std::string& problem) {
   }
   config::SetNumber(f, static_cast<uint32_t>(n));
   return true;
-}
-
-bool ApplyNumber(Field f, std::string_view value, std::string& problem) {
-  uint64_t n = 0;
-  if (!ParseUnsigned(value, n)) {
-    problem = "\"" + QuoteInput(value) + "\" is no number";
-    return false;
-  }
-  return StoreNumber(f, n, problem);
 }
 
 // zone:net/node or zone:net/node.point, each part a number.
@@ -278,29 +195,6 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
   return true;
 }
 
-bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step, std::string& problem);
-
-// Four numbers for COM1 to COM4, between commas or blanks.
-bool ApplyList(Field f, std::string_view value, std::size_t step, std::string& problem) {
-  std::string v(value);
-  std::replace(v.begin(), v.end(), ',', ' ');
-  std::vector<uint64_t> numbers;
-  std::string_view rest = Trim(v);
-  const uint64_t max = step == 2 ? 65535 : 255;
-  while (!rest.empty()) {
-    std::size_t end = 0;
-    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-    uint64_t n = 0;
-    if (!ParseUnsigned(rest.substr(0, end), n) || n > max) {
-      problem = "\"" + QuoteInput(rest.substr(0, end)) + "\" is no number from 0 to " + Number(max);
-      return false;
-    }
-    numbers.push_back(n);
-    rest = Trim(rest.substr(end));
-  }
-  return StorePorts(f, numbers, step, problem);
-}
-
 // Four numbers for COM1 to COM4.
 bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step, std::string& problem) {
   if (numbers.size() != f.width / step) {
@@ -311,23 +205,6 @@ bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step,
     if (step == 2) config::SetWord(f.offset + 2 * i, static_cast<uint16_t>(numbers[i]));
     else config::SetByte(f.offset + i, static_cast<uint8_t>(numbers[i]));
   }
-  return true;
-}
-
-// One colour: a name or a number within max, or the number stored.
-bool ParseOneColour(std::string_view token, int max, uint8_t stored, std::string_view what,
-                    uint8_t& colour, std::string& problem) {
-  const int c = ParseColour(Trim(token));
-  if (c < 0) {
-    problem = "unknown colour \"" + QuoteInput(Trim(token)) + "\"";
-    return false;
-  }
-  if (c > max && c != stored) {
-    problem = std::string(what) + " " + Number(static_cast<uint64_t>(c)) + " is out of range (0 to " +
-              Number(static_cast<uint64_t>(max)) + ")";
-    return false;
-  }
-  colour = static_cast<uint8_t>(c);
   return true;
 }
 
@@ -368,42 +245,6 @@ bool StoreHotKey(const FieldInfo& r, Field f, std::string key, std::string& prob
   return true;
 }
 
-bool ApplyHotKey(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
-  std::string key;
-  if (!QuotedValue(value, key, problem)) return false;
-  return StoreHotKey(r, f, std::move(key), problem);
-}
-
-bool ApplyValue(const FieldInfo& r, Field f, std::string_view value, std::string& problem) {
-  switch (r.kind) {
-    case Kind::kSignature:
-    case Kind::kText: return ApplyText(r, f, value, problem);
-    case Kind::kBbsType: return ApplyBbsType(f, value, problem);
-    case Kind::kYesNo:
-    case Kind::kOption: return ApplyYesNo(r.kind, f, value, problem);
-    case Kind::kNumber:
-    case Kind::kLong: return ApplyNumber(f, value, problem);
-    case Kind::kAddress: return ApplyAddress(f, value, problem);
-    case Kind::kPortAddresses: return ApplyList(f, value, 2, problem);
-    case Kind::kPortIrqs: return ApplyList(f, value, 1, problem);
-    case Kind::kColourPair:
-    case Kind::kColourByte: return ApplyColour(r, f, value, problem);
-    case Kind::kHotKey: return ApplyHotKey(r, f, value, problem);
-    case Kind::kReserved:
-    case Kind::kProtocols: break;
-  }
-  return false;
-}
-
-const FieldInfo* FindByTextName(int slot, std::string_view name) {
-  const std::string want = Normalised(name);
-  for (const FieldInfo& r : SchemaOf(slot)) {
-    if (r.kind == Kind::kReserved || r.kind == Kind::kProtocols) continue;
-    if (Normalised(r.textName) == want) return &r;
-  }
-  return nullptr;
-}
-
 // Bytes of one reserved range of the record (slot 0) or of a protocol's
 // slot, from offset on; byteLine holds the line that gave each byte, so
 // that none is given twice.
@@ -439,109 +280,7 @@ bool StoreReserved(int slot, uint64_t offset, const std::vector<uint8_t>& bytes,
   return true;
 }
 
-struct Importer {
-  std::vector<Problem>& problems;
-  // The protocol whose lines follow (0 before the first, -1 after a refused
-  // block line, whose lines are passed over).
-  int slot = 0;
-  bool valuesSeen = false;
-  int formatLine = 0;
-  std::array<int, kSlots + 1> blockLine{};
-  std::map<std::pair<int, const FieldInfo*>, int> fieldLine;
-  std::array<int, config::kConfigSize> byteLine{};  // reserved bytes given
-
-  void Report(int line, std::string message) { problems.push_back({line, std::move(message)}); }
-
-  std::string Where() const { return slot == 0 ? std::string() : "protocol." + Number(slot) + "."; }
-
-  void Block(int line, std::string_view s) {
-    const std::size_t close = s.find(']');
-    const std::string_view inside = close == std::string_view::npos ? "" : Trim(s.substr(1, close - 1));
-    uint64_t n = 0;
-    slot = -1;
-    if (close == std::string_view::npos || !Trim(s.substr(close + 1)).empty() ||
-        AsciiLower(inside.substr(0, 9)) != "protocol " || !ParseUnsigned(Trim(inside.substr(9)), n)) {
-      Report(line, "expected a protocol line such as [protocol 3]");
-    } else if (n < 1 || n > static_cast<uint64_t>(kSlots)) {
-      Report(line, "there is no protocol " + Number(n) + " (protocols run from 1 to " + Number(kSlots) + ")");
-    } else if (blockLine[n] != 0) {
-      Report(line, "protocol " + Number(n) + " appears twice (first on line " + Number(blockLine[n]) + ")");
-    } else {
-      blockLine[n] = line;
-      slot = static_cast<int>(n);
-    }
-  }
-
-  // "reserved OFFSET = HH ...": bytes of one reserved range of the record or
-  // of the protocol's slot.
-  void Reserved(int line, std::string_view offsetText, std::string_view value) {
-    uint64_t offset = 0;
-    std::vector<uint8_t> bytes;
-    std::string problem;
-    if (!ParseUnsigned(Trim(offsetText), offset)) {
-      Report(line, "expected reserved OFFSET = HH ..., with the offset of the first byte");
-      return;
-    }
-    if (!ParseHex(value, bytes, problem)) {
-      Report(line, Where() + "reserved." + Number(offset) + ": " + problem);
-      return;
-    }
-    if (!StoreReserved(slot, offset, bytes, byteLine, line, problem)) Report(line, Where() + problem);
-  }
-
-  void Line(int line, std::string_view raw) {
-    const std::string_view s = Trim(raw);
-    if (s.empty() || s[0] == '#') return;
-    if (s[0] == '[') {
-      Block(line, s);
-      return;
-    }
-    const std::size_t eq = s.find('=');
-    if (eq == std::string_view::npos) {
-      Report(line, "expected NAME = VALUE, a protocol line such as [protocol 3] or a comment");
-      return;
-    }
-    if (slot < 0) return;
-    const std::string_view name = Trim(s.substr(0, eq));
-    const std::string_view value = Trim(s.substr(eq + 1));
-    const std::string key = Normalised(name);
-    if (key == "format" && slot == 0) {
-      if (formatLine != 0 || valuesSeen) {
-        Report(line, "the format line belongs once at the start of the text");
-      } else if (value != kOldFormat) {
-        Report(line, "format " + QuoteInput(value) + " is not known here (this tolver-text reads formats " +
-                         std::string(kOldFormat) + " and " + Number(kFormat) + ")");
-      }
-      formatLine = line;
-      return;
-    }
-    valuesSeen = true;
-    if (key.rfind("reserved", 0) == 0 && AsciiLower(name).rfind("reserved ", 0) == 0) {
-      Reserved(line, name.substr(9), value);
-      return;
-    }
-    const FieldInfo* r = FindByTextName(slot, name);
-    if (r == nullptr) {
-      if (slot != 0 && FindByTextName(0, name) != nullptr) {
-        Report(line, "\"" + QuoteInput(name) +
-                         "\" is no field of a protocol; write it before the first [protocol N] line");
-      } else if (slot == 0 && FindByTextName(1, name) != nullptr) {
-        Report(line, "\"" + QuoteInput(name) + "\" is a field of a protocol; write it under [protocol N]");
-      } else {
-        Report(line, "unknown field \"" + QuoteInput(name) + "\"");
-      }
-      return;
-    }
-    const std::string shown = ConfigKey(*r, slot);
-    auto [at, fresh] = fieldLine.try_emplace({slot, r}, line);
-    if (!fresh) {
-      Report(line, shown + " is given twice (first on line " + Number(at->second) + ")");
-      return;
-    }
-    std::string problem;
-    if (!ApplyValue(*r, At(*r, slot), value, problem)) Report(line, shown + ": " + problem);
-  }
-};
+namespace {
 
 // --- Format 2: TOML -------------------------------------------------------------
 
@@ -809,9 +548,9 @@ struct TomlImporter {
   void Root(const toml::table& root) {
     if (const toml::node* format = root.get("format")) {
       const auto n = format->value_exact<int64_t>();
-      if (!n || *n != kFormat) {
+      if (!n || *n != kConfigFormat) {
         Report(*format, "format " + Shown(*format) + " is not known here (this tolver-text reads formats " +
-                            std::string(kOldFormat) + " and " + Number(kFormat) + ")");
+                            std::string(kConfigFormat1) + " and " + Number(kConfigFormat) + ")");
         return;
       }
     }
@@ -836,13 +575,6 @@ struct TomlImporter {
     }
   }
 };
-
-// A text of format 1, line by line.
-void ApplyOldText(std::string_view text, std::vector<Problem>& problems) {
-  Importer importer{problems, 0, false, 0, {}, {}, {}};
-  int line = 0;
-  for (const std::string_view s : SplitLines(text)) importer.Line(++line, s);
-}
 
 void ApplyToml(std::string_view text, std::vector<Problem>& problems) {
   toml::table root;
@@ -909,7 +641,7 @@ std::string ExportConfig(std::string_view fileName) {
   out += "# behind.KEY gives the bytes that the file holds behind a text, reserved.N\n";
   out += "# the bytes from offset N that no field covers (in a protocol: of its\n";
   out += "# slot); a number in place of true, false or a name keeps an odd byte.\n";
-  out += "format = " + Number(kFormat) + "\n\n";
+  out += "format = " + Number(kConfigFormat) + "\n\n";
   ExportFields(out, 0);
   for (int slot = 1; slot <= kSlots; ++slot) {
     out += "\n[protocol." + Number(slot) + "]\n";

@@ -41,11 +41,9 @@ bool AllZero(std::size_t offset, std::size_t width) {
 // The fields of the record (slot 0) or of a protocol slot.
 void AddFields(std::string& out, int slot) {
   const std::string prefix = slot == 0 ? std::string() : "protocol." + Number(slot) + ".";
-  const std::size_t base = slot == 0 ? 0 : config::ProtocolOffset(slot);
-  const bool free = slot != 0 && config::GetByte(base + config::protocol::name.offset) == 0;
-  for (const FieldInfo& r : slot == 0 ? std::span<const FieldInfo>(config::kConfigFields)
-                                      : std::span<const FieldInfo>(config::kProtocolFields)) {
-    const Field f{base + r.field.offset, r.field.width};
+  const bool free = slot != 0 && config::GetByte(BaseOf(slot) + config::protocol::name.offset) == 0;
+  for (const FieldInfo& r : SchemaOf(slot)) {
+    const Field f = At(r, slot);
     if (r.kind == Kind::kProtocols) continue;
     if (r.kind == Kind::kReserved) {
       // Rows of 16 bytes that are not all zero, by the offset of their first.
