@@ -6,10 +6,10 @@
 #include <iterator>
 #include <string>
 
+#include "base/base.h"
 #include "config/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "base/base.h"
 #include "text/config_form.h"
 #include "text/text.h"
 #include "text/toml_form.h"
@@ -33,7 +33,9 @@ struct Checker {
   std::vector<Finding>& findings;
   std::string file;
 
-  void Error(std::string message) { findings.push_back({Severity::kError, file, std::move(message)}); }
+  void Error(std::string message) {
+    findings.push_back({Severity::kError, file, std::move(message)});
+  }
   void Warning(std::string message) {
     findings.push_back({Severity::kWarning, file, std::move(message)});
   }
@@ -138,7 +140,8 @@ void CheckDirectories(Checker& c) {
   base::ShortString dir, name, ext;
   base::SplitPath(log, dir, name, ext);
   if (!dir.empty() && !Unchecked(dir).empty()) {
-    c.Warning(std::string(Name(fields::logFileName)) + ": directory " + Value(dir) + " " + Unchecked(dir));
+    c.Warning(std::string(Name(fields::logFileName)) + ": directory " + Value(dir) + " " +
+              Unchecked(dir));
   } else if (!dir.empty() && !base::DirExists(base::StripBackslash(dir))) {
     c.Error(std::string(Name(fields::logFileName)) + ": directory " + Value(dir) + " " +
             NotFound(dir));
@@ -171,8 +174,8 @@ void CheckValues(Checker& c) {
     if (!pair && f.kind != config::Kind::kColourByte) continue;
     const config::ColourPair colour = config::GetColour(f, f.field);
     if (!config::IsPaletteColour(colour)) {
-      c.Warning(std::string(f.textName) + ": colour " + ColourValue(f, colour) + " is out of range (foreground " +
-                Number(colour.foreground) +
+      c.Warning(std::string(f.textName) + ": colour " + ColourValue(f, colour) +
+                " is out of range (foreground " + Number(colour.foreground) +
                 (pair ? ", background " + Number(colour.background) : std::string()) + ")");
     }
   }
@@ -268,7 +271,9 @@ std::string_view Highlighted(std::string_view text) {
   return text.substr(open + 1, close - open - 1);
 }
 
-uint8_t KeyOf(int entry) { return base::UpCaseChar(static_cast<uint8_t>(EditTable[entry].text[0])); }
+uint8_t KeyOf(int entry) {
+  return base::UpCaseChar(static_cast<uint8_t>(EditTable[entry].text[0]));
+}
 std::string KeyText(uint8_t key) { return Shown(std::string(1, static_cast<char>(key))); }
 
 void CheckLanguageContent(Checker& c) {
@@ -329,7 +334,8 @@ int CheckLanguageFiles(std::vector<Finding>& findings) {
   }
   if (files.size() > kListedLanguageFiles) {
     findings.push_back({Severity::kWarning, std::string(kFilePattern),
-                        Number(static_cast<long>(files.size())) + " language files; RERARIZE lists only " +
+                        Number(static_cast<long>(files.size())) +
+                            " language files; RERARIZE lists only " +
                             Number(kListedLanguageFiles)});
   }
   for (const auto& f : files) {

@@ -171,7 +171,8 @@ bool NamesFileUnderDos(const std::string& out, const std::string& file) {
 // What the first bytes of a file hold, by the signature of each record.
 enum class Signed { kNeither, kConfiguration, kLanguageFile };
 Signed SignatureAt(std::string_view start) {
-  std::array<uint8_t, std::max(config::fields::signature.width, language::parts::signature.width)> bytes{};
+  std::array<uint8_t, std::max(config::fields::signature.width, language::parts::signature.width)>
+      bytes{};
   std::copy_n(start.begin(), std::min(start.size(), bytes.size()), bytes.begin());
   if (config::HasSignature(bytes.data())) return Signed::kConfiguration;
   if (language::HasSignature(bytes.data())) return Signed::kLanguageFile;
@@ -231,12 +232,14 @@ bool SplitArguments(const std::vector<std::string>& args, bool allowDryRun, Argu
 // messages: shownOut), or to standard output when outPath is empty. A file
 // is replaced whole or not at all, so that a full disk never leaves half an
 // export over the text that was there.
-int Emit(Context& c, const std::string& shownOut, const std::string& outPath, const std::string& text) {
+int Emit(Context& c, const std::string& shownOut, const std::string& outPath,
+         const std::string& text) {
   if (outPath.empty()) {
     c.out << text;  // a write error is reported when the command ends
     return kExitOk;
   }
-  if (!platform::dos::SaveHostFile(outPath, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+  if (!platform::dos::SaveHostFile(outPath, reinterpret_cast<const uint8_t*>(text.data()),
+                                   text.size())) {
     return c.Fail(shownOut + ": " + platform::dos::LastErrorText());
   }
   return kExitOk;
@@ -280,8 +283,9 @@ std::string MixedUpArguments(std::string_view text, Signed kind, std::string_vie
   const std::string_view signature =
       configuration ? config::kConfigSignature : language::kLanguageSignature;
   const std::string_view what = textWord == "TEXT" ? "a text" : "a PO file";
-  return "this is " + std::string(noun) + " (it starts with the signature " + std::string(signature) +
-         "), not " + std::string(what) + " (give the " + std::string(textWord) + " first)";
+  return "this is " + std::string(noun) + " (it starts with the signature " +
+         std::string(signature) + "), not " + std::string(what) + " (give the " +
+         std::string(textWord) + " first)";
 }
 
 // --- Exports ------------------------------------------------------------------
@@ -317,7 +321,8 @@ int ExportWith(Context& c, const std::string* out, std::string_view noun, const 
     const std::string door = toFile ? DoorFileAt(outPath) : std::string();
     if (!door.empty()) return c.Fail(QuoteInput(*out) + ": " + door + "; give another OUT");
     const std::string fileName = dosName.substr(dosName.find_last_of("\\/:") + 1);
-    if (!render(fileName, resolved ? platform::AbsoluteHostPath(hostPath) : std::string(), text, error)) {
+    if (!render(fileName, resolved ? platform::AbsoluteHostPath(hostPath) : std::string(), text,
+                error)) {
       return c.Fail(error);
     }
   }
@@ -355,7 +360,8 @@ int ShowConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("show-config takes at most one FILE");
   platform::WorkingDirectoryGuard back;
   std::string dosName, shown, error, warning;
-  if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigForView(dosName, error, warning)) {
+  if (!EnterConfigFile(a.plain, dosName, shown, error) ||
+      !ReadConfigForView(dosName, error, warning)) {
     return c.Fail(error);
   }
   if (!warning.empty()) c.err << kProgram << ": " << shown << ": warning: " << warning << "\n";
@@ -369,7 +375,8 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
       c, a.plain.size() == 2 ? &a.plain[1] : nullptr, "the configuration",
       [&](std::string& dosName, std::string& error) {
         std::string shown, warning;
-        if (!EnterConfigFile(a.plain, dosName, shown, error) || !ReadConfigForView(dosName, error, warning)) {
+        if (!EnterConfigFile(a.plain, dosName, shown, error) ||
+            !ReadConfigForView(dosName, error, warning)) {
           return false;
         }
         if (!warning.empty()) {
@@ -377,8 +384,8 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
           // (import-cfg writes only signed files), so it gives the signature
           // that such a file holds.
           config::StoreText(config::fields::signature, config::kConfigSignature);
-          c.err << kProgram << ": " << shown << ": warning: " << warning << "; exported with the signature "
-                << config::kConfigSignature << "\n";
+          c.err << kProgram << ": " << shown << ": warning: " << warning
+                << "; exported with the signature " << config::kConfigSignature << "\n";
         }
         return true;
       },
@@ -426,7 +433,8 @@ int FinishImport(Context& c, const ImportReport& report, bool applied, bool dryR
 }
 
 int ImportConfigCommand(Context& c, const Arguments& a) {
-  if (a.plain.empty() || a.plain.size() > 2) return c.Usage("import-cfg needs TEXT and at most FILE");
+  if (a.plain.empty() || a.plain.size() > 2)
+    return c.Usage("import-cfg needs TEXT and at most FILE");
   const std::string& textName = a.plain[0];
   const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
   std::string text;
@@ -437,8 +445,10 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   // An unsigned file of a record's size (the TOLVER.BAK of an older
   // version) given as the text: a text holds no byte 0.
   if (text.size() == config::kConfigSize && text.find('\0') != std::string::npos) {
-    return c.Fail(shownName + ": this is no text but a file of a configuration's size; export it first: "
-                  "tolver-text export-cfg " + shownName + " | tolver-text import-cfg - FILE");
+    return c.Fail(shownName +
+                  ": this is no text but a file of a configuration's size; export it first: "
+                  "tolver-text export-cfg " +
+                  shownName + " | tolver-text import-cfg - FILE");
   }
 
   platform::WorkingDirectoryGuard back;
@@ -450,13 +460,16 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   ImportReport report;
   const bool applied = ApplyConfigText(text, report);
   return FinishImport(c, report, applied, a.dryRun, shownName, shownFile, "field", "fields",
-                      [&](std::string& writeError) { return WriteConfigFile(dosName, writeError); });
+                      [&](std::string& writeError) {
+                        return WriteConfigFile(dosName, writeError);
+                      });
 }
 
 // --- Language files ------------------------------------------------------------
 
 // export-lng and export-po: FILE is needed.
-int ExportLanguageWith(Context& c, const Arguments& a, std::string_view command, const Render& render) {
+int ExportLanguageWith(Context& c, const Arguments& a, std::string_view command,
+                       const Render& render) {
   if (a.plain.empty() || a.plain.size() > 2) {
     return c.Usage(std::string(command) + " needs FILE and at most OUT");
   }
@@ -470,20 +483,22 @@ int ExportLanguageWith(Context& c, const Arguments& a, std::string_view command,
 
 int ExportCommand(Context& c, const Arguments& a) {
   return ExportLanguageWith(c, a, "export-lng",
-                    [](std::string_view fileName, const std::string&, std::string& text, std::string&) {
-                      text = ExportLanguage(fileName);
-                      return true;
-                    });
+                            [](std::string_view fileName, const std::string&, std::string& text,
+                               std::string&) {
+                              text = ExportLanguage(fileName);
+                              return true;
+                            });
 }
 
 int ExportPoCommand(Context& c, const Arguments& a) {
   const std::string languageCode = a.plain.size() == 2 ? LanguageOfPoName(a.plain[1]) : "";
   return ExportLanguageWith(c, a, "export-po",
-                    [&](std::string_view fileName, const std::string& hostPath, std::string& text,
-                        std::string& error) {
-                      return ExportLanguagePo(fileName, languageCode,
-                                              platform::HostFileModified(hostPath), text, error);
-                    });
+                            [&](std::string_view fileName, const std::string& hostPath,
+                                std::string& text, std::string& error) {
+                              return ExportLanguagePo(fileName, languageCode,
+                                                      platform::HostFileModified(hostPath), text,
+                                                      error);
+                            });
 }
 
 int ExportPotCommand(Context& c, const Arguments& a) {
@@ -528,15 +543,18 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
   ImportReport report;
   const bool applied = apply(text, report);
   return FinishImport(c, report, applied, a.dryRun, shownName, QuoteInput(a.plain[1]), "entry",
-                      "entries",
-                      [&](std::string& writeError) { return WriteLanguageFile(dosName, writeError); });
+                      "entries", [&](std::string& writeError) {
+                        return WriteLanguageFile(dosName, writeError);
+                      });
 }
 
 int ImportCommand(Context& c, const Arguments& a) {
   return ImportWith(c, a, "import-lng", "TEXT", ApplyLanguageText);
 }
 
-int ImportPoCommand(Context& c, const Arguments& a) { return ImportWith(c, a, "import-po", "PO", ApplyLanguagePo); }
+int ImportPoCommand(Context& c, const Arguments& a) {
+  return ImportWith(c, a, "import-po", "PO", ApplyLanguagePo);
+}
 
 int CheckCommand(Context& c, const Arguments& a) {
   if (a.plain.size() > 1) return c.Usage("check takes at most one DIR");
@@ -549,8 +567,8 @@ int CheckCommand(Context& c, const Arguments& a) {
   bool errors = false;
   for (const Finding& f : findings) {
     errors = errors || f.severity == Severity::kError;
-    c.out << QuoteText(f.file) << ": "
-          << (f.severity == Severity::kError ? "error: " : "warning: ") << f.message << "\n";
+    c.out << QuoteText(f.file) << ": " << (f.severity == Severity::kError ? "error: " : "warning: ")
+          << f.message << "\n";
   }
   c.out << summary << "\n";
   return errors ? kExitFailure : kExitOk;

@@ -102,7 +102,8 @@ std::string ConfigValue(const FieldInfo& info, Field f, std::string& note) {
       const config::OddByteRule rule = config::OddBytes(info.kind);
       if (rule.repairedOnPageOpen) {
         note = "The file holds " + Number(b) + " here; RERARIZE makes it " +
-               YesNo(config::MeansYes(info.kind, rule.repairedTo)) + " when the option's page is opened.";
+               YesNo(config::MeansYes(info.kind, rule.repairedTo)) +
+               " when the option's page is opened.";
       } else {
         note = "The file holds " + Number(b) + " here, which RERARIZE reads as " +
                YesNo(config::MeansYes(info.kind, b)) + ".";
@@ -113,7 +114,8 @@ std::string ConfigValue(const FieldInfo& info, Field f, std::string& note) {
     case Kind::kLong: {
       const uint32_t n = config::GetNumber(f);
       if (!config::IsStorableNumber(n)) {
-        note = "More than " + Number(config::kNumberMax) + ", which the editor of RERARIZE cannot store.";
+        note = "More than " + Number(config::kNumberMax) +
+               ", which the editor of RERARIZE cannot store.";
       }
       return Number(n);
     }
@@ -126,8 +128,8 @@ std::string ConfigValue(const FieldInfo& info, Field f, std::string& note) {
       const uint8_t repaired = config::RepairedColour(info);
       const bool pair = info.kind == Kind::kColourPair;
       if (repaired != 0 && (pair ? c.background : c.foreground) == 0) {
-        const config::ColourPair read = pair ? config::ColourPair{repaired, c.foreground}
-                                             : config::ColourPair{0, repaired};
+        const config::ColourPair read =
+            pair ? config::ColourPair{repaired, c.foreground} : config::ColourPair{0, repaired};
         note = "RERARIZE reads it as " + ColourValue(info, read) + ".";
       }
       return ColourValue(info, c);

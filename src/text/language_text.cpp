@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/base.h"
-#include "text/text.h"
 #include "text/language_text.h"
+#include "text/text.h"
 #include "text/toml_form.h"
 
 namespace text {
@@ -57,7 +57,8 @@ std::vector<uint8_t> BytesBehind(TextField f) {
 void WriteField(TextField f, std::string_view text, const std::vector<uint8_t>& behind) {
   std::fill_n(LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset), f.max + 1, 0);
   LanguageRecord[f.offset] = static_cast<uint8_t>(text.size());
-  std::copy(text.begin(), text.end(), LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset + 1));
+  std::copy(text.begin(), text.end(),
+            LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset + 1));
   std::copy(behind.begin(), behind.end(),
             LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset + 1 + text.size()));
 }
@@ -74,7 +75,8 @@ std::string ByteArray(std::span<const uint8_t> bytes) {
 }
 
 // The blocks of the record that no entry, colour word or description uses.
-constexpr language::Part kReservedParts[] = {language::parts::reserved1, language::parts::reserved2};
+constexpr language::Part kReservedParts[] = {language::parts::reserved1,
+                                             language::parts::reserved2};
 constexpr std::size_t kReservedRow = 16;
 
 // One half of a colour word: 0 stands for that half of the TEXT colour.
@@ -126,8 +128,9 @@ bool ParseHalf(std::string_view token, int max, std::string_view what, uint8_t& 
   }
   const int c = ParseColour(t);
   if (c == 0) {
-    problem = "black cannot be stored: a colour of 0 stands for the TEXT colour of "
-              "TOLVER.CFG (write default)";
+    problem =
+        "black cannot be stored: a colour of 0 stands for the TEXT colour of "
+        "TOLVER.CFG (write default)";
     return false;
   }
   if (c < 0) {
@@ -209,7 +212,8 @@ std::string ExportLanguage(std::string_view fileName) {
   out += "format = " + Number(kTomlFormat) + "\n";
   out += "description = " + TomlString(language::GetDescription()) + "\n";
   const std::vector<uint8_t> descriptionBehind = BytesBehind(kDescriptionField);
-  if (!descriptionBehind.empty()) out += "description-behind = " + ByteArray(descriptionBehind) + "\n";
+  if (!descriptionBehind.empty())
+    out += "description-behind = " + ByteArray(descriptionBehind) + "\n";
   for (int n = 1; n <= kEntryCount; ++n) {
     const language::EntryLayout& info = EntryInfo(n);
     const language::LanguageEntry& e = EditTable[n];
@@ -315,7 +319,8 @@ struct TomlReader {
     if (textSize + behind.size() <= f.max) return true;
     Report(TomlLine(node), what + ": the text and the bytes behind it are " +
                                Number(static_cast<long long>(textSize + behind.size())) +
-                               " bytes, more than the field's " + Number(static_cast<long long>(f.max)));
+                               " bytes, more than the field's " +
+                               Number(static_cast<long long>(f.max)));
     return false;
   }
 
@@ -323,8 +328,8 @@ struct TomlReader {
     std::vector<uint8_t> behind;
     if (!ByteValues(node, "description-behind", behind)) return;
     if (behind == BytesBehind(kDescriptionField)) return;  // as read: they stay where they are
-    const std::size_t size = changes.description ? changes.description->size()
-                                                 : language::GetDescription().size();
+    const std::size_t size =
+        changes.description ? changes.description->size() : language::GetDescription().size();
     if (description != nullptr && !changes.description) return;  // the description's own problem
     if (Fits(node, "description-behind", kDescriptionField, size, behind)) {
       changes.descriptionBehind = behind;
@@ -344,9 +349,11 @@ struct TomlReader {
       const std::string what = "reserved " + QuoteInput(key.str());
       long offset = 0;
       std::vector<uint8_t> bytes;
-      if (key.str().empty() || !ParseNumber(key.str(), static_cast<long>(language::kLanguageSize), offset)) {
-        Report(TomlLine(value), "reserved: \"" + QuoteInput(key.str()) +
-                                    "\" is no offset (rows are named by the offset of their first byte)");
+      if (key.str().empty() ||
+          !ParseNumber(key.str(), static_cast<long>(language::kLanguageSize), offset)) {
+        Report(TomlLine(value),
+               "reserved: \"" + QuoteInput(key.str()) +
+                   "\" is no offset (rows are named by the offset of their first byte)");
         continue;
       }
       if (!ByteValues(value, what, bytes)) continue;
@@ -357,15 +364,17 @@ struct TomlReader {
                                         return at >= p.offset && at + count <= p.end();
                                       });
       if (!inside) {
-        Report(TomlLine(value), what + ": the bytes must lie in one reserved block (4778-5479, "
-                                       "5814-5983)");
+        Report(TomlLine(value), what +
+                                    ": the bytes must lie in one reserved block (4778-5479, "
+                                    "5814-5983)");
         continue;
       }
       for (std::size_t i = 0; i < count; ++i) {
         const auto first = given.emplace(at + i, TomlLine(value));
         if (!first.second) {
           Report(TomlLine(value), "reserved byte " + Number(static_cast<long long>(at + i)) +
-                                      " is given twice (first on line " + Number(first.first->second) + ")");
+                                      " is given twice (first on line " +
+                                      Number(first.first->second) + ")");
           break;
         }
         const uint8_t b = i < bytes.size() ? bytes[i] : 0;
@@ -418,8 +427,8 @@ struct TomlReader {
       } else if (const toml::table* entry = value.as_table()) {
         Entry(n, *entry);
       } else {
-        Report(TomlLine(value), "entry " + Number(n) + " must be a table, such as [entry." +
-                                    Number(n) + "]");
+        Report(TomlLine(value),
+               "entry " + Number(n) + " must be a table, such as [entry." + Number(n) + "]");
       }
     }
   }
@@ -464,7 +473,8 @@ struct TomlReader {
         const auto* m = value.as_integer();
         if (m == nullptr || m->get() != EntryInfo(n).maxLength) {
           Report(TomlLine(value), "the maximum of " + name + " is " +
-                                      Number(EntryInfo(n).maxLength) + " (it is fixed by the door)");
+                                      Number(EntryInfo(n).maxLength) +
+                                      " (it is fixed by the door)");
         }
       } else {
         Report(TomlLine(value), "unknown key \"" + QuoteInput(k) + "\" in " + name +
@@ -482,7 +492,8 @@ struct TomlReader {
       const std::string& text = changes.text[n] ? *changes.text[n] : EditTable[n].text;
       // As read, the bytes stay where they are, whatever the text.
       if (bytes == BytesBehind(FieldOf(n))) return;
-      if (Fits(*behind, name + ": behind", FieldOf(n), text.size(), bytes)) changes.behind[n] = bytes;
+      if (Fits(*behind, name + ": behind", FieldOf(n), text.size(), bytes))
+        changes.behind[n] = bytes;
     }
   }
 
@@ -521,8 +532,10 @@ bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, Languag
     LanguageChanges ignored;
     if (ReadFormat1("format = " + std::string(kFormatVersion) + "\n" + std::string(text), old,
                     ignored)) {
-      problem.message += " (this reads as a text of an earlier tolver-text: add the line "
-                         "\"format = " + std::string(kFormatVersion) + "\" at its top)";
+      problem.message +=
+          " (this reads as a text of an earlier tolver-text: add the line "
+          "\"format = " +
+          std::string(kFormatVersion) + "\" at its top)";
     }
     problems.push_back(problem);
     return false;
@@ -541,9 +554,10 @@ bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, Languag
     } else if (k == "reserved") {
       reader.Reserved(value);
     } else {
-      reader.Report(TomlLine(value), "unknown key \"" + QuoteInput(k) +
-                                         "\" (a language text has format, description, description-behind, "
-                                         "[entry.N] tables and [reserved])");
+      reader.Report(TomlLine(value),
+                    "unknown key \"" + QuoteInput(k) +
+                        "\" (a language text has format, description, description-behind, "
+                        "[entry.N] tables and [reserved])");
     }
   }
   if (const toml::node* behind = table.get("description-behind")) {
@@ -611,7 +625,8 @@ void ApplyLanguageChanges(const LanguageChanges& changes, ImportReport& report) 
     report.changed += entryChanged;
   }
   if (changes.descriptionBehind) {
-    WriteField(kDescriptionField, changes.description ? *changes.description : language::GetDescription(),
+    WriteField(kDescriptionField,
+               changes.description ? *changes.description : language::GetDescription(),
                *changes.descriptionBehind);
     report.descriptionChanged = true;
   } else if (changes.description && *changes.description != language::GetDescription()) {

@@ -41,7 +41,8 @@ struct Parser {
   void HeadLine(int line, std::string_view s) {
     entry = -1;
     const auto close = s.find(']');
-    std::string inside(close == std::string_view::npos ? std::string_view() : Trim(s.substr(1, close - 1)));
+    std::string inside(close == std::string_view::npos ? std::string_view()
+                                                       : Trim(s.substr(1, close - 1)));
     long n = 0;
     if (close == std::string_view::npos || inside.rfind("entry ", 0) != 0 ||
         !ParseNumber(Trim(std::string_view(inside).substr(6)), 999999, n)) {
@@ -55,7 +56,8 @@ struct Parser {
     }
     Planned& p = plan[n];
     if (p.headLine != 0) {
-      Report(line, "entry " + Number(n) + " appears twice (first on line " + Number(p.headLine) + ")");
+      Report(line,
+             "entry " + Number(n) + " appears twice (first on line " + Number(p.headLine) + ")");
       return;
     }
     p.headLine = line;
@@ -172,8 +174,10 @@ struct Parser {
       return true;
     }
     const auto eq = s.find('=');
-    const std::string key(eq == std::string::npos ? std::string_view(s) : Trim(std::string_view(s).substr(0, eq)));
-    const std::string_view rest = eq == std::string::npos ? std::string_view() : std::string_view(s).substr(eq + 1);
+    const std::string key(eq == std::string::npos ? std::string_view(s)
+                                                  : Trim(std::string_view(s).substr(0, eq)));
+    const std::string_view rest =
+        eq == std::string::npos ? std::string_view() : std::string_view(s).substr(eq + 1);
     if (eq != std::string::npos && key == "text") {
       TextLine(line, rest);
     } else if (eq != std::string::npos && key == "description") {
@@ -189,7 +193,8 @@ struct Parser {
 
 }  // namespace
 
-bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems, LanguageChanges& changes) {
+bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems,
+                 LanguageChanges& changes) {
   Parser parser{problems, {}, 0, false, false, 0, {}};
   int line = 0;
   bool going = true;
@@ -198,8 +203,8 @@ bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems, Lang
     if (!going) break;
   }
   if (going && !parser.formatSeen) {
-    parser.Report(line == 0 ? 1 : line, "the text holds no line \"format = " +
-                                            std::string(kFormatVersion) + "\"");
+    parser.Report(line == 0 ? 1 : line,
+                  "the text holds no line \"format = " + std::string(kFormatVersion) + "\"");
   }
   if (!problems.empty()) return false;
 

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/host_dir.h"
@@ -153,7 +153,8 @@ std::string CharacterUse(int entry) {
     case language::Role::kText: break;
     case language::Role::kHotKey: {
       const int owner = language::HotKeyOwner(entry);
-      use = "the hot-key of entry " + Number(owner) + " (\"" + QuoteText(EditTable[owner].defaultText) + "\")";
+      use = "the hot-key of entry " + Number(owner) + " (\"" +
+            QuoteText(EditTable[owner].defaultText) + "\")";
       break;
     }
     case language::Role::kMark: use = "the " + std::string(info.purpose); break;
@@ -194,7 +195,8 @@ std::string WithLengthFlags(const std::string& po) {
     constexpr std::string_view kPrefix = "msgctxt \"entry ";
     if (line.substr(0, kPrefix.size()) == kPrefix) {
       const int n = std::atoi(std::string(line.substr(kPrefix.size())).c_str());
-      if (n >= 1 && n <= kEntryCount) out += "#, max-length:" + Number(EntryInfo(n).maxLength) + "\n";
+      if (n >= 1 && n <= kEntryCount)
+        out += "#, max-length:" + Number(EntryInfo(n).maxLength) + "\n";
     }
     out += line;
     at = end;
@@ -228,7 +230,8 @@ bool WritePo(const std::string& header, const std::string& comments, bool fuzzyH
     const uint8_t stored = language::LanguageRecord[EntryInfo(n).offset];
     if (translations && !EntryInfo(n).IsCharacter() && stored > e.maxLength) {
       po_message_set_comments(m, ("The file gives this text the length " + Number(stored) +
-                                  "; it is shown cut to its maximum.\n").c_str());
+                                  "; it is shown cut to its maximum.\n")
+                                     .c_str());
     }
     po_message_insert(it, m);
   }
@@ -326,7 +329,8 @@ int EntryOfContext(const char* context) {
   if (context == nullptr) return 0;
   const std::string_view s(context);
   constexpr std::string_view kPrefix = "entry ";
-  if (s.substr(0, kPrefix.size()) != kPrefix || s.size() == kPrefix.size() || s.size() > 9) return 0;
+  if (s.substr(0, kPrefix.size()) != kPrefix || s.size() == kPrefix.size() || s.size() > 9)
+    return 0;
   int n = 0;
   for (char c : s.substr(kPrefix.size())) {
     if (c < '0' || c > '9') return 0;
@@ -374,8 +378,8 @@ struct PoReader {
     line = lines.Field(std::string(kDescriptionField), msgstrLine);
     std::string value;
     std::string problem;
-    const bool quoted = description->size() >= 2 && description->front() == '"' &&
-                        description->back() == '"';
+    const bool quoted =
+        description->size() >= 2 && description->front() == '"' && description->back() == '"';
     if (!(quoted ? QuotedValue(*description, value, problem, Notation::kPo)
                  : UnquoteText(*description, value, problem, Notation::kPo))) {
       Report(line, std::string(kDescriptionField) + ": " + problem);
@@ -393,7 +397,8 @@ struct PoReader {
     if (n == 0) {
       Report(line, context == nullptr
                        ? std::string("a message without msgctxt \"entry N\": it names no entry")
-                       : "msgctxt \"" + OneLine(context) + "\" names no entry (entries are \"entry 1\" to \"entry " +
+                       : "msgctxt \"" + OneLine(context) +
+                             "\" names no entry (entries are \"entry 1\" to \"entry " +
                              Number(kEntryCount) + "\")");
       return;
     }
@@ -471,13 +476,14 @@ bool ExportPoTemplate(std::string& po, std::string& error) {
       "comments give its help line and its maximum. In a text, \\xHH is the code\n"
       "page 437 byte HH and \\\\ a backslash as a PO editor shows them (in the PO\n"
       "file itself \\\\xHH and \\\\\\\\); ^...^ marks what the door highlights.\n";
-  const std::string header = HeaderFields("YEAR-MO-DA HO:MI+ZONE",
-                                          "FULL NAME <EMAIL@ADDRESS>", "LANGUAGE <LL@li.org>", "");
+  const std::string header = HeaderFields("YEAR-MO-DA HO:MI+ZONE", "FULL NAME <EMAIL@ADDRESS>",
+                                          "LANGUAGE <LL@li.org>", "");
   return WritePo(header, comments, true, false, po, error);
 }
 
 std::string LanguageOfPoName(std::string_view path) {
-  std::string_view base = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  std::string_view base =
+      path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
   if (base.size() < 4 || base.substr(base.size() - 3) != ".po") return "";
   base.remove_suffix(3);
   // ll, lll, ll_CC, with an optional @variant: de, pt_BR, sr@latin.
@@ -513,17 +519,21 @@ bool ExportLanguagePo(std::string_view fileName, std::string_view languageCode,
   }
   const std::string name = QuoteText(fileName);
   const std::string comments =
-      "Language file " + name + " of THE TOLVER as a PO file, written by tolver-text.\n"
+      "Language file " + name +
+      " of THE TOLVER as a PO file, written by tolver-text.\n"
       "Translate the msgstr texts and the description (X-Tolver-Description in\n"
       "the header), then read it back with\n"
-      "  tolver-text import-po THIS-FILE " + name + "\n"
+      "  tolver-text import-po THIS-FILE " +
+      name +
+      "\n"
       "In a text, \\xHH is the code page 437 byte HH and \\\\ a backslash as a PO\n"
       "editor shows them (in the PO file itself \\\\xHH and \\\\\\\\); ^...^ marks what\n"
       "the door highlights. An entry that still holds the built-in English text has\n"
       "an empty msgstr; an empty or fuzzy text leaves the entry as it is. Colours\n"
       "are set with export-lng and import-lng.\n";
   std::string header = HeaderFields(revised, "", "", languageCode);
-  header += std::string(kDescriptionField) + ": \"" + QuoteText(language::GetDescription()) + "\"\n";
+  header +=
+      std::string(kDescriptionField) + ": \"" + QuoteText(language::GetDescription()) + "\"\n";
   return WritePo(header, comments, false, true, po, error);
 }
 
@@ -534,7 +544,8 @@ bool ApplyLanguagePo(std::string_view po, ImportReport& report) {
   // The PO text, read once by the command, is handed over whole.
   platform::ScratchFile scratch("tolver-text-po");
   if (!scratch.ok() || !scratch.Put(po)) {
-    problems.push_back({0, std::string("no scratch file for the PO text: ") + std::strerror(errno)});
+    problems.push_back(
+        {0, std::string("no scratch file for the PO text: ") + std::strerror(errno)});
     return false;
   }
   Reports reports;
@@ -544,7 +555,8 @@ bool ApplyLanguagePo(std::string_view po, ImportReport& report) {
   const Lines lines(po);
   if (file) NameFirstDefinitions(file.get(), lines, reports.firstDefinitions, problems);
   if (!file) {
-    if (problems.empty()) problems.push_back({0, std::string("cannot be read: ") + std::strerror(errno)});
+    if (problems.empty())
+      problems.push_back({0, std::string("cannot be read: ") + std::strerror(errno)});
     return false;
   }
   if (!problems.empty()) return false;
@@ -571,10 +583,9 @@ bool ApplyLanguagePo(std::string_view po, ImportReport& report) {
   }
   if (!problems.empty()) return false;
   if (reader.fuzzy > 0) {
-    report.warnings.push_back(
-        {0, Count(reader.fuzzy, "fuzzy entry", "fuzzy entries") +
-                (reader.fuzzy == 1 ? " left as it is" : " left as they are") +
-                " (a text is taken once its fuzzy flag is cleared)"});
+    report.warnings.push_back({0, Count(reader.fuzzy, "fuzzy entry", "fuzzy entries") +
+                                      (reader.fuzzy == 1 ? " left as it is" : " left as they are") +
+                                      " (a text is taken once its fuzzy flag is cleared)"});
   }
   ApplyLanguageChanges(reader.changes, report);
   return true;

@@ -10,9 +10,9 @@ namespace text {
 namespace {
 
 constexpr std::array<std::string_view, 16> kColourNames{
-    "black",     "blue",       "green",       "cyan",       "red",      "magenta",
-    "brown",     "light-grey", "dark-grey",   "light-blue", "light-green", "light-cyan",
-    "light-red", "light-magenta", "yellow",   "white",
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
+    "light-red", "light-magenta", "yellow",    "white",
 };
 
 // Bytes that would steer a terminal or cannot be seen: written as escapes.

@@ -62,7 +62,8 @@ bool ReadRecordFile(RecordFile& rf, std::string_view dosName, std::span<uint8_t>
   }
   if (bytes.size() < record.size()) {
     error = name + ": " + Number(static_cast<long long>(bytes.size())) + " bytes, shorter than " +
-            std::string(kind.noun) + " (" + Number(static_cast<long long>(record.size())) + " bytes)";
+            std::string(kind.noun) + " (" + Number(static_cast<long long>(record.size())) +
+            " bytes)";
     return false;
   }
   const bool isSigned = kind.hasSignature(bytes.data());
@@ -135,7 +136,8 @@ bool WriteConfigFile(std::string_view dosName, std::string& error) {
 }
 
 bool ReadLanguageFile(std::string_view dosName, std::string& error, FileFacts* facts) {
-  if (!ReadRecordFile(languageFile, dosName, language::LanguageRecord, kLanguageKind, facts, error)) {
+  if (!ReadRecordFile(languageFile, dosName, language::LanguageRecord, kLanguageKind, facts,
+                      error)) {
     return false;
   }
   language::BuildDefaultTexts();

@@ -51,7 +51,8 @@ void AddFields(std::string& out, int slot) {
         const std::size_t count = std::min(kRow, f.width - row);
         if (AllZero(f.offset + row, count)) continue;
         std::vector<uint8_t> bytes;
-        for (std::size_t i = 0; i < count; ++i) bytes.push_back(config::GetByte(f.offset + row + i));
+        for (std::size_t i = 0; i < count; ++i)
+          bytes.push_back(config::GetByte(f.offset + row + i));
         AddLine(out, prefix + "reserved." + Number(r.field.offset + row), ByteArray(bytes));
       }
       continue;
@@ -62,7 +63,8 @@ void AddFields(std::string& out, int slot) {
     AddLine(out, ConfigKey(r, slot), value, note);
     if (r.kind == Kind::kText || r.kind == Kind::kSignature) {
       const std::vector<uint8_t> tail = BytesBehind(f);
-      if (!tail.empty()) AddLine(out, prefix + "behind." + std::string(r.textName), ByteArray(tail));
+      if (!tail.empty())
+        AddLine(out, prefix + "behind." + std::string(r.textName), ByteArray(tail));
     }
   }
 }

@@ -16,7 +16,9 @@
 namespace text {
 namespace {
 
-const uint8_t* Data(std::string_view bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+const uint8_t* Data(std::string_view bytes) {
+  return reinterpret_cast<const uint8_t*>(bytes.data());
+}
 
 // The export of a record that fills the front of bytes, followed by what the
 // file holds behind the record as comment lines.
@@ -39,7 +41,8 @@ std::string TextView(std::string_view bytes, std::string& warning) {
     language::RecordToEditTable();
     return WithBytesBehind(ExportLanguage("TOLVERnn.LNG"), bytes, language::kLanguageSize);
   }
-  const bool signedConfig = bytes.size() >= config::kConfigSize && config::HasSignature(Data(bytes));
+  const bool signedConfig =
+      bytes.size() >= config::kConfigSize && config::HasSignature(Data(bytes));
   if (signedConfig || bytes.size() == config::kConfigSize) {
     std::copy_n(bytes.begin(), config::kConfigSize, config::ConfigRecord.begin());
     if (!signedConfig) warning = UnsignedConfigWarning();
