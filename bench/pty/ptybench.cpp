@@ -6,6 +6,7 @@
 //   rerarize_ptybench --rerarize build/bench/rerarize --out bench/results.md
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/language.h"
@@ -86,7 +88,18 @@ struct Sample {
   double latencyMs = 0;
   bool answered = false;
   bool scrolled = false;
+  long statusBytes = 0;  // of the bytes, the status requests'
 };
+
+constexpr std::string_view kStatusRequest = "\x1b[5n";
+
+long StatusRequestBytes(const std::string& bytes) {
+  long n = 0;
+  for (std::size_t at = bytes.find(kStatusRequest); at != std::string::npos; at = bytes.find(kStatusRequest, at + 1)) {
+    n += static_cast<long>(kStatusRequest.size());
+  }
+  return n;
+}
 
 struct Figures {
   std::map<Action, std::vector<Sample>> samples;
@@ -402,7 +415,7 @@ void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figure
         ++f.idleKeys;
       } else {
         LeastCost least = ComputeLeastCost(before, after);
-        Sample sample{a.bytes, least.bytes, a.latencyMs, a.any, least.scrolled};
+        Sample sample{a.bytes, least.bytes, a.latencyMs, a.any, least.scrolled, StatusRequestBytes(s.LastBytes())};
         if (step.action == Action::kScroll && !least.scrolled) ++f.unscrolledKeys;
         bool beaten = a.bytes < least.bytes;
         if (beaten) ++f.beatenKeys[step.action];
@@ -459,6 +472,9 @@ const BurstKind kBursts[] = {
     {"10 Down", kDown, 10}, {"60 Down", kDown, 60}, {"200 Down", kDown, 200}, {"10 PgDn", kPgDn, 10}};
 constexpr int kLinkRates[] = {960, 5600};
 constexpr int kAnswerDelays[] = {0, 200, pty::kNeverAnswer};
+// The first screen's bytes for a terminal that never answers, when every
+// shade glyph went out in full: the most such a start may cost.
+constexpr long kNeverAnsweredBefore = 5357;
 // Down held for 2 s at 30 keys per second.
 constexpr int kHeldKeys = 60;
 constexpr double kHeldKeyGapMs = 1000.0 / 30;
@@ -483,6 +499,7 @@ struct Extra {
   std::map<int, std::vector<LinkSample>> links;   // by bytes per second
   std::map<int, std::vector<StartSample>> starts;  // by answer delay
   std::map<std::pair<int, int>, std::vector<StartSample>> linkStarts;  // by rate and answer delay
+  std::vector<long> sameSize;  // bytes after a size signal at the same size
 };
 std::map<std::string, Extra> extras;
 
@@ -580,6 +597,26 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const 
   s.Finish();
 }
 
+// A size signal at the size the terminal has (a multiplexer's attach),
+// once the first screen stands: the bytes it brings.
+long RunSameSizeSignal(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty) {
+  const SessionPlan& plan = p.sessions[0];
+  PtyProgram s;
+  pty::Options o;
+  o.program = p.program;
+  o.args = plan.args;
+  o.dir = p.peer ? empty : door;
+  if (!s.Start(o)) Fail(s.Error());
+  if (!s.WaitForText(plan.readyText, 5000)) Fail(p.name + ": first screen lacks \"" + plan.readyText + "\"");
+  s.WaitStable(1500, 10000);
+  std::size_t mark = s.Output().size();
+  kill(s.Pid(), SIGWINCH);
+  s.WaitStable(300, 10000);
+  long bytes = static_cast<long>(s.Output().size() - mark);
+  s.Finish();
+  return bytes;
+}
+
 // From the start to the last change of the first screen, with the
 // terminal's answers late by `delay` ms (or never), the output read at
 // `rate` bytes per second (0: as fast as it comes).
@@ -650,6 +687,7 @@ double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 struct ActionFigures {
   int keys = 0;
   double bytesPerKey = 0;
+  double withoutStatusPerKey = 0;  // the status requests left out
   double leastPerKey = 0;
   double medianMs = 0;
   double p95Ms = 0;
@@ -661,14 +699,17 @@ ActionFigures Summarise(const Figures& f, Action a) {
   if (it == f.samples.end() || it->second.empty()) return out;
   long bytes = 0;
   long least = 0;
+  long status = 0;
   std::vector<double> latencies;
   for (const Sample& s : it->second) {
     bytes += s.bytes;
     least += s.least;
+    status += s.statusBytes;
     if (s.answered) latencies.push_back(s.latencyMs);
   }
   out.keys = static_cast<int>(it->second.size());
   out.bytesPerKey = static_cast<double>(bytes) / out.keys;
+  out.withoutStatusPerKey = static_cast<double>(bytes - status) / out.keys;
   out.leastPerKey = static_cast<double>(least) / out.keys;
   out.medianMs = Median(latencies);
   out.p95Ms = Percentile(latencies, 0.95);
@@ -752,16 +793,16 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
   md << "## Bytes per key\n\n";
   md << "The least is what an xterm-compatible terminal needs to go from the screen before the key "
         "to the screen after it (see README). Best peer: the smaller of dialog and whiptail.\n\n";
-  md << "| Action | Program | Keys | Bytes per key | Least per key | x least | x best peer | Latency "
-        "median (ms) | Latency p95 (ms) |\n";
-  md << "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  md << "| Action | Program | Keys | Bytes per key | Without ESC[5n | Least per key | x least | x best peer | "
+        "Latency median (ms) | Latency p95 (ms) |\n";
+  md << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   // First full screen.
   auto firstRow = [&](const char* name, const Figures& f, double bestPeer) {
     std::vector<double> bytes(f.firstBytes.begin(), f.firstBytes.end());
     std::vector<double> least(f.firstLeast.begin(), f.firstLeast.end());
     double b = Median(bytes);
     double l = Median(least);
-    md << "| first full screen | " << name << " | " << f.firstBytes.size() << " | " << Fixed(b, 0) << " | "
+    md << "| first full screen | " << name << " | " << f.firstBytes.size() << " | " << Fixed(b, 0) << " | - | "
        << Fixed(l, 0) << " | " << Ratio(b, l) << " | " << Ratio(b, bestPeer) << " | - | - |\n";
   };
   auto median = [](const std::vector<long>& v) {
@@ -778,7 +819,7 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     double best = std::min(d.bytesPerKey, w.bytesPerKey);
     auto row = [&](const char* name, const ActionFigures& a) {
       md << "| " << info.name << " | " << name << " | " << a.keys << " | " << Fixed(a.bytesPerKey, 1) << " | "
-         << Fixed(a.leastPerKey, 1) << " | " << Ratio(a.bytesPerKey, a.leastPerKey) << " | "
+         << Fixed(a.withoutStatusPerKey, 1) << " | " << Fixed(a.leastPerKey, 1) << " | " << Ratio(a.bytesPerKey, a.leastPerKey) << " | "
          << Ratio(a.bytesPerKey, best) << " | " << Fixed(a.medianMs, 3) << " | " << Fixed(a.p95Ms, 3) << " |\n";
     };
     row("RERARIZE", r);
@@ -838,16 +879,24 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     return delay == pty::kNeverAnswer ? std::string("never") : std::to_string(delay) + " ms";
   };
   md << "\n## Start-up with late answers\n\nThe terminal's answers (cursor and status reports) reach the "
-        "program so late, or never; from the start to the last change of the first screen, and the bytes "
-        "until then. Medians of "
+        "program so late, or never; from the start to the screen's text complete (the menu readable) and "
+        "to the last change of the first screen, and the bytes until then. Medians of "
      << settings.lateStarts * settings.rounds << " starts.\n\n";
-  md << "| Answers | Program | First screen (ms) | Bytes |\n|---|---|---:|---:|\n";
+  md << "| Answers | Program | Readable (ms) | Final (ms) | Bytes |\n|---|---|---:|---:|---:|\n";
   for (int delay : kAnswerDelays) {
     for (const char* name : kPrograms) {
       const auto& v = extras[name].starts[delay];
-      md << "| " << delayName(delay) << " | " << name << " | " << Fixed(medianOf(v, &StartSample::firstScreenMs), 1)
-         << " | " << Fixed(medianOf(v, &StartSample::bytes), 0) << " |\n";
+      md << "| " << delayName(delay) << " | " << name << " | " << Fixed(medianOf(v, &StartSample::readyMs), 1)
+         << " | " << Fixed(medianOf(v, &StartSample::firstScreenMs), 1) << " | "
+         << Fixed(medianOf(v, &StartSample::bytes), 0) << " |\n";
     }
+  }
+  md << "\n## A size signal at the same size\n\nSIGWINCH without a change of size (tmux and screen send "
+        "one on attach), once the first screen stands: the bytes until 300 ms pass without output, medians "
+        "of " << settings.rounds << ".\n\n| Program | Bytes |\n|---|---:|\n";
+  for (const char* name : kPrograms) {
+    const auto& v = extras[name].sameSize;
+    md << "| " << name << " | " << Fixed(Median(std::vector<double>(v.begin(), v.end())), 0) << " |\n";
   }
   md << "\n## The first screen on a slow link\n\nThe pseudo-terminal read at so many bytes per second, the "
         "terminal's answers late as above; from the start to the screen's text complete (the menu "
@@ -885,11 +934,25 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
        << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25) << " |\n";
   }
   for (int delay : kAnswerDelays) {
-    double r = medianOf(RX.starts[delay], &StartSample::firstScreenMs);
-    double slower = std::max(medianOf(extras["dialog"].starts[delay], &StartSample::firstScreenMs),
-                             medianOf(extras["whiptail"].starts[delay], &StartSample::firstScreenMs));
-    md << "| first screen with answers " << delayName(delay) << ": no later than the slower peer | " << Fixed(r, 1)
-       << " ms against " << Fixed(slower, 1) << " ms | " << Met(r <= slower) << " |\n";
+    double r = medianOf(RX.starts[delay], &StartSample::readyMs);
+    double slower = std::max(medianOf(extras["dialog"].starts[delay], &StartSample::readyMs),
+                             medianOf(extras["whiptail"].starts[delay], &StartSample::readyMs));
+    md << "| first screen readable with answers " << delayName(delay) << ": no later than the slower peer | "
+       << Fixed(r, 1) << " ms against " << Fixed(slower, 1) << " ms | " << Met(r <= slower) << " |\n";
+  }
+  {
+    double r = medianOf(RX.starts[pty::kNeverAnswer], &StartSample::bytes);
+    md << "| first screen with answers never: no more bytes than when the shade went out glyph by glyph ("
+       << kNeverAnsweredBefore << " B) | " << Fixed(r, 0) << " B | " << Met(r <= kNeverAnsweredBefore) << " |\n";
+    double same = Median(std::vector<double>(RX.sameSize.begin(), RX.sameSize.end()));
+    md << "| a size signal at the same size: nothing sent | " << Fixed(same, 0) << " B | " << Met(same == 0) << " |\n";
+  }
+  for (int rate : kLinkRates) {
+    double r = medianOf(RX.linkStarts[{rate, 0}], &StartSample::readyMs);
+    double faster = std::min(medianOf(extras["dialog"].linkStarts[{rate, 0}], &StartSample::readyMs),
+                             medianOf(extras["whiptail"].linkStarts[{rate, 0}], &StartSample::readyMs));
+    md << "| first screen at " << rate << " B/s: readable no later than the faster peer's | " << Fixed(r / 1000, 2)
+       << " s against " << Fixed(faster / 1000, 2) << " s | " << Met(r <= faster) << " |\n";
   }
   for (int rate : kLinkRates) {
     for (int delay : {0, 200}) {
@@ -1031,6 +1094,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < settings.lateStarts && Runs("late"); ++i) {
           extras[p.name].starts[delay].push_back(RunLateStart(p, door, empty, delay));
         }
+        if (delay == 0 && Runs("late")) extras[p.name].sameSize.push_back(RunSameSizeSignal(p, door, empty));
         for (int rate : kLinkRates) {
           if (round < settings.linkRounds && Runs("late")) {
             extras[p.name].linkStarts[{rate, delay}].push_back(RunLateStart(p, door, empty, delay, rate));
