@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -507,17 +508,66 @@ double MsSince(pty::Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(pty::Clock::now() - from).count();
 }
 
+// The program's output read as a link of `rate` bytes per second hands it
+// on (a link that is idle banks nothing); the terminal answers requests
+// when it reads them.
+class Link {
+ public:
+  explicit Link(int rate) : rate_(rate), t0_(pty::Clock::now()) {}
+  // Reads what the link passes now: how many bytes, -1 at the end.
+  long Pump(PtyProgram& s) {
+    double t = MsSince(t0_);
+    credit_ = std::min(credit_ + rate_ * (t - then_) / 1000.0, rate_ * 0.02 + 1);
+    then_ = t;
+    if (credit_ < 1) {
+      poll(nullptr, 0, 1);
+      return 0;
+    }
+    long n = s.ReadAtMost(static_cast<long>(credit_), 1);
+    // Bytes not there to be read leave the link idle.
+    credit_ = n > 0 ? credit_ - static_cast<double>(n) : 0;
+    return n;
+  }
+  // Reads until `done` holds, or for at most timeoutMs.
+  bool PumpUntil(PtyProgram& s, const std::function<bool()>& done, double timeoutMs) {
+    double until = MsSince(t0_) + timeoutMs;
+    while (!done()) {
+      if (Pump(s) < 0 || MsSince(t0_) > until) return false;
+    }
+    return true;
+  }
+  // Reads until quietMs pass without output.
+  void PumpQuiet(PtyProgram& s, double quietMs) {
+    double last = MsSince(t0_);
+    for (;;) {
+      long n = Pump(s);
+      if (n < 0) return;
+      if (n > 0) last = MsSince(t0_);
+      if (MsSince(t0_) - last > quietMs) return;
+    }
+  }
+
+ private:
+  int rate_;
+  pty::Clock::time_point t0_;
+  double credit_ = 0;
+  double then_ = 0;
+};
+
 // The long list: the entry editor of TOLVER49.LNG, or the peer's menu of
-// 170 items, its first item chosen.
+// 170 items, its first item chosen; over `link` when given (the whole
+// session then runs over it).
 void OpenList(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
-              PtyProgram& s) {
+              PtyProgram& s, Link* link = nullptr) {
   pty::Options o;
   o.program = p.program;
   o.dir = p.peer ? empty : door;
   if (p.peer) o.args = p.sessions[1].args;
   if (!s.Start(o)) Fail(s.Error());
   auto expect = [&](const char* text) {
-    if (!s.WaitForText(text, 5000)) Fail(p.name + ": no \"" + text + "\" on\n" + ScreenDump(s));
+    bool seen = link != nullptr ? link->PumpUntil(s, [&] { return s.HasText(text); }, 60000)
+                                : s.WaitForText(text, 5000);
+    if (!seen) Fail(p.name + ": no \"" + text + "\" on\n" + ScreenDump(s));
   };
   if (p.peer) {
     expect("[^W^]rite");
@@ -528,7 +578,11 @@ void OpenList(const ProgramPlan& p, const std::filesystem::path& door, const std
     s.SendKey(kEnter);
     expect("Editing LNG-File");
   }
-  s.WaitStable(150);
+  if (link != nullptr) {
+    link->PumpQuiet(s, 150);
+  } else {
+    s.WaitStable(150);
+  }
 }
 
 void RunBursts(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty) {
@@ -552,13 +606,12 @@ void RunBursts(const ProgramPlan& p, const std::filesystem::path& door, const st
 void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
                  int rate) {
   PtyProgram s;
-  OpenList(p, door, empty, s);
+  Link link(rate);
+  OpenList(p, door, empty, s, &link);
   Screen before = Snapshot(s, ParksCursor(p.name));
   Screen shown = before;
   std::size_t mark = s.Output().size();
   pty::Clock::time_point t0 = pty::Clock::now();
-  double credit = 0;
-  double then = 0;
   double lastKeyMs = 0;
   double lastChangeMs = 0;
   double lastByteMs = 0;
@@ -570,17 +623,8 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const 
       lastKeyMs = MsSince(t0);
       ++sent;
     }
-    credit = std::min(credit + rate * (t - then) / 1000.0, rate * 0.02 + 1);
-    then = t;
-    long n = 0;
-    if (credit >= 1) {
-      n = s.ReadAtMost(static_cast<long>(credit), 1);
-      if (n < 0) break;
-      // Bytes not there to be read leave the link idle.
-      credit = n > 0 ? credit - static_cast<double>(n) : 0;
-    } else {
-      poll(nullptr, 0, 1);
-    }
+    long n = link.Pump(s);
+    if (n < 0) break;
     if (n > 0) {
       lastByteMs = MsSince(t0);
       Screen now = Snapshot(s, ParksCursor(p.name));
@@ -633,25 +677,11 @@ StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door
   Screen shown = Snapshot(s, ParksCursor(p.name));
   StartSample out;
   double lastByteMs = 0;
-  double credit = 0;
-  double then = 0;
+  Link link(rate);
   for (;;) {
-    double t = MsSince(s.Started());
-    long n = 0;
-    if (rate == 0) {
-      n = s.ReadAtMost(1 << 20, 2);
-    } else {
-      credit = std::min(credit + rate * (t - then) / 1000.0, rate * 0.02 + 1);
-      then = t;
-      if (credit >= 1) {
-        n = s.ReadAtMost(static_cast<long>(credit), 1);
-        credit = n > 0 ? credit - static_cast<double>(n) : 0;
-      } else {
-        poll(nullptr, 0, 1);
-      }
-    }
+    long n = rate == 0 ? s.ReadAtMost(1 << 20, 2) : link.Pump(s);
     if (n < 0) break;
-    t = MsSince(s.Started());
+    double t = MsSince(s.Started());
     if (n > 0) {
       lastByteMs = t;
       Screen now = Snapshot(s, ParksCursor(p.name));

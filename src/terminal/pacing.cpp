@@ -19,7 +19,7 @@ double FramePacer::Backlog(long long now) {
   return backlog_;
 }
 
-bool FramePacer::FrameSent(std::size_t bytes, long long now) {
+bool FramePacer::FrameSent(std::size_t bytes, long long now, long queued) {
   if (askedAt_ < 0) askedAt_ = now;
   double backlog = Backlog(now) + static_cast<double>(bytes);
   backlog_ = backlog;
@@ -30,7 +30,8 @@ bool FramePacer::FrameSent(std::size_t bytes, long long now) {
     // One question at a time until an answer tells how fast the terminal is.
     ask = statusAnswered_ >= statusSent_;
   } else {
-    ask = lastSlow_ || backlog > provenBytes_;
+    double unanswered = static_cast<double>(bytesSent_ - bytesAnswered_);
+    ask = lastSlow_ || queued > 0 || backlog > provenBytes_ || unanswered > kUnansweredLimit * provenBytes_;
   }
   if (!ask) return false;
   frameStatus_ = ++statusSent_;
@@ -56,6 +57,7 @@ void FramePacer::StatusAnswered(long long now) {
     provenBytes_ = std::max(provenBytes_, r.backlog);
     rate_ = std::max(rate_, r.backlog / static_cast<double>(std::max(1LL, took)));
   }
+  bytesAnswered_ = r.bytesBefore;
   // What went out after the request may still be on its way.
   Backlog(now);
   backlog_ = std::min(backlog_, static_cast<double>(bytesSent_ - r.bytesBefore));
@@ -88,6 +90,7 @@ bool FramePacer::Outstanding() const { return state_ == State::kAnswers && statu
 void FramePacer::Forget() {
   statusAnswered_ = statusSent_;
   requests_.clear();
+  bytesAnswered_ = bytesSent_;
   backlog_ = 0;
 }
 

@@ -5,10 +5,12 @@
 // has shown the last one, and what happens meanwhile goes out as one
 // frame. The question costs bytes, so it is asked only where its answer
 // can hold a frame back: while the terminal has not yet shown how fast it
-// takes output, after an answer that was slow, and once the output since
-// the last answer passes what the terminal has shown it takes quickly (at
-// the rate it took it then). A terminal that answers nothing is not waited
-// for, and frames are not held before it has answered once.
+// takes output, after an answer that was slow, while output of earlier
+// frames still waits in the terminal device, once the output since the
+// last answer passes what the terminal has shown it takes quickly (at the
+// rate it took it then), and, should the link have become slower since,
+// once it passes many times that. A terminal that answers nothing is not
+// waited for, and frames are not held before it has answered once.
 // Pure: times are milliseconds of a monotonic clock, passed in.
 #pragma once
 
@@ -33,15 +35,19 @@ constexpr std::size_t kPacedFrameBytes = 16;
 // An answer within this time shows a terminal that keeps up with what it
 // was sent; a later one, a link that is behind.
 constexpr int kQuickAnswerMs = 30;
+// Output since the last answer beyond this many times what the terminal
+// was seen to take quickly is asked about in any case.
+constexpr int kUnansweredLimit = 8;
 
 class FramePacer {
  public:
   // The terminal was asked something at start (its cursor position or its
   // status); `status`: a status request, whose answer is counted.
   void Asked(long long now, bool status);
-  // A frame of `bytes` goes out now. True when a status request is to
+  // A frame of `bytes` goes out now, `queued` bytes of earlier output still
+  // waiting in the terminal device. True when a status request is to
   // follow it in the same write.
-  bool FrameSent(std::size_t bytes, long long now);
+  bool FrameSent(std::size_t bytes, long long now, long queued = 0);
   // The terminal answered a status request, or another question.
   void StatusAnswered(long long now);
   void Answered();
@@ -80,6 +86,7 @@ class FramePacer {
   long long frameAt_ = 0;
   std::deque<Request> requests_;
   long long bytesSent_ = 0;      // all frames' bytes so far
+  long long bytesAnswered_ = 0;  // of those, what the last answer covered
   bool measured_ = false;        // an answer has shown how fast the terminal takes output
   bool lastSlow_ = false;        // the last answer came late
   double provenBytes_ = 0;       // the most output on its way that a quick answer covered

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/present.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cwchar>
 #include <utility>
@@ -19,6 +22,14 @@ using platform::DisplayScroll;
 
 namespace {
 
+// Bytes written to the terminal that it has not taken yet, where the
+// terminal device tells (a serial line, a pseudo-terminal whose reader
+// is behind); 0 where it does not.
+long QueuedOutput() {
+  int queued = 0;
+  return ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
+}
+
 // Sends a frame in one write: the bell when it rang since the last frame,
 // the cells, and the status request when the frame is paced.
 void SendFrame(TerminalState& term, std::string out) {
@@ -27,7 +38,7 @@ void SendFrame(TerminalState& term, std::string out) {
     term.bellDue = false;
   }
   term.frameDue = false;
-  if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs())) out += kStatusRequest;
+  if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs(), QueuedOutput())) out += kStatusRequest;
   WriteRaw(term, out);
 }
 

@@ -187,6 +187,7 @@ TEST(TerminalE2E, EscDelayFromTheEnvironment) {
     // The terminal's answers to the start-up questions must not come
     // between the Esc and the x.
     ASSERT_TRUE(p.WaitStable());
+    ASSERT_TRUE(p.WaitUntil([&] { return p.InputPending() == 0; }));
     p.Send(pty::keys::kEsc);
     p.Send("x");  // the harness holds it back beyond the default delay
     ASSERT_TRUE(p.WaitForText(c.afterEscX)) << p.ScreenText();

@@ -80,19 +80,23 @@ TEST(FramePacing, ATerminalNotYetHeardIsNotWaitedFor) {
 
 // A quick answer to the first screen's request: frames up to its size go
 // without a request as long as the terminal takes them at the rate it
-// showed; more output at once than it was seen to take, or output faster
-// than that rate, asks again. A slow answer makes every frame ask.
+// showed; output still waiting in the terminal device, more output at once
+// than it was seen to take, or output faster than that rate asks again,
+// and so does, once, output of many times what it took. A slow answer
+// makes every frame ask.
 TEST(FramePacing, AQuickTerminalIsAskedOnlyWhenOutputPilesUp) {
   FramePacer pacer;
   pacer.Asked(0, false);
   EXPECT_TRUE(pacer.FrameSent(800, 1));
   pacer.Answered();
   pacer.StatusAnswered(2);  // 800 bytes in a millisecond
-  for (long long t = 20; t < 2000; t += 20) {
+  for (long long t = 20; t <= 240; t += 20) {
     ASSERT_TRUE(pacer.MayShow(t));
     ASSERT_FALSE(pacer.FrameSent(500, t)) << t;
   }
   EXPECT_FALSE(pacer.Outstanding());
+  EXPECT_TRUE(pacer.FrameSent(500, 260, 120));
+  pacer.StatusAnswered(261);
   // A larger frame than the terminal was seen to take.
   EXPECT_TRUE(pacer.FrameSent(5000, 2000));
   EXPECT_FALSE(pacer.MayShow(2001));
@@ -106,6 +110,13 @@ TEST(FramePacing, AQuickTerminalIsAskedOnlyWhenOutputPilesUp) {
   EXPECT_TRUE(pacer.FrameSent(100, 2300));
   pacer.StatusAnswered(2301);  // quick again
   EXPECT_FALSE(pacer.FrameSent(100, 2400));
+  int asked = 0;
+  for (long long t = 2420; t < 2420 + 500 * 20; t += 20) {
+    if (!pacer.FrameSent(100, t)) continue;
+    ++asked;
+    pacer.StatusAnswered(t + 1);
+  }
+  EXPECT_EQ(asked, 1);
 }
 
 // After the terminal was given back and taken again, answers still out
