@@ -40,6 +40,9 @@ ShortString UpCaseStr(std::string_view s);
 constexpr uint8_t AsciiUpCase(uint8_t c) {
   return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
 }
+// The ASCII letters A-Z in lower case, every other byte as it is: for
+// names and keys that are compared whatever their case.
+constexpr char AsciiLowCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // --- Numbers -----------------------------------------------------------------------
 ShortString IntToStr(int32_t n);

@@ -13,12 +13,10 @@ std::string Trimmed(std::string_view s) {
   return std::string(s);
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (base::AsciiLowCase(a[i]) != base::AsciiLowCase(b[i])) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/base.h"
 #include "text/config_form.h"
 #include "text/config_text.h"
 #include "text/text.h"
@@ -31,7 +32,7 @@ std::string Normalised(std::string_view name) {
   std::string out;
   for (char c : name) {
     if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    out.push_back(base::AsciiLowCase(c));
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base.h"
 #include "text/text.h"
 
 namespace text {
@@ -51,9 +52,7 @@ std::string CodePoint(char32_t c) {
 
 std::string AsciiLower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  for (char& c : out) c = base::AsciiLowCase(c);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/base.h"
 #include "platform/cp437.h"
 #include "text/text.h"
 
@@ -39,7 +40,7 @@ std::string Normalised(std::string_view token) {
   std::string out;
   for (char c : token) {
     if (c == '-' || c == '_' || c == ' ') continue;
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    out.push_back(base::AsciiLowCase(c));
   }
   const auto gray = out.find("gray");
   if (gray != std::string::npos) out.replace(gray, 4, "grey");
