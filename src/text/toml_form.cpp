@@ -83,10 +83,7 @@ std::string TomlKey(std::string_view key) {
 
 int DeclaredFormat(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
+  for (std::string_view line : SplitLines(text)) {
     while (!line.empty() && (IsBlank(line.front()) || line.front() == '\r')) line.remove_prefix(1);
     while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
