@@ -65,11 +65,6 @@ Outcome RunShell(support::ScriptedBackend& b) {
   return o;
 }
 
-// Keeps the screen as it is at each wait for a key.
-void RecordScreens(support::ScriptedBackend& b, std::vector<std::vector<uint8_t>>& screens) {
-  b.onPresent = [&screens] { screens.push_back(Screen()); };
-}
-
 void ExpectDosBack(const Outcome& o, const DosState& dos, int code = 0) {
   EXPECT_TRUE(o.returned);
   EXPECT_EQ(o.code, code);
@@ -90,8 +85,7 @@ TEST(Shell, DecliningANewFileGivesDosItsScreenBack) {
   support::TempDir dir;
   support::ScriptedBackend b;
   DosState dos = PrepareDos(b);
-  std::vector<std::vector<uint8_t>> screens;
-  RecordScreens(b, screens);
+  support::WaitLog screens(b);
   b.Key(27);
   Outcome o = RunShell(b);
   ExpectDosBack(o, dos);
@@ -99,10 +93,10 @@ TEST(Shell, DecliningANewFileGivesDosItsScreenBack) {
   EXPECT_FALSE(dir.Exists("TOLVER.CFG"));
   // While it waited: desktop, rule and banner, the offer on row 25, no menu,
   // the cursor hidden.
-  ASSERT_EQ(screens.size(), 1u);
+  ASSERT_EQ(screens.size(), 1);
   ASSERT_FALSE(b.shapes.empty());
   EXPECT_TRUE(b.shapes[0].Hidden());
-  std::memcpy(platform::ActiveDisplay(), screens[0].data(), 4000);
+  std::memcpy(platform::ActiveDisplay(), screens.At(1).display.data(), 4000);
   EXPECT_EQ(CharAt(20, 5), 177);
   EXPECT_EQ(RowBytes(25, 1, 21), "No TOLVER.CFG found !");
 }
@@ -156,20 +150,19 @@ TEST(Shell, EscThenEscBringsTheMenuBackExactly) {
   dir.Write("TOLVER.CFG", ValidFile());
   support::ScriptedBackend b;
   PrepareDos(b);
-  std::vector<std::vector<uint8_t>> screens;
-  RecordScreens(b, screens);
+  support::WaitLog screens(b);
   // Keys outside the menu's set are read over, extended keys included.
   b.Type("x0P5").Ext(support::kDown).Ext(support::kAltX).Key(27);
   b.Type("q").Ext(support::kUp).Key(27);  // the same at the prompt
   Outcome o = RunShell(b);
   EXPECT_FALSE(o.returned);
-  ASSERT_GE(screens.size(), 2u);
-  std::vector<uint8_t> menu = screens[0];
+  ASSERT_GE(screens.size(), 2);
+  std::vector<uint8_t> menu = screens.At(1).display;
   EXPECT_TRUE(Screen() == menu);
   EXPECT_EQ(b.bells, 0);
 
   // The prompt as it waited: over the desktop pattern, with its shadow.
-  std::vector<uint8_t> prompt = screens[screens.size() - 2];
+  std::vector<uint8_t> prompt = screens.At(screens.size() - 1).display;
   std::memcpy(platform::ActiveDisplay(), prompt.data(), 4000);
   EXPECT_EQ(CharAt(20, 5), 177);
   EXPECT_EQ(CharAt(61, 13), 177);
@@ -344,8 +337,7 @@ TEST(Shell, CreatedFileThenEditorThenSave) {
   support::TempDir dir;
   support::ScriptedBackend b;
   DosState dos = PrepareDos(b);
-  std::vector<std::vector<uint8_t>> screens;
-  RecordScreens(b, screens);
+  support::WaitLog screens(b);
   b.Key(' ');                        // create TOLVER.CFG
   b.Key('1').Key(13).Type("Al").Key(13).Key(27);  // SysOp's name in the general editor
   b.Key(27);                         // the prompt at once after the editor
@@ -361,8 +353,8 @@ TEST(Shell, CreatedFileThenEditorThenSave) {
   EXPECT_TRUE(dir.Read("TOLVER.CFG") == want);
 
   // The prompt stands over the desktop pattern, not over the editor.
-  ASSERT_GE(screens.size(), 2u);
-  std::memcpy(platform::ActiveDisplay(), screens[screens.size() - 1].data(), 4000);
+  ASSERT_GE(screens.size(), 2);
+  std::memcpy(platform::ActiveDisplay(), screens.At(screens.size()).display.data(), 4000);
   EXPECT_EQ(CharAt(20, 5), 177);
   EXPECT_EQ(CharAt(1, 3), 177);
   EXPECT_EQ(RowBytes(10, 32, 49), "SAVE CHANGES (Y/n)");
