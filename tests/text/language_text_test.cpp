@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -552,10 +553,8 @@ TEST_F(LanguageTextTest, AFileThatCannotBeWrittenStaysAsItWas) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), base);
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"TOLVER01.LNG", "t.txt"}));
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)),
+            (std::set<std::string>{"TOLVER01.LNG", "t.txt"}));
 }
 
 // A co-translator's import between this import's read and its write: it

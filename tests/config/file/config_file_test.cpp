@@ -3,11 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "config/editors.h"
+#include "support/dir_snapshot.h"
 #include "support/expected_record.h"
 #include "platform/dos.h"
 #include "support/scripted.h"
@@ -16,6 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names in the test's directory.
+std::set<std::string> NamesIn(const support::TempDir& dir) {
+  return support::NamesIn(support::SnapshotDir(dir.path(), false, false));
+}
 
 const std::string kNoFile = "No TOLVER.CFG found ! PRESS <SPACE> TO CREATE A NEW ONE !";
 const std::string kBadFile =
@@ -205,7 +211,7 @@ TEST(LoadConfig, RefusedFileIsKeptAsTolverBakAndReplacedOnSpace) {
     EXPECT_EQ(l.row25, std::string(80, ' '));
     EXPECT_EQ(dir.Read("TOLVER.CFG"), expected::NewRecord());
     EXPECT_EQ(dir.Read("tolver.bak"), file);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"TOLVER.CFG", "tolver.bak"}));
     config::CloseConfig();
   }
 }
@@ -249,7 +255,7 @@ TEST(LoadConfig, RefusedFileStaysWhenItsBackupCannotBeWritten) {
     EXPECT_EQ(log.Bells(2), 1);
     EXPECT_EQ(dir.Read("TOLVER.CFG"), file);
     EXPECT_EQ(dir.Read("TOLVER.BAK"), oldBackup);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"TOLVER.BAK", "TOLVER.CFG"}));
     EXPECT_NE(config::LastFileError().find("cannot write TOLVER.BAK"), std::string::npos)
         << config::LastFileError();
   }
@@ -308,7 +314,7 @@ TEST(LoadConfig, FileThatCannotBeReadIsNeverReplaced) {
     } else {
       EXPECT_EQ(dir.Read("TOLVER.CFG"), file);
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(NamesIn(dir), std::set<std::string>{"TOLVER.CFG"});
   }
 }
 
@@ -345,7 +351,7 @@ TEST(LoadConfig, FileCreatedMeanwhileIsReadNotReplaced) {
   EXPECT_EQ(l.row25.substr(0, 27), "Reading TOLVER.CFG ... OK! ");
   EXPECT_EQ(Buffer(), theirs);
   EXPECT_EQ(dir.Read("TOLVER.CFG"), theirs);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(NamesIn(dir), std::set<std::string>{"TOLVER.CFG"});
   config::CloseConfig();
 }
 
@@ -394,8 +400,8 @@ TEST(LoadConfig, FileNamedInAnotherCaseIsUsed) {
   ASSERT_TRUE(Load(b).result);
   ASSERT_TRUE(config::SaveConfig());
   EXPECT_EQ(dir.Read("tolver.cfg"), file);
-  auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
-  EXPECT_EQ(entries, 1) << "the save must replace the existing file, not add a second one";
+  EXPECT_EQ(NamesIn(dir), std::set<std::string>{"tolver.cfg"})
+      << "the save must replace the existing file, not add a second one";
   config::CloseConfig();
 }
 
