@@ -72,6 +72,12 @@ void CloseFd(int fd) {
   Files().Close(fd);
 }
 
+bool CloseChecked(int fd) {
+  // EINTR left the descriptor closed (see CloseFd): the close is done.
+  if (Files().Close(fd) != 0 && errno != EINTR) return Fail(errno);
+  return true;
+}
+
 void TakeStatus(const struct stat& st, FileIdentity& id) {
   id.known = true;
   id.device = st.st_dev;

@@ -106,8 +106,7 @@ bool Close(File& f) {
     CloseFd(fd);
     return Fail(EIO);
   }
-  if (Files().Close(fd) != 0 && errno != EINTR) return Fail(errno);
-  return true;
+  return CloseChecked(fd);
 }
 
 bool IsOpen(const File& f) { return f.fd >= 0; }

@@ -60,7 +60,12 @@ bool Resolve(std::string_view name, Resolved& out);
 // decide, not the user's privileges: a file the owner made read-only stays
 // read-only for root, too.
 bool ModeReadOnly(const struct stat& st);
+// Closes a descriptor whose close has nothing to report: one that was only
+// read, or on a path that failed already.
 void CloseFd(int fd);
+// Closes a descriptor that was written: false (the failure recorded) when
+// the close reports an error other than EINTR.
+bool CloseChecked(int fd);
 void TakeStatus(const struct stat& st, FileIdentity& id);
 
 // FNV-1a, 64 bits: enough to tell an edit that kept size and time.

@@ -49,7 +49,7 @@ void SyncDirectory(const std::string& dir) {
   const int fd = Files().Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   SyncFd(fd);
-  Files().Close(fd);
+  CloseFd(fd);
 }
 
 // True when the file at path is still the one id describes: the same file,
@@ -177,8 +177,7 @@ bool WriteInPlace(const std::string& path, const uint8_t* data, std::size_t size
     CloseFd(fd);
     return Fail(err);
   }
-  if (Files().Close(fd) != 0 && errno != EINTR) return Fail(errno);
-  return true;
+  return CloseChecked(fd);
 }
 
 }  // namespace
