@@ -1,22 +1,28 @@
 // The edit table: filling it with the built-in texts and help lines, and
 // moving the working texts and colours to and from the language record.
+#include <array>
 #include <string>
 
 #include "language/language.h"
 
 namespace language {
 
+// The table as it starts is the same every time: made once, then copied.
 void BuildDefaultTexts() {
-  for (LanguageEntry& row : EditTable) row = LanguageEntry{};
-  for (int n = 1; n <= kEntryCount; ++n) {
-    const EntryLayout& e = EntryInfo(n);
-    LanguageEntry& row = EditTable[n];
-    row.defaultText = std::string(e.defaultText);
-    row.description = HelpLine(n);
-    row.maxLength = e.maxLength;
-    row.colourMode = e.colourMode;
-    row.colour = e.colour;
-  }
+  static const std::array<LanguageEntry, kEntryCount + 1> defaults = [] {
+    std::array<LanguageEntry, kEntryCount + 1> table{};
+    for (int n = 1; n <= kEntryCount; ++n) {
+      const EntryLayout& e = EntryInfo(n);
+      LanguageEntry& row = table[n];
+      row.defaultText = std::string(e.defaultText);
+      row.description = HelpLine(n);
+      row.maxLength = e.maxLength;
+      row.colourMode = e.colourMode;
+      row.colour = e.colour;
+    }
+    return table;
+  }();
+  EditTable = defaults;
 }
 
 void CopyDefaultTexts() {

@@ -169,11 +169,25 @@ bool ApplyValue(const FieldInfo& r, Field f, std::string_view value, std::string
   return false;
 }
 
+// Whether a field's name is `want` (normalised) as the import compares
+// names, without making a string per field.
+bool NamedAs(std::string_view name, std::string_view want) {
+  std::size_t at = 0;
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
+    if (at == want.size() || want[at] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c)) {
+      return false;
+    }
+    ++at;
+  }
+  return at == want.size();
+}
+
 const FieldInfo* FindByTextName(int slot, std::string_view name) {
   const std::string want = Normalised(name);
   for (const FieldInfo& r : SchemaOf(slot)) {
     if (r.kind == Kind::kReserved || r.kind == Kind::kProtocols) continue;
-    if (Normalised(r.textName) == want) return &r;
+    if (NamedAs(r.textName, want)) return &r;
   }
   return nullptr;
 }

@@ -437,10 +437,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // (inline tables, strings over several lines, quoted keys): then any may
   // have changed.
   const bool plainLines = LinesNameTheFields(text);
-  if (isConfig && plainLines) {
-    std::set<std::string> named;
-    for (const auto& line : ConfigLines(text)) named.insert(line.first);
-    ExpectOnlyNamed(ConfigLines(wasText), ConfigLines(nowText), named);
+  if (isConfig) {
+    if (plainLines) {
+      std::set<std::string> named;
+      for (const auto& line : ConfigLines(text)) named.insert(line.first);
+      ExpectOnlyNamed(ConfigLines(wasText), ConfigLines(nowText), named);
+    }
   } else if (const auto named = NamedSections(text, mode.exportCommand == std::string_view("export-po"))) {
     ExpectOnlyNamed(LanguageSections(wasText), LanguageSections(nowText), *named);
   }

@@ -23,6 +23,8 @@
 // terminal has it.
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -211,7 +213,7 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
   }
 }
 
-WriterScreen Wanted(const Screen& s, ColourDepth depth) {
+void Wanted(const Screen& s, ColourDepth depth, WriterScreen& want) {
   // The cells of every character and attribute, made once per depth.
   static std::vector<WriterCell> cells[4];
   std::vector<WriterCell>& table = cells[static_cast<int>(depth)];
@@ -220,9 +222,7 @@ WriterScreen Wanted(const Screen& s, ColourDepth depth) {
       for (int attr = 0; attr < 256; ++attr)
         table.push_back(CellOf(static_cast<uint8_t>(character), static_cast<uint8_t>(attr), depth));
   }
-  WriterScreen want;
   for (std::size_t i = 0; i < want.size(); ++i) want[i] = table[s.characters[i] * 256 + s.attrs[i]];
-  return want;
 }
 
 std::string Sgr(const WriterPen& p) {
@@ -245,6 +245,7 @@ std::string Cup(int row, int column) {
 // the pen of the last cell.
 std::string Paint(const WriterScreen& s, int row, int column) {
   std::string out = "\x1b[0m";
+  out.reserve(8 * s.size());
   WriterPen pen;
   for (int r = 0; r < kRows; ++r) {
     out += Cup(r, 0);
@@ -252,7 +253,7 @@ std::string Paint(const WriterScreen& s, int row, int column) {
       const WriterCell& cell = s[r * kColumns + c];
       if (!(cell.pen == pen)) out += Sgr(cell.pen);
       pen = cell.pen;
-      out += terminal::Utf8Of(cell.glyph);
+      platform::AppendUtf8(out, cell.glyph);
     }
   }
   return out + Sgr(pen) + Cup(row, column);
@@ -295,10 +296,11 @@ char32_t LineDrawing(char byte) {
 }
 
 // The screen as the terminal shows it in a one-byte character set: each
-// glyph as its byte in ISO-8859-1 or in the line-drawing set.
-WriterScreen Displayed(const WriterScreen& s, const WriterTerminal& t) {
+// glyph as its byte in ISO-8859-1 or in the line-drawing set. In UTF-8 the
+// screen itself; else made in out.
+const WriterScreen& Displayed(const WriterScreen& s, const WriterTerminal& t, WriterScreen& out) {
   if (t.utf8) return s;
-  WriterScreen out = s;
+  out = s;
   for (WriterCell& cell : out) {
     if (cell.glyph == terminal::kUnknownGlyph) continue;
     auto found = t.glyphBytes.find(cell.glyph);
@@ -308,11 +310,44 @@ WriterScreen Displayed(const WriterScreen& s, const WriterTerminal& t) {
   return out;
 }
 
+// Memory for libvterm, one terminal at a time: made once and handed out
+// again for every input, so that a terminal is not a round of large
+// allocations (libvterm itself is not instrumented). What does not fit
+// comes from malloc.
+class Arena {
+ public:
+  static Arena& Get() {
+    static Arena* arena = new Arena;
+    return *arena;
+  }
+  void Reset() { used_ = 0; }
+  static void* Malloc(std::size_t size, void* self) {
+    Arena& a = *static_cast<Arena*>(self);
+    const std::size_t at = (a.used_ + 15) / 16 * 16;
+    if (at + size > a.bytes_.size()) return std::calloc(1, size);
+    a.used_ = at + size;
+    std::memset(a.bytes_.data() + at, 0, size);
+    return a.bytes_.data() + at;
+  }
+  static void Free(void* p, void* self) {
+    Arena& a = *static_cast<Arena*>(self);
+    const auto* c = static_cast<const unsigned char*>(p);
+    if (c >= a.bytes_.data() && c < a.bytes_.data() + a.bytes_.size()) return;
+    std::free(p);
+  }
+
+ private:
+  std::vector<unsigned char> bytes_ = std::vector<unsigned char>(4 << 20);
+  std::size_t used_ = 0;
+};
+
 class Vt {
  public:
   Vt(int lines, int columns, bool lineFeedReturns, bool oneByte = false)
       : lineFeedReturns_(lineFeedReturns), oneByte_(oneByte) {
-    vt_ = vterm_new(lines, columns);
+    Arena::Get().Reset();
+    static VTermAllocatorFunctions allocator{Arena::Malloc, Arena::Free};
+    vt_ = vterm_new_with_allocator(lines, columns, &allocator, &Arena::Get());
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
@@ -324,10 +359,16 @@ class Vt {
   // Bytes of the writer; the one-byte characters beyond ASCII are handed
   // to libvterm, which reads UTF-8, as the ISO-8859-1 characters they are.
   void Write(const std::string& bytes, bool writer = true) {
+    const bool oneByte = writer && oneByte_;
+    if (!lineFeedReturns_ && !oneByte) {
+      vterm_input_write(vt_, bytes.data(), bytes.size());
+      return;
+    }
     std::string sent;
+    sent.reserve(bytes.size() * 2);
     for (char ch : bytes) {
       if (ch == '\n' && lineFeedReturns_) sent += '\r';
-      if (writer && oneByte_ && static_cast<unsigned char>(ch) >= 0x80) {
+      if (oneByte && static_cast<unsigned char>(ch) >= 0x80) {
         platform::AppendUtf8(sent, static_cast<unsigned char>(ch));
         continue;
       }
@@ -343,6 +384,12 @@ class Vt {
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         const WriterCell& w = want[r * kColumns + c];
         const uint32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+        if (glyph == static_cast<uint32_t>(w.glyph) && ColourOf(cell.fg, true) == w.pen.foreground &&
+            ColourOf(cell.bg, false) == w.pen.background && (cell.attrs.bold != 0) == w.pen.bold &&
+            (cell.attrs.reverse != 0) == w.pen.reverse && (cell.attrs.underline != 0) == w.pen.underline &&
+            (cell.attrs.blink != 0) == w.pen.blink) {
+          continue;
+        }
         std::string wrong;
         if (glyph != static_cast<uint32_t>(w.glyph)) wrong = "glyph " + std::to_string(glyph);
         if (ColourOf(cell.fg, true) != w.pen.foreground) wrong += " foreground";
@@ -395,10 +442,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
   }
   moves.clear();
+  // The screens, kept from input to input rather than on the stack.
+  static WriterScreen shown, want, displayed;
   // The first screen, painted.
-  WriterScreen shown = Wanted(screen, loaded.depth);
-  vt.Write(Paint(Displayed(shown, strings), row, column), false);
-  vt.Expect(Displayed(shown, strings), "", "the painted screen");
+  Wanted(screen, loaded.depth, shown);
+  const WriterScreen& painted = Displayed(shown, strings, displayed);
+  vt.Write(Paint(painted, row, column), false);
+  vt.Expect(painted, "", "the painted screen");
   WriterState state;
   state.cursorKnown = known == 0 || known == 2;
   state.row = row;
@@ -412,14 +462,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int update = 1; !in.done() || update == 1; ++update) {
     while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
     }
-    const WriterScreen want = Wanted(screen, loaded.depth);
+    Wanted(screen, loaded.depth, want);
     const std::string bytes =
         terminal::WriteUpdate(shown, want, state, strings, visible, row, column, moves);
     moves.clear();
     vt.Write(bytes);
     const std::string what = std::string(kTypes[type].name) + (oneByte ? " in ISO-8859-1" : "") +
                              ", update " + std::to_string(update);
-    vt.Expect(Displayed(want, strings), bytes, what);
+    vt.Expect(Displayed(want, strings, displayed), bytes, what);
     if (shown != want) Fail(what + ": the writer's screen is not the one wanted");
     const VTermPos pos = vt.Cursor();
     if (visible && (pos.row != row || pos.col != column)) {
