@@ -175,9 +175,7 @@ bool NamedAs(std::string_view name, std::string_view want) {
   std::size_t at = 0;
   for (char c : name) {
     if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
-    if (at == want.size() || want[at] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c)) {
-      return false;
-    }
+    if (at == want.size() || want[at] != base::AsciiLowCase(c)) return false;
     ++at;
   }
   return at == want.size();
