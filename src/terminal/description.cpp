@@ -114,6 +114,12 @@ std::string Shortest(std::string seq) {
   return seq;
 }
 
+// A step of one (cuf1, il1 ...) in place of the parametrised form when it
+// is shorter, or when there is no parametrised form.
+void TakeShorter(std::string& step, const std::string& one) {
+  if (!one.empty() && (step.empty() || one.size() < step.size())) step = one;
+}
+
 }  // namespace
 
 void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
@@ -160,8 +166,8 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
     }
   }
   // A single step may be one byte (cuf1 is often ESC [ C, cub1 often BS).
-  if (!cuf1.empty() && (t.right[1].empty() || cuf1.size() < t.right[1].size())) t.right[1] = cuf1;
-  if (!cub1.empty() && (t.left[1].empty() || cub1.size() < t.left[1].size())) t.left[1] = cub1;
+  TakeShorter(t.right[1], cuf1);
+  TakeShorter(t.left[1], cub1);
   t.rowAddress.assign(kRows, {});
   t.down.assign(kRows + 1, {});
   t.up.assign(kRows + 1, {});
@@ -184,9 +190,9 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
     t.insertLines[n] = Shortest(il(n));
     t.deleteLines[n] = Shortest(dl(n));
   }
-  if (!cuu1.empty() && (t.up[1].empty() || cuu1.size() < t.up[1].size())) t.up[1] = cuu1;
-  if (!il1.empty() && (t.insertLines[1].empty() || il1.size() < t.insertLines[1].size())) t.insertLines[1] = il1;
-  if (!dl1.empty() && (t.deleteLines[1].empty() || dl1.size() < t.deleteLines[1].size())) t.deleteLines[1] = dl1;
+  TakeShorter(t.up[1], cuu1);
+  TakeShorter(t.insertLines[1], il1);
+  TakeShorter(t.deleteLines[1], dl1);
   t.eraseLine = Plain("el");
   t.clearScreen = Plain("clear");
   if (Capability("csr") != nullptr) {
