@@ -32,7 +32,8 @@ bool Terminal::Start(std::string* error, bool mouse, std::string_view title) {
 
 void Terminal::Stop() { StopTerminal(*state_); }
 
-void Terminal::Present(const uint8_t* cells, int cursorColumn, int cursorRow, platform::CursorShape shape,
+void Terminal::Present(const uint8_t* cells, int cursorColumn, int cursorRow,
+                       platform::CursorShape shape,
                        std::span<const platform::DisplayScroll> scrolls) {
   TerminalState& term = *state_;
   std::memcpy(term.cells.data(), cells, platform::kDisplayBytes);
@@ -49,7 +50,8 @@ void Terminal::Bell() {
 }
 
 platform::InputEvent Terminal::NextInput() {
-  if (!state_->started) return {platform::InputEvent::Kind::kKey, {false, platform::keys::kEsc}, {}, {}};
+  if (!state_->started)
+    return {platform::InputEvent::Kind::kKey, {false, platform::keys::kEsc}, {}, {}};
   return WaitForInput(*state_);
 }
 

@@ -1,7 +1,7 @@
 // The terminal backend: shows the PC display on a Linux terminal (terminfo
 // for its control strings, termios for its modes) and reads the terminal's
-// keys as PC key codes, its mouse reports and pastes. The program owns one Terminal and installs it with
-// platform::SetBackend once it started.
+// keys as PC key codes, its mouse reports and pastes. The program owns one Terminal and installs it
+// with platform::SetBackend once it started.
 #pragma once
 
 #include <memory>

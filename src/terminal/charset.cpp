@@ -60,7 +60,8 @@ const Stand* StandFor(char32_t glyph) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -76,7 +77,8 @@ std::string Convert(iconv_t cd, const char* in, std::size_t length) {
   std::size_t inLeft = length;
   std::size_t outLeft = sizeof output;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+    return {};
   // Whatever shift state the codeset keeps is closed.
   if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return {};
   return std::string(output, static_cast<std::size_t>(outPtr - output));
@@ -170,7 +172,8 @@ std::array<uint8_t, 128> TypedCodesOf(const std::string& codeset) {
     std::string out = Convert(cd, &in, 1);
     if (out.size() != 4) continue;
     char32_t c = static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
-                 static_cast<unsigned char>(out[2]) << 16 | static_cast<char32_t>(static_cast<unsigned char>(out[3])) << 24;
+                 static_cast<unsigned char>(out[2]) << 16 |
+                 static_cast<char32_t>(static_cast<unsigned char>(out[3])) << 24;
     int code = UnicodeToCp437(c);
     if (code >= 0x20 && code <= 0xFF) codes[byte - 0x80] = static_cast<uint8_t>(code);
   }

@@ -47,7 +47,8 @@ bool CharsetFromEnvironment(const char* type, bool builtIn, CharsetInUse& use) {
   use = CharsetInUse{};
   if (!ChooseCharset(setting, type, codeset, use.charset)) return false;
   if (use.charset == Charset::kUtf8) {
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
+        setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
       setlocale(LC_CTYPE, "C.utf8");
     }
     return true;

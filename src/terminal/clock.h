@@ -18,6 +18,8 @@ inline long long NowUs() {
 inline long long NowMs() { return NowUs() / 1000; }
 
 // Whole milliseconds since `thenUs` (a time of NowUs).
-inline int MillisecondsSince(long long thenUs) { return static_cast<int>((NowUs() - thenUs) / 1000); }
+inline int MillisecondsSince(long long thenUs) {
+  return static_cast<int>((NowUs() - thenUs) / 1000);
+}
 
 }  // namespace terminal

@@ -33,7 +33,8 @@ void TakeCursorStyle(TerminalState& term, int style) {
 }
 
 std::string CursorStyleGivenBack(const TerminalState& term) {
-  return CursorResetSequence(term.linuxConsole, term.terminalCursorStyle, term.describedCursorReset);
+  return CursorResetSequence(term.linuxConsole, term.terminalCursorStyle,
+                             term.describedCursorReset);
 }
 
 }  // namespace terminal

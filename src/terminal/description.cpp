@@ -101,7 +101,8 @@ class Expander {
 // ECMA-48 sequences take a missing parameter as 1: "ESC [ 1 G" is
 // "ESC [ G", "ESC [ 5 ; 1 H" is "ESC [ 5 H".
 std::string Shortest(std::string seq) {
-  if (seq.size() == 4 && seq[0] == '\x1b' && seq[1] == '[' && seq[2] == '1' && std::isalpha(static_cast<unsigned char>(seq[3]))) {
+  if (seq.size() == 4 && seq[0] == '\x1b' && seq[1] == '[' && seq[2] == '1' &&
+      std::isalpha(static_cast<unsigned char>(seq[3]))) {
     return std::string("\x1b[") + seq[3];
   }
   if (seq.size() >= 6 && seq[0] == '\x1b' && seq[1] == '[' && seq.back() == 'H' &&
@@ -199,7 +200,8 @@ void LoadWriterTerminal(WriterTerminal& t, int lines, int columns) {
     t.scrollRegion.assign(kRows * kRows, {});
     Expander csr("csr", 2);
     for (int top = 0; top < kRows; ++top) {
-      for (int bottom = top + 1; bottom < kRows; ++bottom) t.scrollRegion[top * kRows + bottom] = csr(top, bottom);
+      for (int bottom = top + 1; bottom < kRows; ++bottom)
+        t.scrollRegion[top * kRows + bottom] = csr(top, bottom);
     }
     t.resetRegion = Expand("csr", 0, lines - 1);
   }

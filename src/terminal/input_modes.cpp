@@ -10,11 +10,14 @@ namespace terminal {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
 
 // Terminal types whose terminals report the mouse and mark pastes.
 bool InModernFamily(std::string_view type) {
-  for (std::string_view family : {"xterm", "tmux", "screen", "vte", "gnome", "konsole", "kitty", "alacritty", "rxvt"}) {
+  for (std::string_view family :
+       {"xterm", "tmux", "screen", "vte", "gnome", "konsole", "kitty", "alacritty", "rxvt"}) {
     if (StartsWith(type, family)) return true;
   }
   return false;
@@ -22,12 +25,14 @@ bool InModernFamily(std::string_view type) {
 
 }  // namespace
 
-InputModes ChooseInputModes(std::string_view type, bool builtIn, bool pcAnsi, bool rawCp437, bool mouseWanted) {
+InputModes ChooseInputModes(std::string_view type, bool builtIn, bool pcAnsi, bool rawCp437,
+                            bool mouseWanted) {
   InputModes m;
   if (builtIn || pcAnsi || rawCp437) return m;
   const bool family = InModernFamily(type);
   const char* kmous = Capability("kmous");
-  const bool describedMouse = Capability("XM") != nullptr || (kmous != nullptr && std::strcmp(kmous, "\x1b[<") == 0);
+  const bool describedMouse =
+      Capability("XM") != nullptr || (kmous != nullptr && std::strcmp(kmous, "\x1b[<") == 0);
   m.mouse = mouseWanted && (family || describedMouse);
   m.paste = family || Capability("BE") != nullptr;
   // xterm sends Alt with the eighth bit set unless asked for Esc first; the
@@ -48,7 +53,9 @@ InputModes ChooseInputModes(std::string_view type, bool builtIn, bool pcAnsi, bo
   return m;
 }
 
-bool MouseAllowedBy(const char* environment) { return environment == nullptr || std::strcmp(environment, "0") != 0; }
+bool MouseAllowedBy(const char* environment) {
+  return environment == nullptr || std::strcmp(environment, "0") != 0;
+}
 
 std::vector<NamedKey> DescribedKeys() {
   namespace keys = platform::keys;
@@ -57,14 +64,16 @@ std::vector<NamedKey> DescribedKeys() {
     uint8_t scan;
   };
   static constexpr Name kNames[] = {
-      {"kich1", keys::kIns},  {"kdch1", keys::kDel},  {"khome", keys::kHome}, {"kend", keys::kEnd},
-      {"kpp", keys::kPgUp},   {"knp", keys::kPgDn},   {"kcuu1", keys::kUp},   {"kcud1", keys::kDown},
-      {"kcub1", keys::kLeft}, {"kcuf1", keys::kRight},
+      {"kich1", keys::kIns},   {"kdch1", keys::kDel},  {"khome", keys::kHome},
+      {"kend", keys::kEnd},    {"kpp", keys::kPgUp},   {"knp", keys::kPgDn},
+      {"kcuu1", keys::kUp},    {"kcud1", keys::kDown}, {"kcub1", keys::kLeft},
+      {"kcuf1", keys::kRight},
   };
   std::vector<NamedKey> named;
   for (const Name& n : kNames) {
     const char* value = Capability(n.capability);
-    if (value != nullptr && value[0] == '\x1b' && value[1] != '\0') named.push_back({value, {true, n.scan}});
+    if (value != nullptr && value[0] == '\x1b' && value[1] != '\0')
+      named.push_back({value, {true, n.scan}});
   }
   return named;
 }

@@ -29,7 +29,8 @@ struct InputModes {
 // never to a PC-ANSI terminal, the built-in ANSI-BBS description or raw
 // code page 437. The mouse only where `mouseWanted`; Meta as Esc on the
 // xterm family. Needs setupterm unless builtIn.
-InputModes ChooseInputModes(std::string_view type, bool builtIn, bool pcAnsi, bool rawCp437, bool mouseWanted);
+InputModes ChooseInputModes(std::string_view type, bool builtIn, bool pcAnsi, bool rawCp437,
+                            bool mouseWanted);
 
 // False when RERARIZE_MOUSE (nullptr when unset) is 0.
 bool MouseAllowedBy(const char* environment);

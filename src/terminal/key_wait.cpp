@@ -29,8 +29,8 @@ namespace {
 // Keys go to the program, except Ctrl-Z, which suspends it as a
 // terminal's suspend character would (the program's modes turn that off,
 // with Ctrl-C and the others, which stay keys); so do pastes, and mouse
-// reports over the program's 80 x 25 cells once the mouse was asked for. The answers go to the pacing
-// and to the questions asked at start.
+// reports over the program's 80 x 25 cells once the mouse was asked for. The answers go to the
+// pacing and to the questions asked at start.
 void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
   constexpr uint8_t kCtrlZ = 26;
   for (TerminalInput& i : input) {
@@ -43,8 +43,8 @@ void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
         }
         break;
       case TerminalInput::Kind::kMouse:
-        if (term.inputModes.mouse && i.mouse.column >= 1 && i.mouse.column <= kColumns && i.mouse.row >= 1 &&
-            i.mouse.row <= kRows) {
+        if (term.inputModes.mouse && i.mouse.column >= 1 && i.mouse.column <= kColumns &&
+            i.mouse.row >= 1 && i.mouse.row <= kRows) {
           term.keys.push_back({InputEvent::Kind::kMouse, {}, i.mouse, {}});
         }
         break;
@@ -55,9 +55,7 @@ void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
         term.pacer.Answered();
         TakeCursorReport(term, i.row, i.column);
         break;
-      case TerminalInput::Kind::kCursorStyle:
-        TakeCursorStyle(term, i.status);
-        break;
+      case TerminalInput::Kind::kCursorStyle: TakeCursorStyle(term, i.status); break;
       case TerminalInput::Kind::kStatusReport:
         term.pacer.StatusAnswered(NowMs());
         TakeStatusReport(term);
@@ -94,7 +92,8 @@ void AwaitAnswers(TerminalState& term) {
   for (;;) {
     term.pacer.Update(NowMs());
     // A terminal that has never answered is not waited for.
-    bool waiting = term.pacer.Outstanding() || (term.questions.RepeatAsked() && term.pacer.Answers());
+    bool waiting =
+        term.pacer.Outstanding() || (term.questions.RepeatAsked() && term.pacer.Answers());
     long long left = until - NowMs();
     if (!waiting || left <= 0) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -109,8 +108,8 @@ void ShowIfDue(TerminalState& term) {
   EndRepeatWait(term);
   if (!term.frameDue) return;
   ReadWaiting(term);
-  if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() || term.decoder.inPaste ||
-      term.suspendTyped)
+  if ((!term.keys.empty() && !term.tooSmall) || !term.decoder.pending.empty() ||
+      term.decoder.inPaste || term.suspendTyped)
     return;
   if (!term.pacer.MayShow(NowMs())) return;
   Draw(term);
@@ -154,7 +153,8 @@ InputEvent WaitForInput(TerminalState& term) {
       if (timeout < 0 || held < timeout) timeout = held;
     }
     // Runs held for the repeat's answers go out when the wait for them ends.
-    if (int left = HeldRunsWaitMs(term.questions); left > 0 && (timeout < 0 || left < timeout)) timeout = left;
+    if (int left = HeldRunsWaitMs(term.questions); left > 0 && (timeout < 0 || left < timeout))
+      timeout = left;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.wakeRead, POLLIN, 0}};
     int ready = poll(fds, 2, timeout);
     if (ready < 0) {

@@ -63,7 +63,7 @@ constexpr LetterKey kLetterKeys[] = {
 };
 
 // CSI n ~ (and rxvt's shifted CSI n $): 1 and 7 Home, 4 and 8 End.
-constexpr uint8_t kTildeKeys[] = {0, keys::kHome, keys::kIns, keys::kDel, keys::kEnd,
+constexpr uint8_t kTildeKeys[] = {0,           keys::kHome, keys::kIns,  keys::kDel, keys::kEnd,
                                   keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd};
 
 // Application-keypad keys (SS3 j..y) and their characters.
@@ -210,7 +210,8 @@ Step DecodeCsi(std::string_view s) {
   int first = 1;
   int modifier = 1;
   int fields = 0;
-  if (intermediates || !ParseParameters(s.substr(paramStart, paramEnd - paramStart), first, modifier, fields)) {
+  if (intermediates ||
+      !ParseParameters(s.substr(paramStart, paramEnd - paramStart), first, modifier, fields)) {
     return Skip(length);
   }
   // The terminal's answers to our requests.
@@ -258,8 +259,8 @@ Step DecodeControlString(std::string_view s) {
   const std::size_t length = i + 2;
   const std::string_view body = s.substr(2, i - 2);
   constexpr std::string_view kEnd = " q";
-  if (body.size() < 3 + 1 + kEnd.size() || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
-      !body.ends_with(kEnd))
+  if (body.size() < 3 + 1 + kEnd.size() || (body[0] != '0' && body[0] != '1') ||
+      body.substr(1, 2) != "$r" || !body.ends_with(kEnd))
     return Skip(length);
   const std::string_view digits = body.substr(3, body.size() - 3 - kEnd.size());
   int style = 0;
@@ -352,8 +353,9 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
       // presses otherwise.
       if (s.size() < 3) return Incomplete();
       if (s[2] == '[' || s[2] == 'O' || s[2] == 'P') {
-        Step inner = s[2] == '[' ? DecodeCsi(s.substr(1)) : s[2] == 'O' ? DecodeSs3(s.substr(1))
-                                                                        : DecodeControlString(s.substr(1));
+        Step inner = s[2] == '['   ? DecodeCsi(s.substr(1))
+                     : s[2] == 'O' ? DecodeSs3(s.substr(1))
+                                   : DecodeControlString(s.substr(1));
         if (inner.kind == StepKind::kIncomplete) return inner;
         // The terminal's answer to a request, which may come between an
         // Esc and its letter, leaves the Esc waiting for its letter.
@@ -395,7 +397,8 @@ Step DecodeOne(const KeyDecoder& decoder, std::string_view s) {
   char32_t cp = 0;
   Step step = DecodeUtf8(s, 0, cp);
   if (step.kind == StepKind::kIncomplete) return step;
-  if (step.kind == StepKind::kSkip) return decoder.charset == TypedCharset::kUtf8 ? MetaByte(b) : Skip(1);
+  if (step.kind == StepKind::kSkip)
+    return decoder.charset == TypedCharset::kUtf8 ? MetaByte(b) : Skip(1);
   return TypedCharacter(step.length, cp);
 }
 

@@ -16,9 +16,9 @@ namespace terminal {
 
 // How typed bytes of 0x80 and above are read.
 enum class TypedCharset {
-  kUtf8,       // UTF-8; a byte that starts no character is an Alt key (meta bit)
-  kUtf8Only,   // UTF-8; a byte that starts no character is dropped
-  kOneByte,    // one byte a letter, its code page 437 code in `codes`
+  kUtf8,      // UTF-8; a byte that starts no character is an Alt key (meta bit)
+  kUtf8Only,  // UTF-8; a byte that starts no character is dropped
+  kOneByte,   // one byte a letter, its code page 437 code in `codes`
 };
 
 // How long a lone Esc waits for a following byte before it counts as the
@@ -44,7 +44,7 @@ struct KeyDecoder {
   std::string pending;
   TypedCharset charset = TypedCharset::kUtf8;
   std::array<uint8_t, 128> codes{};  // kOneByte: of bytes 0x80-0xFF; 0: none
-  int loneEscMs = kLoneEscMs;  // from LoneEscMs
+  int loneEscMs = kLoneEscMs;        // from LoneEscMs
   // Keys of the terminal's description, tried before the built-in table;
   // only sequences that begin with Esc are taken.
   std::vector<NamedKey> named;
@@ -74,7 +74,7 @@ struct TerminalInput {
   int column = 0;
   int status = 0;  // of a status report (0: ready); the style of kCursorStyle (DECSCUSR)
   platform::MouseEvent mouse{};  // the terminal's column and row, 1-based
-  std::string paste;  // CP437 codes of the pasted text, control codes left out
+  std::string paste;             // CP437 codes of the pasted text, control codes left out
 };
 
 // The lone-Esc wait from the environment's ESCDELAY (milliseconds, as

@@ -50,7 +50,8 @@ std::string CursorLookSequence(CursorLook look, bool linuxConsole);
 // The sequence that gives the terminal its own cursor shape back: the
 // style it said it had (DECSCUSR 0-6; -1 when it did not say), else the
 // reset its description gives (empty: none), else DECSCUSR 0.
-std::string CursorResetSequence(bool linuxConsole, int terminalStyle = -1, std::string_view described = {});
+std::string CursorResetSequence(bool linuxConsole, int terminalStyle = -1,
+                                std::string_view described = {});
 
 // The notice shown on a terminal smaller than 80 x 25, as lines no wider
 // than columns (words wrapped; a word longer than the width is cut).

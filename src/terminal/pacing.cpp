@@ -31,7 +31,8 @@ bool FramePacer::FrameSent(std::size_t bytes, long long now, long queued) {
     ask = statusAnswered_ >= statusSent_;
   } else {
     double unanswered = static_cast<double>(bytesSent_ - bytesAnswered_);
-    ask = lastSlow_ || queued > 0 || backlog > provenBytes_ || unanswered > kUnansweredLimit * provenBytes_;
+    ask = lastSlow_ || queued > 0 || backlog > provenBytes_ ||
+          unanswered > kUnansweredLimit * provenBytes_;
   }
   if (!ask) return false;
   frameStatus_ = ++statusSent_;
@@ -85,7 +86,9 @@ int FramePacer::HeldMs(long long now) {
   return static_cast<int>(std::max(1LL, frameAt_ + kAnswerOverdueMs - now));
 }
 
-bool FramePacer::Outstanding() const { return state_ == State::kAnswers && statusAnswered_ < statusSent_; }
+bool FramePacer::Outstanding() const {
+  return state_ == State::kAnswers && statusAnswered_ < statusSent_;
+}
 
 void FramePacer::Forget() {
   statusAnswered_ = statusSent_;

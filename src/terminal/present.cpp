@@ -38,7 +38,8 @@ void SendFrame(TerminalState& term, std::string out) {
     term.bellDue = false;
   }
   term.frameDue = false;
-  if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs(), QueuedOutput())) out += kStatusRequest;
+  if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs(), QueuedOutput()))
+    out += kStatusRequest;
   WriteRaw(term, out);
 }
 
@@ -79,7 +80,8 @@ void DrawNotice(TerminalState& term) {
   int top = (term.lines - static_cast<int>(lines.size())) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int left = (term.columns - static_cast<int>(lines[i].size())) / 2;
-    out += CursorAddressAnywhere(top + static_cast<int>(i), left < 0 ? 0 : left, term.builtIn) + lines[i];
+    out += CursorAddressAnywhere(top + static_cast<int>(i), left < 0 ? 0 : left, term.builtIn) +
+           lines[i];
   }
   out += HideCursorBeforeUpdate(term, CursorLook::kHidden);
   term.writer = WriterState{};
@@ -188,7 +190,8 @@ void Draw(TerminalState& term) {
   // Only scrolls of the full width move whole terminal rows.
   std::vector<RowMove> moves;
   for (const DisplayScroll& s : term.scrolls.Scrolls()) {
-    if (s.left == 1 && s.right == kColumns) moves.push_back(RowMove{s.top - 1, s.bottom - 1, s.lines});
+    if (s.left == 1 && s.right == kColumns)
+      moves.push_back(RowMove{s.top - 1, s.bottom - 1, s.lines});
   }
   term.scrolls.Clear();
   out += HideCursorBeforeUpdate(term, term.cursor);

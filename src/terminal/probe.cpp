@@ -58,10 +58,12 @@ GlyphByte ShadeInAlternateSet(const TerminalState& term) {
   GlyphByte none;
   if (term.builtIn || term.charset != Charset::kUtf8 || NumberCapability("U8") > 0) return none;
   const char* acsc = Capability("acsc");
-  if (acsc == nullptr || Capability("smacs") == nullptr || Capability("rmacs") == nullptr) return none;
+  if (acsc == nullptr || Capability("smacs") == nullptr || Capability("rmacs") == nullptr)
+    return none;
   for (std::size_t i = 0; acsc[i] != '\0' && acsc[i + 1] != '\0'; i += 2) {
     unsigned char byte = static_cast<unsigned char>(acsc[i + 1]);
-    if (acsc[i] == 'a' && byte > 0x20 && byte < 0x7F) return GlyphByte{static_cast<char>(byte), true};
+    if (acsc[i] == 'a' && byte > 0x20 && byte < 0x7F)
+      return GlyphByte{static_cast<char>(byte), true};
   }
   return none;
 }
@@ -91,15 +93,17 @@ void AskTerminal(TerminalState& term) {
   TerminalQuestions& q = term.questions;
   if (q.repeat != RepeatSeen::kUnasked && term.pacer.Answers()) return;
   const std::string& once = q.repeatTails.size() > 2 ? q.repeatTails[2] : "";
-  bool probe = q.repeat == RepeatSeen::kUnasked && !once.empty() && !term.strings.clearScreen.empty();
+  bool probe =
+      q.repeat == RepeatSeen::kUnasked && !once.empty() && !term.strings.clearScreen.empty();
   if (probe) {
     // The shade as this character set sends it.
     std::string question = term.strings.clearScreen;
     WriterState shade;
     AppendGlyph(question, shade, U'\u2592', term.strings);
     // A shade that goes out as ASCII says nothing of the other glyphs.
-    q.probeTellsGlyphs = term.strings.utf8 || shade.alternate ||
-                         static_cast<unsigned char>(question[term.strings.clearScreen.size()]) >= 0x80;
+    q.probeTellsGlyphs =
+        term.strings.utf8 || shade.alternate ||
+        static_cast<unsigned char>(question[term.strings.clearScreen.size()]) >= 0x80;
     question += once;
     if (shade.alternate) question += term.strings.leaveAlternate;
     term.pending += question + kCursorRequest + "x" + once + kCursorRequest;
@@ -160,7 +164,8 @@ int HeldRunsWaitMs(const TerminalQuestions& questions) {
 
 void EndRepeatWait(TerminalState& term) {
   TerminalQuestions& q = term.questions;
-  if (q.repeat != RepeatSeen::kAsked || q.holdOver || NowUs() - q.askedAtUs < kRepeatAnswerUs) return;
+  if (q.repeat != RepeatSeen::kAsked || q.holdOver || NowUs() - q.askedAtUs < kRepeatAnswerUs)
+    return;
   q.holdOver = true;
   ApplyRepeatSeen(term);
   if (q.runsHeld) {
@@ -181,7 +186,8 @@ void HoldRuns(TerminalState& term, WriterScreen& want) {
         for (int k = c; k < end; ++k) hold[k] = true;
         // Its ends in the same pen go with it (the corners of a box line).
         if (c > 0 && row[c - 1].glyph >= 0x80 && row[c - 1].pen == row[c].pen) hold[c - 1] = true;
-        if (end < kColumns && row[end].glyph >= 0x80 && row[end].pen == row[c].pen) hold[end] = true;
+        if (end < kColumns && row[end].glyph >= 0x80 && row[end].pen == row[c].pen)
+          hold[end] = true;
       }
       c = end;
     }

@@ -99,7 +99,8 @@ void ServiceSignals(TerminalState& term) {
   if (TakeResized()) {
     int lines = 0;
     int columns = 0;
-    if (!TerminalSize(lines, columns) || lines != term.lines || columns != term.columns) ApplySize(term);
+    if (!TerminalSize(lines, columns) || lines != term.lines || columns != term.columns)
+      ApplySize(term);
   }
 }
 

@@ -52,7 +52,7 @@ volatile sig_atomic_t rescued = 0;
 std::terminate_handler previousTerminate = nullptr;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGTSTP, SIGCONT,
+constexpr int kCaughtSignals[] = {SIGTERM,  SIGHUP,  SIGINT, SIGQUIT, SIGTSTP, SIGCONT,
                                   SIGWINCH, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT};
 constexpr std::size_t kCaughtCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
 // The handlers that ours replaced, put back at the end, and which of ours
@@ -139,7 +139,7 @@ bool IsOurs(const struct sigaction& action) {
 // started (nohup, a job started in the background by a shell without job
 // control) stays ignored.
 void InstallSignalHandlers() {
-  stack_t stack {};
+  stack_t stack{};
   if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {
     stack.ss_sp = faultStack;
     stack.ss_size = sizeof faultStack;

@@ -36,8 +36,9 @@ namespace {
 // one has the cursor at the top).
 std::string LeaveBytes(const TerminalState& term) {
   const WriterTerminal& t = term.strings;
-  std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + term.inputModes.off + t.keypadOff +
-                      (term.altScreen ? t.leaveScreen : t.clearScreen) + term.titleModes.off;
+  std::string bytes = t.leaveAlternate + t.resetAttributes + t.cursorNormal + term.inputModes.off +
+                      t.keypadOff + (term.altScreen ? t.leaveScreen : t.clearScreen) +
+                      term.titleModes.off;
   if (term.shapeChanged) bytes += CursorStyleGivenBack(term);
   const int startRow = term.questions.startRow;
   if (term.altScreen || startRow <= 1) {
@@ -78,8 +79,9 @@ void EnterScreen(TerminalState& term) {
   const WriterTerminal& t = term.strings;
   // Keypad transmit where the description has it, so that the keys come as
   // it names them.
-  term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes + t.insertOff + t.wrapOn +
-                  (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) + term.inputModes.on + term.titleModes.on;
+  term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes +
+                  t.insertOff + t.wrapOn + (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) +
+                  term.inputModes.on + term.titleModes.on;
   HoldTerminal(true);
 }
 
@@ -124,7 +126,8 @@ bool StartTerminal(TerminalState& term, std::string* error) {
     // The BBS terminals that terminfo often lacks speak ANSI-BBS.
     if (name != "syncterm" && name != "ansi-bbs") {
       closePipe();
-      return fail(std::string("the terminal type \"") + type + "\" is not known here (try TERM=xterm-256color)");
+      return fail(std::string("the terminal type \"") + type +
+                  "\" is not known here (try TERM=xterm-256color)");
     }
     term.builtIn = true;
   }
@@ -132,7 +135,9 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   if (!CharsetFromEnvironment(type, term.builtIn, use)) {
     if (!term.builtIn) del_curterm(cur_term);
     closePipe();
-    return fail("RERARIZE_CHARSET must be utf-8 or cp437 (or unset, to follow the terminal and the locale)");
+    return fail(
+        "RERARIZE_CHARSET must be utf-8 or cp437 (or unset, to follow the terminal and the "
+        "locale)");
   }
   term.charset = use.charset;
   term.glyphBytes = use.glyphBytes;
@@ -140,8 +145,10 @@ bool StartTerminal(TerminalState& term, std::string* error) {
   term.decoder.charset = use.typed;
   term.decoder.codes = use.typedCodes;
   LoadStrings(term, kRows, kColumns);
-  term.inputModes = ChooseInputModes(name, term.builtIn, term.pcAnsi, term.charset == Charset::kCp437, term.mouseWanted);
-  term.titleModes = ChooseTitle(name, term.builtIn, term.pcAnsi, term.title, term.charset == Charset::kUtf8);
+  term.inputModes = ChooseInputModes(name, term.builtIn, term.pcAnsi,
+                                     term.charset == Charset::kCp437, term.mouseWanted);
+  term.titleModes =
+      ChooseTitle(name, term.builtIn, term.pcAnsi, term.title, term.charset == Charset::kUtf8);
   if (!term.builtIn) term.decoder.named = DescribedKeys();
   term.decoder.mouseReports = term.inputModes.mouse;
   if (term.strings.cursorAddress.front().empty()) {

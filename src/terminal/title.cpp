@@ -29,7 +29,8 @@ std::string SafeTitleText(std::string_view text, bool utf8) {
       piece = text.substr(at, 1);
     } else if (b >= 0x80 && utf8) {
       char32_t cp = 0;
-      if (platform::ReadUtf8(text.substr(at), cp, length) == platform::Utf8Read::kCharacter && cp >= 0xA0) {
+      if (platform::ReadUtf8(text.substr(at), cp, length) == platform::Utf8Read::kCharacter &&
+          cp >= 0xA0) {
         piece = text.substr(at, length);
       }
     }
@@ -40,7 +41,8 @@ std::string SafeTitleText(std::string_view text, bool utf8) {
   return out;
 }
 
-TitleModes ChooseTitle(std::string_view type, bool builtIn, bool pcAnsi, std::string_view text, bool utf8) {
+TitleModes ChooseTitle(std::string_view type, bool builtIn, bool pcAnsi, std::string_view text,
+                       bool utf8) {
   TitleModes m;
   if (text.empty() || builtIn || pcAnsi || type.substr(0, 5) != "xterm") return m;
   const char* to = PlainCapability("tsl");

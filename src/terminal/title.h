@@ -28,6 +28,7 @@ std::string SafeTitleText(std::string_view text, bool utf8);
 // The title modes for a terminal of type `type`: none for an empty text,
 // the built-in ANSI-BBS description or a PC-ANSI terminal. Needs setupterm
 // unless builtIn.
-TitleModes ChooseTitle(std::string_view type, bool builtIn, bool pcAnsi, std::string_view text, bool utf8);
+TitleModes ChooseTitle(std::string_view type, bool builtIn, bool pcAnsi, std::string_view text,
+                       bool utf8);
 
 }  // namespace terminal

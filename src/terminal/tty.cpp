@@ -34,8 +34,8 @@ bool WriteAll(const char* bytes, std::size_t length, int maxWaitMs) {
 
 termios ProgramModes(const termios& shell) {
   termios modes = shell;
-  modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | IXANY | BRKINT | PARMRK | INPCK |
-                     IMAXBEL);
+  modes.c_iflag &=
+      ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | IXANY | BRKINT | PARMRK | INPCK | IMAXBEL);
   modes.c_lflag &= ~(ICANON | ISIG | IEXTEN | ECHO | ECHOE | ECHOK | ECHONL);
   modes.c_oflag &= ~ONLCR;
   modes.c_cflag |= CS8;
@@ -59,7 +59,8 @@ void TtyModes::SetShell() const {
 
 bool TerminalSize(int& lines, int& columns) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return false;
   lines = size.ws_row;
   columns = size.ws_col;
   return true;
@@ -67,7 +68,8 @@ bool TerminalSize(int& lines, int& columns) {
 
 bool LineFeedReturns() {
   termios modes{};
-  return tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+  return tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
+         (modes.c_oflag & ONLCR) != 0;
 }
 
 void DiscardTypeAhead() { tcflush(STDIN_FILENO, TCIFLUSH); }

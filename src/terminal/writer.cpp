@@ -24,7 +24,6 @@ const std::string* Entry(const std::vector<std::string>& table, int index) {
 
 std::size_t Cost(const std::string* s) { return s != nullptr ? s->size() : kImpossible; }
 
-
 bool IsBlank(const WriterCell& c) { return c.glyph == U' ' && !c.pen.underline; }
 
 // Cells are compared whole, blanks too: a blank's colours do not show, but
@@ -102,8 +101,11 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
     bool on;
     const std::string& seq;
   };
-  const Part flags[] = {{to.bold, t.bold}, {to.dim, t.dim}, {to.blink, t.blink},
-                        {to.reverse, t.reverse}, {to.underline, t.underline}};
+  const Part flags[] = {{to.bold, t.bold},
+                        {to.dim, t.dim},
+                        {to.blink, t.blink},
+                        {to.reverse, t.reverse},
+                        {to.underline, t.underline}};
   bool plain = true;
   SgrList reset;
   reset.Add("");
@@ -163,8 +165,9 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
   if (from->underline != to.underline) step.Add(to.underline ? param(t.underline) : "24");
   // A terminal that knows no SGR to switch one attribute off gets the reset.
   bool off = boldOff || (from->foreground != to.foreground && to.foreground < 0) ||
-             (from->background != to.background && to.background < 0) || (from->blink && !to.blink) ||
-             (from->reverse && !to.reverse) || (from->underline && !to.underline);
+             (from->background != to.background && to.background < 0) ||
+             (from->blink && !to.blink) || (from->reverse && !to.reverse) ||
+             (from->underline && !to.underline);
   if (step.Count() > 0 && (t.sgrOff || !off)) {
     std::string changes = step.Joined();
     if (changes.size() < best.size()) best = std::move(changes);
@@ -227,7 +230,8 @@ Motion Horizontal(int from, int to, const WriterTerminal& t) {
     Keep(best, Motion(Entry(t.right, to - from)));
   } else {
     Keep(best, Motion(Entry(t.left, from - to)));
-    if (from - to <= 4) Keep(best, Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to))));
+    if (from - to <= 4)
+      Keep(best, Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to))));
     Motion home(kReturns);
     if (to > 0) home.Add(Entry(t.right, to));
     Keep(best, home);
@@ -323,7 +327,8 @@ std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0
 const GlyphByte* OneByteOf(char32_t c, const WriterTerminal& t) {
   static const GlyphByte missing{};
   auto found = t.glyphBytes.find(c);
-  if (t.utf8) return found != t.glyphBytes.end() && found->second.alternate ? &found->second : nullptr;
+  if (t.utf8)
+    return found != t.glyphBytes.end() && found->second.alternate ? &found->second : nullptr;
   return found != t.glyphBytes.end() ? &found->second : &missing;
 }
 
@@ -406,7 +411,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     std::size_t glyphBytes = GlyphCost(plainState, cell.glyph, t);
     // Only the first glyph of a run may switch the character set.
     const std::size_t eachMore = OneByteOf(cell.glyph, t) != nullptr ? 1 : Utf8Length(cell.glyph);
-    std::size_t plainBytes = plain.size() + glyphBytes + eachMore * static_cast<std::size_t>(run - 1);
+    std::size_t plainBytes =
+        plain.size() + glyphBytes + eachMore * static_cast<std::size_t>(run - 1);
     std::size_t bestBytes = plainBytes;
     SpanPlan plan = SpanPlan::kPlain;
     // A multibyte glyph is repeated only where the terminal was seen to do
@@ -425,7 +431,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     if (run >= 2 && IsBlank(cell) && erase != nullptr && ErasesIn(pen, t)) {
       WriterState e = s;
       std::size_t bytes = SetPen(e, pen, t).size() + erase->size();
-      if (c + run < end) bytes += std::min(Cost(Entry(t.right, run)), Cost(Entry(t.columnAddress, c + run)));
+      if (c + run < end)
+        bytes += std::min(Cost(Entry(t.right, run)), Cost(Entry(t.columnAddress, c + run)));
       if (bytes < bestBytes) {
         bestBytes = bytes;
         plan = SpanPlan::kErase;
@@ -451,8 +458,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
 }
 
 // Writes row r of `want` where the terminal's row `have` differs.
-void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, int r, WriterState& s,
-              const WriterTerminal& t) {
+void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, int r,
+              WriterState& s, const WriterTerminal& t) {
   bool changed[kColumns];
   int first = -1;
   int last = -1;
@@ -479,7 +486,8 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
   while (tail > 0 && IsBlank(end) && want[tail - 1] == end) --tail;
   bool useB = false;
   WriterState b = s;
-  if (tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) && KeepsBeyond(true, end.pen, t)) {
+  if (tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) &&
+      KeepsBeyond(true, end.pen, t)) {
     std::string planB;
     int firstBefore = -1;
     for (int c = 0; c < tail && firstBefore < 0; ++c) {
@@ -581,7 +589,8 @@ void MoveRows(WriterScreen& rows, const RowMove& g, const WriterState& s, const 
   for (int r = g.top; r <= g.bottom; ++r) {
     int from = g.lines > 0 ? r + k : r - k;
     for (int c = 0; c < kColumns; ++c) {
-      rows[r * kColumns + c] = from >= g.top && from <= g.bottom ? before[from * kColumns + c] : blank;
+      rows[r * kColumns + c] =
+          from >= g.top && from <= g.bottom ? before[from * kColumns + c] : blank;
     }
   }
 }
@@ -607,11 +616,13 @@ std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal
   state.pen = to;
   state.penKnown = true;
   // A reset that leaves the alternate character set too (xterm's sgr0).
-  if (state.alternate && out.find(terminal.leaveAlternate) != std::string::npos) state.alternate = false;
+  if (state.alternate && out.find(terminal.leaveAlternate) != std::string::npos)
+    state.alternate = false;
   return out;
 }
 
-void AppendGlyph(std::string& out, WriterState& state, char32_t glyph, const WriterTerminal& terminal) {
+void AppendGlyph(std::string& out, WriterState& state, char32_t glyph,
+                 const WriterTerminal& terminal) {
   const GlyphByte* b = OneByteOf(glyph, terminal);
   if (b == nullptr) {
     if (state.alternate) {
@@ -672,7 +683,8 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       MoveRows(moved, g, s, t);
       any = true;
     }
-    if (!any || out.size() >= best.size() || !WriteRows(out, moved, want, s, t, best.size())) return;
+    if (!any || out.size() >= best.size() || !WriteRows(out, moved, want, s, t, best.size()))
+      return;
     finish(out, s);
     if (out.size() < best.size()) {
       best = std::move(out);

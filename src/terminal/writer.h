@@ -90,39 +90,39 @@ struct WriterTerminal {
   GlyphTable glyphBytes;
   std::string enterAlternate, leaveAlternate;  // smacs, rmacs
   std::string enableAlternate;                 // enacs, once at the start
-  std::vector<std::string> cursorAddress;  // [row * kColumns + column]
-  std::vector<std::string> columnAddress;  // [column]
-  std::vector<std::string> rowAddress;     // [row]
-  std::vector<std::string> right;          // [n]
-  std::vector<std::string> left;           // [n]
-  std::vector<std::string> down;           // [n]
-  std::vector<std::string> up;             // [n]
-  std::vector<std::string> eraseChars;     // [n]
+  std::vector<std::string> cursorAddress;      // [row * kColumns + column]
+  std::vector<std::string> columnAddress;      // [column]
+  std::vector<std::string> rowAddress;         // [row]
+  std::vector<std::string> right;              // [n]
+  std::vector<std::string> left;               // [n]
+  std::vector<std::string> down;               // [n]
+  std::vector<std::string> up;                 // [n]
+  std::vector<std::string> eraseChars;         // [n]
   std::string eraseLine;
-  std::string clearScreen;  // also homes the cursor
-  std::vector<std::string> repeatTail;     // [n]: after one glyph, makes it n glyphs
-  bool repeatWide = false;  // the repeat also works after a multibyte glyph
-  std::vector<std::string> scrollRegion;   // [top * kRows + bottom]
-  std::string resetRegion;                 // the whole terminal again
-  std::vector<std::string> scrollUp;       // [n]: the region moves up n rows
-  std::vector<std::string> scrollDown;     // [n]
-  std::vector<std::string> insertLines;    // [n]
-  std::vector<std::string> deleteLines;    // [n]
-  std::string resetAttributes;             // sgr0
+  std::string clearScreen;                // also homes the cursor
+  std::vector<std::string> repeatTail;    // [n]: after one glyph, makes it n glyphs
+  bool repeatWide = false;                // the repeat also works after a multibyte glyph
+  std::vector<std::string> scrollRegion;  // [top * kRows + bottom]
+  std::string resetRegion;                // the whole terminal again
+  std::vector<std::string> scrollUp;      // [n]: the region moves up n rows
+  std::vector<std::string> scrollDown;    // [n]
+  std::vector<std::string> insertLines;   // [n]
+  std::vector<std::string> deleteLines;   // [n]
+  std::string resetAttributes;            // sgr0
   std::string bold, dim, blink, reverse, underline;
   bool sgrOff = true;  // SGR 22, 24, 25, 27, 39 and 49 switch single attributes off
-  std::vector<std::string> foreground;     // [colour 0..15]
-  std::vector<std::string> background;     // [colour 0..15]
-  int colours = 0;  // the colours setaf and setab can give (0: none)
+  std::vector<std::string> foreground;  // [colour 0..15]
+  std::vector<std::string> background;  // [colour 0..15]
+  int colours = 0;                      // the colours setaf and setab can give (0: none)
   // What the backend sends around the cells.
   std::string cursorInvisible, cursorNormal;
   std::string ringBell;     // the bell, or a flash of the screen
   std::string enterScreen;  // the alternate screen; empty: the terminal has none
   std::string leaveScreen;
-  std::string keypadOn;     // keypad transmit: the keys as the description names them
-  std::string keypadOff;    // the cursor keys in their normal mode
+  std::string keypadOn;   // keypad transmit: the keys as the description names them
+  std::string keypadOff;  // the cursor keys in their normal mode
   std::string insertOff;
-  std::string wrapOn;       // automatic margins
+  std::string wrapOn;  // automatic margins
 };
 
 // What the writer knows of the terminal's state between updates.
@@ -153,6 +153,7 @@ std::string Utf8Of(char32_t glyph);
 
 // Appends one glyph as the terminal takes it, switching the alternate
 // character set in `state` on or off as the glyph needs.
-void AppendGlyph(std::string& out, WriterState& state, char32_t glyph, const WriterTerminal& terminal);
+void AppendGlyph(std::string& out, WriterState& state, char32_t glyph,
+                 const WriterTerminal& terminal);
 
 }  // namespace terminal

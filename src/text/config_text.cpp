@@ -14,15 +14,15 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/base.h"
 #include "config/config.h"
 #include "platform/cp437.h"
-#include "base/base.h"
 #include "text/config_form.h"
 #include "text/config_text.h"
 #include "text/text.h"
@@ -57,7 +57,8 @@ bool TypedText(const FieldInfo& r, std::size_t max, std::string& text, std::stri
     }
   }
   if (text.size() > max) {
-    problem = "the text has " + Number(text.size()) + " characters, more than its maximum " + Number(max);
+    problem =
+        "the text has " + Number(text.size()) + " characters, more than its maximum " + Number(max);
     return false;
   }
   text = config::StoredPath(r.path, text, max);
@@ -73,8 +74,8 @@ bool ParseOneColour(std::string_view token, int max, uint8_t stored, std::string
     return false;
   }
   if (c > max && c != stored) {
-    problem = std::string(what) + " " + Number(static_cast<uint64_t>(c)) + " is out of range (0 to " +
-              Number(static_cast<uint64_t>(max)) + ")";
+    problem = std::string(what) + " " + Number(static_cast<uint64_t>(c)) +
+              " is out of range (0 to " + Number(static_cast<uint64_t>(max)) + ")";
     return false;
   }
   colour = static_cast<uint8_t>(c);
@@ -97,8 +98,8 @@ bool ParseUnsigned(std::string_view s, uint64_t& n) {
 
 // A text, and when hasTail the bytes behind it, as the editors would store
 // them.
-bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail, std::vector<uint8_t> tail,
-                    std::string& problem) {
+bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail,
+                    std::vector<uint8_t> tail, std::string& problem) {
   while (!tail.empty() && tail.back() == 0) tail.pop_back();
   const bool textSame = text == config::GetString(f);
   const bool tailSame = !hasTail || tail == BytesBehind(f);
@@ -129,7 +130,8 @@ bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail,
 
 // A BBS type by its number: one of the chooser's, or the one stored.
 bool StoreBbsType(Field f, uint64_t n) {
-  if (n != Byte(f.offset) && (n > kChooserTypes || !config::IsChooserType(static_cast<uint8_t>(n)))) return false;
+  if (n != Byte(f.offset) && (n > kChooserTypes || !config::IsChooserType(static_cast<uint8_t>(n))))
+    return false;
   config::SetByte(f.offset, static_cast<uint8_t>(n));
   return true;
 }
@@ -153,7 +155,8 @@ std::string NoBbsType(std::string_view given) {
 bool StoreNumber(Field f, uint64_t n, std::string& problem) {
   if (n == config::GetNumber(f)) return true;
   if (!config::IsStorableNumber(n)) {
-    problem = Number(n) + " is more than " + Number(config::kNumberMax) + ", the most RERARIZE stores";
+    problem =
+        Number(n) + " is more than " + Number(config::kNumberMax) + ", the most RERARIZE stores";
     return false;
   }
   config::SetNumber(f, static_cast<uint32_t>(n));
@@ -168,14 +171,16 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
   const bool shaped = colon != std::string_view::npos && slash != std::string_view::npos &&
                       colon < slash && (dot == std::string_view::npos || dot > slash);
   uint64_t parts[4] = {};
-  bool ok = shaped && ParseUnsigned(value.substr(0, colon), parts[0]) &&
-            ParseUnsigned(value.substr(colon + 1, slash - colon - 1), parts[1]) &&
-            ParseUnsigned(value.substr(slash + 1, dot == std::string_view::npos ? std::string_view::npos
-                                                                                : dot - slash - 1),
-                          parts[2]) &&
-            (dot == std::string_view::npos || ParseUnsigned(value.substr(dot + 1), parts[3]));
+  bool ok =
+      shaped && ParseUnsigned(value.substr(0, colon), parts[0]) &&
+      ParseUnsigned(value.substr(colon + 1, slash - colon - 1), parts[1]) &&
+      ParseUnsigned(value.substr(slash + 1, dot == std::string_view::npos ? std::string_view::npos
+                                                                          : dot - slash - 1),
+                    parts[2]) &&
+      (dot == std::string_view::npos || ParseUnsigned(value.substr(dot + 1), parts[3]));
   if (!ok) {
-    problem = TomlString(platform::Utf8ToCp437(value)) + " is no address zone:net/node.point (such as '2:240/100.0')";
+    problem = TomlString(platform::Utf8ToCp437(value)) +
+              " is no address zone:net/node.point (such as '2:240/100.0')";
     return false;
   }
   const config::NetAddress stored = config::GetAddress(f);
@@ -185,8 +190,8 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
   }
   for (uint64_t p : parts) {
     if (!config::IsStorableNumber(p)) {
-      problem = "a part of the address is " + Number(p) + ", more than " + Number(config::kNumberMax) +
-                ", the most RERARIZE stores";
+      problem = "a part of the address is " + Number(p) + ", more than " +
+                Number(config::kNumberMax) + ", the most RERARIZE stores";
       return false;
     }
   }
@@ -196,7 +201,8 @@ bool ApplyAddress(Field f, std::string_view value, std::string& problem) {
 }
 
 // Four numbers for COM1 to COM4.
-bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step, std::string& problem) {
+bool StorePorts(Field f, const std::vector<uint64_t>& numbers, std::size_t step,
+                std::string& problem) {
   if (numbers.size() != f.width / step) {
     problem = "expected four numbers, for COM1 to COM4";
     return false;
@@ -218,8 +224,8 @@ bool ApplyColour(const FieldInfo& r, Field f, std::string_view value, std::strin
   }
   const config::ColourPair stored = config::GetColour(r, f);
   config::ColourPair c;
-  if (!ParseOneColour(value.substr(0, slash), config::kForegrounds - 1, stored.foreground, "foreground",
-                      c.foreground, problem)) {
+  if (!ParseOneColour(value.substr(0, slash), config::kForegrounds - 1, stored.foreground,
+                      "foreground", c.foreground, problem)) {
     return false;
   }
   if (pair && !ParseOneColour(value.substr(slash + 1), config::kBackgrounds - 1, stored.background,
@@ -259,10 +265,12 @@ bool StoreReserved(int slot, uint64_t offset, const std::vector<uint8_t>& bytes,
     std::string ranges;
     for (const FieldInfo& r : SchemaOf(slot)) {
       if (r.kind != Kind::kReserved) continue;
-      ranges += (ranges.empty() ? "" : ", ") + Number(r.field.offset) + "-" + Number(r.field.end() - 1);
+      ranges +=
+          (ranges.empty() ? "" : ", ") + Number(r.field.offset) + "-" + Number(r.field.end() - 1);
     }
-    problem = where + ": " + (bytes.empty() ? std::string("no bytes given")
-                                            : "the bytes must lie in one reserved range (" + ranges + ")");
+    problem = where + ": " +
+              (bytes.empty() ? std::string("no bytes given")
+                             : "the bytes must lie in one reserved range (" + ranges + ")");
     return false;
   }
   const std::size_t at = BaseOf(slot) + offset;
@@ -367,7 +375,8 @@ struct TomlImporter {
   // One field's value; tail is its behind.KEY, or null.
   bool Apply(const FieldInfo& r, Field f, const toml::node& node, const toml::node* tail,
              std::string& problem) {
-    const std::string expected = "expected " + std::string(Expected(r.kind)) + ", not " + Shown(node);
+    const std::string expected =
+        "expected " + std::string(Expected(r.kind)) + ", not " + Shown(node);
     switch (r.kind) {
       case Kind::kSignature:
       case Kind::kText: {
@@ -484,7 +493,8 @@ struct TomlImporter {
       std::vector<uint8_t> bytes;
       std::string problem;
       if (!ParseUnsigned(key.str(), offset)) {
-        Report(value, where + "." + QuoteInput(key.str()) + ": the key must be the offset of the first byte");
+        Report(value, where + "." + QuoteInput(key.str()) +
+                          ": the key must be the offset of the first byte");
       } else if (!Bytes(value, bytes, problem)) {
         Report(value, where + "." + Number(offset) + ": " + problem);
       } else if (!StoreReserved(slot, offset, bytes, byteLine, TomlLine(value), problem)) {
@@ -531,7 +541,8 @@ struct TomlImporter {
       const FieldInfo* r = FindByKey(slot, k);
       if (r == nullptr) {
         if (slot != 0 && FindByKey(0, k) != nullptr) {
-          Report(value, prefix + QuoteInput(k) + ": no field of a protocol; write it before the first [protocol.N]");
+          Report(value, prefix + QuoteInput(k) +
+                            ": no field of a protocol; write it before the first [protocol.N]");
         } else if (slot == 0 && FindByKey(1, k) != nullptr) {
           Report(value, QuoteInput(k) + ": a field of a protocol; write it under [protocol.N]");
         } else {
@@ -541,7 +552,8 @@ struct TomlImporter {
       }
       const toml::node* tail = behind != nullptr ? behind->get(k) : nullptr;
       std::string problem;
-      if (!Apply(*r, At(*r, slot), value, tail, problem)) Report(value, ConfigKey(*r, slot) + ": " + problem);
+      if (!Apply(*r, At(*r, slot), value, tail, problem))
+        Report(value, ConfigKey(*r, slot) + ": " + problem);
     }
   }
 
@@ -549,7 +561,8 @@ struct TomlImporter {
     if (const toml::node* format = root.get("format")) {
       const auto n = format->value_exact<int64_t>();
       if (!n || *n != kConfigFormat) {
-        Report(*format, "format " + Shown(*format) + " is not known here (this tolver-text reads formats " +
+        Report(*format, "format " + Shown(*format) +
+                            " is not known here (this tolver-text reads formats " +
                             std::string(kConfigFormat1) + " and " + Number(kConfigFormat) + ")");
         return;
       }
@@ -565,12 +578,13 @@ struct TomlImporter {
     for (auto&& [key, value] : *table) {
       uint64_t n = 0;
       if (!ParseUnsigned(key.str(), n) || n < 1 || n > static_cast<uint64_t>(kSlots)) {
-        Report(value, "there is no protocol " + QuoteInput(key.str()) + " (protocols run from 1 to " +
-                          Number(kSlots) + ")");
+        Report(value, "there is no protocol " + QuoteInput(key.str()) +
+                          " (protocols run from 1 to " + Number(kSlots) + ")");
       } else if (const toml::table* slot = value.as_table()) {
         Fields(*slot, static_cast<int>(n));
       } else {
-        Report(value, "protocol." + Number(n) + ": expected a table such as [protocol." + Number(n) + "]");
+        Report(value,
+               "protocol." + Number(n) + ": expected a table such as [protocol." + Number(n) + "]");
       }
     }
   }
@@ -586,7 +600,8 @@ void ApplyToml(std::string_view text, std::vector<Problem>& problems) {
     ApplyOldText(text, old);
     config::ConfigRecord = before;
     if (old.empty()) {
-      problem.message += " (this reads as a text of format 1: add the line \"format = 1\" at its start)";
+      problem.message +=
+          " (this reads as a text of format 1: add the line \"format = 1\" at its start)";
     }
     problems.push_back(std::move(problem));
     return;
@@ -611,7 +626,8 @@ void ExportFields(std::string& out, int slot) {
           bytes.push_back(Byte(base + r.field.offset + row + i));
           zero = zero && bytes.back() == 0;
         }
-        if (!zero) out += "reserved." + Number(r.field.offset + row) + " = " + ByteArray(bytes) + "\n";
+        if (!zero)
+          out += "reserved." + Number(r.field.offset + row) + " = " + ByteArray(bytes) + "\n";
       }
       continue;
     }
@@ -622,7 +638,8 @@ void ExportFields(std::string& out, int slot) {
     out += std::string(r.textName) + " = " + value + "\n";
     if (r.kind == Kind::kText || r.kind == Kind::kSignature) {
       const std::vector<uint8_t> tail = BytesBehind(f);
-      if (!tail.empty()) out += "behind." + std::string(r.textName) + " = " + ByteArray(tail) + "\n";
+      if (!tail.empty())
+        out += "behind." + std::string(r.textName) + " = " + ByteArray(tail) + "\n";
     }
   }
 }
