@@ -140,7 +140,9 @@ struct LanguageEntry {
   uint16_t colour = 0;  // foreground in the high byte, 0 = TEXT colour
 };
 
-// The edit table, entries 1 to 167 (index 0 is not used).
+// The edit table, entries 1 to 167 (index 0 is not used). Global as the
+// record whose working copy it is: the entry editor, both imports and the
+// exports read and change it between the record's load and its save.
 extern std::array<LanguageEntry, kEntryCount + 1> EditTable;
 
 // The rule for a text (code page 437) given to entry n, which the entry
