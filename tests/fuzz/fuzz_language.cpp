@@ -48,7 +48,9 @@ constexpr Range kKeptRanges[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
 // Around every edit, picker and the description edit the screen must come
 // back, but for rows 1 and 3 (example and help line), row 25 and the bar's
 // row, which the editor redraws on every pass.
-constexpr int kEntriesWalked = 6;
+// The walk starts at one of 64 entries spread over the 167: three from
+// each reach them all.
+constexpr int kEntriesWalked = 3;
 
 void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp, int first) {
   // To the first entry a page (19 entries) at a time, then line by line:

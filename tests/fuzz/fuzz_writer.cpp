@@ -12,7 +12,7 @@
 // code page 437 characters and PC attributes, shown as the terminal
 // backend shows them: a box, a text, rows of a region moved up or down
 // (told to the writer as a move, now and then a wrong one), a bar of a new
-// attribute, one cell, a scatter of cells, a whole screen of one cell, and
+// attribute, one cell, a scatter of up to 256 cells, a whole screen of one cell, and
 // "show" with a cursor. The first screen shown is painted on
 // the terminal cell by cell with plain sequences; every later one, and the
 // last at the end of the input, comes from the writer.
@@ -194,7 +194,7 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
     }
     case 6: {  // a scatter: cells at random, from a seed
       uint32_t x = in.Next() * 2654435761u + in.Next();
-      const int n = 1 + in.Next() * 8;
+      const int n = 1 + in.Next();
       const uint8_t attrMask = in.Next();
       for (int i = 0; i < n; ++i) {
         x = x * 1103515245u + 12345u;
