@@ -412,6 +412,10 @@ constexpr uint8_t YesNoByte(Kind kind, bool yes) { return (kind == Kind::kOption
 constexpr uint8_t Toggled(uint8_t b) { return b == 0 ? 1 : 0; }
 // What a page shows, 3 cells.
 constexpr std::string_view YesNoText(bool yes) { return yes ? "YES" : "NO "; }
+// The protocols list marks a slot as available only when its byte is
+// exactly 1, though its page shows YES (and the door offers it) for any
+// byte but 0.
+constexpr bool ListedAsAvailable(uint8_t b) { return b == 1; }
 
 // A yes/no byte or an OptionFlag above 1 is no value the editors store. An
 // OptionFlag's page puts it back to 0 (YES) when it opens; a yes/no byte is

@@ -54,7 +54,7 @@ void SlotTexts(int slot, std::string& marker, std::string& bar) {
   }
   const std::size_t base = ProtocolOffset(slot);
   const uint8_t key = GetByte(base + protocol::hotKey.offset);
-  marker = GetByte(base + protocol::available.offset) == 1
+  marker = ListedAsAvailable(GetByte(base + protocol::available.offset))
                ? std::string{static_cast<char>(kCheckMark), ' '}
                : std::string("  ");
   marker += "[";
