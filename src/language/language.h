@@ -126,6 +126,15 @@ struct EntryLayout {
 const EntryLayout& EntryInfo(int entry);
 // The entry whose command a hot-key entry belongs to: the text before it.
 constexpr int HotKeyOwner(int hotKeyEntry) { return hotKeyEntry - 1; }
+// The part of a text between its first pair of ^ marks, which the door
+// highlights ("W" of "[^W^]rite"); empty when there is none.
+constexpr std::string_view Highlighted(std::string_view text) {
+  const auto open = text.find('^');
+  if (open == std::string_view::npos) return {};
+  const auto close = text.find('^', open + 1);
+  if (close == std::string_view::npos) return {};
+  return text.substr(open + 1, close - open - 1);
+}
 
 // The help line of entry n that the entry editor shows under the example.
 std::string HelpLine(int entry);

@@ -241,13 +241,6 @@ constexpr bool FieldsLieBackToBack() {
   return at == kEntryFieldsEnd;
 }
 
-// The letter between the first pair of ^ of a text, or 0.
-constexpr char HighlightedLetter(std::string_view text) {
-  const auto open = text.find('^');
-  if (open == std::string_view::npos || open + 2 >= text.size() || text[open + 2] != '^') return 0;
-  return text[open + 1];
-}
-
 // A character entry holds one character in a field of one byte and belongs
 // to a group; a hot-key follows the text of its command, which highlights
 // the key; only a text entry has a colour.
@@ -267,7 +260,8 @@ constexpr bool EntriesAreSound() {
     if ((e.role == Role::kHotKey) == !e.purpose.empty()) return false;
     if (e.role == Role::kHotKey) {
       const EntryLayout& owner = kEntries[HotKeyOwner(n)];
-      if (owner.role != Role::kText || HighlightedLetter(owner.defaultText) != e.defaultText[0]) {
+      if (owner.role != Role::kText ||
+          Highlighted(owner.defaultText) != e.defaultText.substr(0, 1)) {
         return false;
       }
     }

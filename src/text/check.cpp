@@ -262,15 +262,6 @@ bool IsLanguageNumberName(std::string_view name) {
   return true;
 }
 
-// The part of a text between its first pair of ^ markers.
-std::string_view Highlighted(std::string_view text) {
-  const auto open = text.find('^');
-  if (open == std::string_view::npos) return {};
-  const auto close = text.find('^', open + 1);
-  if (close == std::string_view::npos) return {};
-  return text.substr(open + 1, close - open - 1);
-}
-
 uint8_t KeyOf(int entry) {
   return base::UpCaseChar(static_cast<uint8_t>(EditTable[entry].text[0]));
 }
@@ -312,7 +303,7 @@ void CheckLanguageContent(Checker& c) {
   for (int n = 1; n <= language::kEntryCount; ++n) {
     if (EntryInfo(n).role != language::Role::kHotKey) continue;
     const int owner = language::HotKeyOwner(n);
-    const std::string_view mark = Highlighted(EditTable[owner].text);
+    const std::string_view mark = language::Highlighted(EditTable[owner].text);
     if (mark.size() == 1 && base::UpCaseChar(static_cast<uint8_t>(mark[0])) != KeyOf(n)) {
       c.Warning("entry " + Number(n) + ": the hot-key is " + KeyText(KeyOf(n)) + ", but entry " +
                 Number(owner) + " highlights " + Shown(mark));
