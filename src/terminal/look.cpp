@@ -52,6 +52,7 @@ TerminalLook LookOfAttribute(uint8_t attr, ColourDepth depth) {
       look.background = AnsiColour(bg);
       break;
     case ColourDepth::kEight:
+    case ColourDepth::kPcAnsi:
       look.foreground = AnsiColour(fg & 7);
       look.background = AnsiColour(bg);
       look.bold = (fg & 8) != 0;
@@ -59,18 +60,13 @@ TerminalLook LookOfAttribute(uint8_t attr, ColourDepth depth) {
       // same and is cheaper to send.
       look.blank = (fg & 7) == bg && !look.bold;
       // Dark grey on black would be bold black, which many 8-colour
-      // terminals show as black: faint light grey looks like the PC's.
-      if (fg == 8 && bg == 0) {
+      // terminals show as black: faint light grey looks like the PC's. An
+      // ANSI-BBS terminal shows bold black as the PC's dark grey.
+      if (depth == ColourDepth::kEight && fg == 8 && bg == 0) {
         look.foreground = 7;
         look.bold = false;
         look.dim = true;
       }
-      break;
-    case ColourDepth::kPcAnsi:
-      look.foreground = AnsiColour(fg & 7);
-      look.background = AnsiColour(bg);
-      look.bold = (fg & 8) != 0;
-      look.blank = (fg & 7) == bg && !look.bold;
       break;
     case ColourDepth::kMono:
       // As a monochrome display adapter shows it: black on black is not
