@@ -245,9 +245,14 @@ int Emit(Context& c, const std::string& shownOut, const std::string& outPath,
   return kExitOk;
 }
 
+// A TEXT argument as messages name it: "-" is standard input.
+std::string InputName(const std::string& textName) {
+  return textName == "-" ? "standard input" : QuoteInput(textName);
+}
+
 // The text of a TEXT argument, or of standard input for "-".
 bool ReadInput(Context& c, const std::string& textName, std::string& text, std::string& error) {
-  const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
+  const std::string shownName = InputName(textName);
   if (textName == "-") {
     text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
     return true;
@@ -436,7 +441,7 @@ int ImportConfigCommand(Context& c, const Arguments& a) {
   if (a.plain.empty() || a.plain.size() > 2)
     return c.Usage("import-cfg needs TEXT and at most FILE");
   const std::string& textName = a.plain[0];
-  const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
+  const std::string shownName = InputName(textName);
   std::string text;
   std::string error;
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
@@ -525,7 +530,7 @@ int ImportWith(Context& c, const Arguments& a, std::string_view command, std::st
     return c.Usage(std::string(command) + " needs " + std::string(textWord) + " and FILE");
   }
   const std::string& textName = a.plain[0];
-  const std::string shownName = textName == "-" ? "standard input" : QuoteInput(textName);
+  const std::string shownName = InputName(textName);
   std::string text;
   std::string error;
   if (!ReadInput(c, textName, text, error)) return c.Fail(error);
@@ -584,7 +589,7 @@ int TextconvCommand(Context& c, const Arguments& a) {
   std::string warning;
   const std::string view = TextView(bytes, warning);
   if (!warning.empty()) {
-    const std::string shown = a.plain[0] == "-" ? "standard input" : QuoteInput(a.plain[0]);
+    const std::string shown = InputName(a.plain[0]);
     c.err << kProgram << ": " << shown << ": warning: " << warning << "\n";
   }
   return Emit(c, std::string(), std::string(), view);
