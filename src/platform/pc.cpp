@@ -49,9 +49,10 @@ bool ClipRect(int& left, int& top, int& right, int& bottom) {
   return left <= right && top <= bottom;
 }
 
+// The row's cells lie side by side: the display is looked up once a row.
 void BlankRow(int left, int right, int row, uint8_t attr) {
-  for (int c = left; c <= right; ++c) {
-    uint8_t* p = Cell(c, row);
+  uint8_t* p = Cell(left, row);
+  for (int c = left; c <= right; ++c, p += 2) {
     p[0] = ' ';
     p[1] = attr;
   }

@@ -158,8 +158,10 @@ void PlayExtraKeys(ScriptedBackend& b, const uint8_t* data, std::size_t size) {
   b.keys.clear();
   b.nextKey = 0;
   fuzz::AddKeyStream(b, data, size, false);
-  support::Run(b, [] {
-    for (;;) {
+  // The loop ends with the keys where it can, so that only keys that run
+  // out inside an editor end the script by its exception (a costly unwind).
+  support::Run(b, [&b] {
+    while (b.nextKey < b.keys.size()) {
       const uint8_t key = screen::ReadMenuKey();
       void (*editor)() = key == '1'   ? config::EditGeneralConfig
                          : key == '3' ? config::EditProtocols
