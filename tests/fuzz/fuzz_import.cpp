@@ -15,8 +15,9 @@
 //   byte for byte as it was;
 // - when it writes, the file keeps its size, its signature, the blocks that
 //   no import may change and the bytes behind its record, no other file is
-//   made, only the fields or entries that the text gives differ in the
-//   exports before and after, the same text imported again changes nothing,
+//   made, a reserved byte of a language file changes only where a TOML text's
+//   [reserved] rows give it and then holds the byte given, only the fields
+//   or entries that the text gives differ in the exports before and after, the same text imported again changes nothing,
 //   and the new file exported and imported again changes nothing;
 // - no message or output holds a control character or invalid UTF-8, so
 //   nothing from the text can reach the terminal raw;
@@ -56,10 +57,11 @@ constexpr std::size_t kTail = 37;
 
 struct Range {
   std::size_t from, to;  // inclusive
+  bool rows = false;     // a language text's [reserved] rows may give its bytes
 };
 // What no import may change: the signature and, in a language file, the two
-// reserved blocks.
-constexpr Range kLanguageKept[] = {{0, 5}, {4778, 5479}, {5814, 5983}};
+// reserved blocks but for the bytes that a text's [reserved] rows give.
+constexpr Range kLanguageKept[] = {{0, 5}, {4778, 5479, true}, {5814, 5983, true}};
 constexpr Range kConfigKept[] = {{0, 5}};
 
 struct Mode {
@@ -297,13 +299,14 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
 
 // The sections that a text for import-lng (entry lines "[entry N]") or
 // import-po (msgctxt "entry N") gives, "head" for any mention of a
-// description; nothing when it names an entry in a form not read here, for
-// then it may mean any.
+// description, "reserved" for any of the reserved rows; nothing when it
+// names an entry in a form not read here, for then it may mean any.
 std::optional<std::set<std::string>> NamedSections(std::string_view text, bool po) {
   std::set<std::string> named;
   std::string lower;
   for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   if (lower.find("description") != std::string::npos) named.insert("head");
+  if (lower.find("reserved") != std::string::npos) named.insert("reserved");
   // A TOML text may name an entry in many forms (dotted or quoted keys,
   // escapes in keys); only the [entry.N] headers of an export are read here,
   // and any other mention of an entry, or a backslash outside a header,
@@ -325,6 +328,10 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
       }
       continue;
     }
+    if (toml && line.rfind("[reserved]", 0) == 0 &&
+        line.substr(10).find_first_not_of(" \t\r") == std::string_view::npos) {
+      continue;
+    }
     if (line.rfind(entry, 0) != 0) return std::nullopt;
     std::size_t i = entry.size(), digits = 0;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) ++i, ++digits;
@@ -334,6 +341,39 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
     named.insert("entry " + std::to_string(LeadingNumber(line.substr(entry.size()))));
   }
   return named;
+}
+
+// The bytes that a TOML text for import-lng gives in its [reserved] table,
+// by offset, read with the TOML reader whatever form the table has (a
+// [reserved] header, dotted keys, an inline table): each row named by the
+// decimal offset of its first byte, an array of bytes. Rows in any other
+// form give nothing: the import refuses such a text.
+std::map<std::size_t, uint8_t> ReservedRows(std::string_view text) {
+  std::map<std::size_t, uint8_t> given;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text::DeclaredFormat(text) == 1) return given;
+  toml::table table;
+  try {
+    table = toml::parse(text);
+  } catch (const toml::parse_error&) {
+    return given;
+  }
+  const toml::table* rows = table["reserved"].as_table();
+  if (rows == nullptr) return given;
+  for (const auto& [key, value] : *rows) {
+    const std::string_view name = key.str();
+    const toml::array* bytes = value.as_array();
+    if (name.empty() || name.size() > 6 || name.find_first_not_of("0123456789") != std::string_view::npos ||
+        bytes == nullptr) {
+      continue;
+    }
+    const std::size_t at = std::stoul(std::string(name));
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+      const auto* b = (*bytes)[i].as_integer();
+      if (b != nullptr && b->get() >= 0 && b->get() <= 255) given[at + i] = static_cast<uint8_t>(b->get());
+    }
+  }
+  return given;
 }
 
 // Fails unless every part whose lines differ between the two exports is one
@@ -402,9 +442,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Fail(std::string(mode.file) + " has " + std::to_string(written.size()) + " bytes after the import, " +
          std::to_string(file.size()) + " before");
   }
+  const auto rows = command == "import-lng" ? ReservedRows(text) : std::map<std::size_t, uint8_t>();
   for (const Range& k : mode.kept) {
     for (std::size_t i = k.from; i <= k.to; ++i) {
-      if (written[i] != file[i]) Fail("byte " + std::to_string(i) + " of a kept range changed");
+      const auto row = k.rows ? rows.find(i) : rows.end();
+      if (row == rows.end() && written[i] != file[i]) {
+        Fail("byte " + std::to_string(i) + " of a kept range changed");
+      }
+      if (row != rows.end() && written[i] != row->second) {
+        Fail("reserved byte " + std::to_string(i) + " is " + std::to_string(written[i]) + ", the text gives " +
+             std::to_string(row->second));
+      }
     }
   }
   for (std::size_t i = mode.record; i < file.size(); ++i) {
