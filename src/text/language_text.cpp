@@ -53,6 +53,13 @@ std::vector<uint8_t> BytesBehind(TextField f) {
                               LanguageRecord.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+// The first count bytes, up to the last one of them that is not zero.
+std::vector<uint8_t> CutBytes(std::vector<uint8_t> bytes, std::size_t count) {
+  bytes.resize(std::min(bytes.size(), count));
+  while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+  return bytes;
+}
+
 // A field written whole: the text, the bytes behind it and zeros.
 void WriteField(TextField f, std::string_view text, const std::vector<uint8_t>& behind) {
   std::fill_n(LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset), f.max + 1, 0);
@@ -324,14 +331,32 @@ struct TomlReader {
     return false;
   }
 
+  // Whether the bytes given behind the text of field f (the text new, or
+  // as read when textAsRead) change it; bytes, cut where they are kept, are
+  // then what the field takes behind the text. The bytes as read follow the
+  // text, as many as fit behind it, and so do bytes given beside a text as
+  // read whose part that fits is what the field holds (what an import of a
+  // longer text with the bytes as read left): the same text imported again
+  // finds every byte in the file. Any other bytes must fit.
+  bool BehindToWrite(const toml::node& node, const std::string& what, TextField f,
+                     const std::string& text, bool textAsRead, std::vector<uint8_t>& bytes) {
+    const std::vector<uint8_t> read = BytesBehind(f);
+    const std::size_t room = f.max - std::min(text.size(), f.max);
+    if (bytes.size() > room && (bytes == read || (textAsRead && CutBytes(bytes, room) == read))) {
+      bytes = CutBytes(bytes, room);
+    }
+    if (textAsRead && bytes == read) return false;
+    return Fits(node, what, f, text.size(), bytes);
+  }
+
   void DescriptionBehind(const toml::node& node, const toml::node* description) {
     std::vector<uint8_t> behind;
     if (!ByteValues(node, "description-behind", behind)) return;
-    if (behind == BytesBehind(kDescriptionField)) return;  // as read: they stay where they are
-    const std::size_t size =
-        changes.description ? changes.description->size() : language::GetDescription().size();
     if (description != nullptr && !changes.description) return;  // the description's own problem
-    if (Fits(node, "description-behind", kDescriptionField, size, behind)) {
+    const std::string text =
+        changes.description ? *changes.description : language::GetDescription();
+    if (BehindToWrite(node, "description-behind", kDescriptionField, text,
+                      text == language::GetDescription(), behind)) {
       changes.descriptionBehind = behind;
     }
   }
@@ -490,10 +515,10 @@ struct TomlReader {
       const bool textGiven = entry.get("text") != nullptr;
       if (textGiven && !changes.text[n]) return;  // the text's own problem
       const std::string& text = changes.text[n] ? *changes.text[n] : EditTable[n].text;
-      // As read, the bytes stay where they are, whatever the text.
-      if (bytes == BytesBehind(FieldOf(n))) return;
-      if (Fits(*behind, name + ": behind", FieldOf(n), text.size(), bytes))
+      if (BehindToWrite(*behind, name + ": behind", FieldOf(n), text, text == EditTable[n].text,
+                        bytes)) {
         changes.behind[n] = bytes;
+      }
     }
   }
 

@@ -200,12 +200,14 @@ std::string WithText(std::string e, int entry, const std::string& quoted) {
 }
 
 TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
-  // Odd file: entry 1 at 6 becomes length 11 and its characters; byte 18,
-  // behind them, keeps 0xCC.
+  // Odd file: entry 1 at 6 becomes length 11 and its characters; the bytes
+  // behind the old text (0xAA, 0xBB, 0xCC, as the export gives them) follow
+  // the new one as far as they fit: byte 18 takes 0xAA.
   std::vector<uint8_t> odd = OddLanguageFile();
   odd[6] = 11;
   const std::string schreib = "[^S^]chreib";
   std::copy(schreib.begin(), schreib.end(), odd.begin() + 7);
+  odd[18] = 0xAA;
   // Busy file: entry 3 at 20 becomes length 7 and "Gebiete"; the rest of its
   // field (28 to 32) keeps its bytes.
   std::vector<uint8_t> busy = textfix::BusyLanguageFile();
@@ -234,9 +236,14 @@ TEST_F(LanguageTextTest, OneChangedTextWritesItsBytesAndKeepsEveryOtherByte) {
       {oddLonger, 1, "'[^S^]chreib'", oddLongerChanged},
   };
   for (const Case& c : cases) {
-    const textfix::Result r = Import(WithText(Export(c.file), c.entry, c.quoted));
+    const std::string text = WithText(Export(c.file), c.entry, c.quoted);
+    textfix::Result r = Import(text);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "TOLVER01.LNG: 1 entry changed\n");
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << "entry " << c.entry;
+    // The same text again finds every value in the file.
+    r = Import(text);
+    EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << "entry " << c.entry << ": " << r.err;
     EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << "entry " << c.entry;
   }
 }
@@ -259,6 +266,22 @@ TEST_F(LanguageTextTest, BytesBehindTextsAndReservedBytesChangeAsGiven) {
   std::vector<uint8_t> reserved = odd;
   reserved[4778] = 0x00;
   reserved[5983] = 0xFF;
+  // Bytes as read beside a new text follow it: behind "Neu" at 10 to 12,
+  // zeros after them; behind "Deutsch", of the eleven 0xEE the eight that fit.
+  std::vector<uint8_t> shorter = odd;
+  shorter[6] = 3;
+  const std::string neu = "Neu";
+  std::copy(neu.begin(), neu.end(), shorter.begin() + 7);
+  shorter[10] = 0xAA;
+  shorter[11] = 0xBB;
+  shorter[12] = 0xCC;
+  for (std::size_t i = 13; i <= 18; ++i) shorter[i] = 0;
+  std::vector<uint8_t> longer = odd;
+  longer[5984] = 7;
+  const std::string deutsch = "Deutsch";
+  std::copy(deutsch.begin(), deutsch.end(), longer.begin() + 5985);
+  for (std::size_t i = 5992; i < 6000; ++i) longer[i] = 0xEE;
+  const std::string ees = "[0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE]";
   struct Case {
     std::string text, out;
     std::vector<uint8_t> expected;
@@ -268,6 +291,8 @@ TEST_F(LanguageTextTest, BytesBehindTextsAndReservedBytesChangeAsGiven) {
       {"[entry.3]\ntext = 'Ab'\nbehind = [127]\n", "1 entry changed", rewritten},
       {"description-behind = [0x20]\n", "the description changed", description},
       {"[reserved]\n4778 = [0x00]\n5983 = [0xFF]\n", "the reserved bytes changed", reserved},
+      {"[entry.1]\ntext = 'Neu'\nbehind = [0xAA, 0xBB, 0xCC]\n", "1 entry changed", shorter},
+      {"description = 'Deutsch'\ndescription-behind = " + ees + "\n", "the description changed", longer},
       // As read they change nothing, whatever else changes.
       {"[entry.1]\nbehind = [0xAA, 0xBB, 0xCC, 0, 0]\n[entry.16]\nlength = 200\n", "no changes", odd},
   };
@@ -276,6 +301,10 @@ TEST_F(LanguageTextTest, BytesBehindTextsAndReservedBytesChangeAsGiven) {
     const textfix::Result r = Import(c.text);
     EXPECT_EQ(r.status, 0) << c.text << r.err;
     EXPECT_EQ(r.out, "TOLVER01.LNG: " + c.out + "\n") << c.text;
+    EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << c.text;
+    // The same text again finds every byte it gives in the file.
+    const textfix::Result again = Import(c.text);
+    EXPECT_EQ(again.out, "TOLVER01.LNG: no changes\n") << c.text << again.err;
     EXPECT_EQ(dir.Read("TOLVER01.LNG"), c.expected) << c.text;
   }
   // Beside a text, the length the file gave is the text's to set: the same
