@@ -100,10 +100,15 @@ bool ParseUnsigned(std::string_view s, uint64_t& n) {
 // them.
 bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail,
                     std::vector<uint8_t> tail, std::string& problem) {
+  const auto cut = [](std::vector<uint8_t> bytes, std::size_t count) {
+    bytes.resize(std::min(bytes.size(), count));
+    while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+    return bytes;
+  };
   while (!tail.empty() && tail.back() == 0) tail.pop_back();
+  const std::vector<uint8_t> read = BytesBehind(f);
   const bool textSame = text == config::GetString(f);
-  const bool tailSame = !hasTail || tail == BytesBehind(f);
-  if (textSame && tailSame) return true;
+  if (textSame && (!hasTail || tail == read)) return true;
   if (!textSame) {
     if (r.kind == Kind::kSignature) {
       problem = "the signature is always " + TomlString(config::kConfigSignature);
@@ -111,10 +116,20 @@ bool StoreTextValue(const FieldInfo& r, Field f, std::string text, bool hasTail,
     }
     if (!TypedText(r, f.max(), text, problem)) return false;
   }
-  if (tailSame) {
+  if (!hasTail) {
     config::StoreText(f, text);
     return true;
   }
+  // The bytes as read follow the text, new or not, as many as fit behind
+  // it; so do bytes given beside the text as read whose part that fits is
+  // what the field holds (what an import of a longer text with the bytes as
+  // read left): the same text imported again finds every byte in the file.
+  const bool textAsRead = text == config::GetString(f);
+  const std::size_t room = f.max() - std::min(text.size(), f.max());
+  if (tail.size() > room && (tail == read || (textAsRead && cut(tail, room) == read))) {
+    tail = cut(tail, room);
+  }
+  if (textAsRead && tail == read) return true;
   if (text.size() + tail.size() > f.max()) {
     problem = "the text and the bytes behind it are " + Number(text.size() + tail.size()) +
               " bytes, more than the field's " + Number(f.max());

@@ -377,8 +377,9 @@ TEST_F(ConfigTextTest, AnEditedExportChangesOnlyTheEditedFields) {
     ASSERT_NE(at, std::string::npos) << from;
     e.replace(at, from.size(), to);
   };
-  // The system path keeps the byte behind it; the sysop name is shortened,
-  // and the bytes behind its new length stay as the editor leaves them.
+  // The byte behind the system path (behind.system-path as read) follows
+  // its new text; the sysop name is shortened, and the bytes behind its new
+  // length stay as the editor leaves them.
   replace("system-path = 'C:\\BBS'", "system-path = 'C:\\BBS\\'");
   replace("sysop-name = \"J\xC3\xB6rg\\u0007\\\"\"", "sysop-name = 'Jo'");
   replace("multiline = 5", "multiline = false");
@@ -392,6 +393,8 @@ TEST_F(ConfigTextTest, AnEditedExportChangesOnlyTheEditedFields) {
   std::vector<uint8_t> want = odd;
   want[88] = 7;
   want[95] = '\\';
+  want[100] = 0;
+  want[101] = 0x41;
   want[846] = 2;
   want[847] = 'J';
   want[848] = 'o';
@@ -399,6 +402,10 @@ TEST_F(ConfigTextTest, AnEditedExportChangesOnlyTheEditedFields) {
   want[508] = 0;
   want[149] = 1;
   want[150] = '\\';
+  EXPECT_EQ(dir.Read("TOLVER.CFG"), want);
+  // The same text again finds every value in the file.
+  const textfix::Result again = Import(e);
+  EXPECT_EQ(again.out, "TOLVER.CFG: no changes\n") << again.err;
   EXPECT_EQ(dir.Read("TOLVER.CFG"), want);
 }
 
