@@ -37,12 +37,12 @@ TEST_F(Files, FileExists) {
       {"TOLVER.CFG", true},
       {"tolver.cfg", true},
       {"README.TXT", true},
-      {"RO.DAT", true},          // read-only files count
-      {"TOLVER*.*", true},       // wildcards
+      {"RO.DAT", true},     // read-only files count
+      {"TOLVER*.*", true},  // wildcards
       {"FULL\\MSG?????.BBS", true},
       {"FULL\\NODEIDX.*", false},
-      {".HIDDEN", false},        // hidden files do not
-      {"EMPTY", false},          // nor directories
+      {".HIDDEN", false},  // hidden files do not
+      {"EMPTY", false},    // nor directories
       {"MISSING.EXE", false},
       {"NOSUCH\\TOLVER.CFG", false},
       {"", false},
@@ -57,10 +57,7 @@ TEST_F(Files, DirExists) {
   };
   const std::vector<Case> cases = {
       {"EMPTY", true},  // "." and ".." are always there
-      {"FULL", true},
-      {"full", true},
-      {"TOLVER.CFG", false},
-      {"NOSUCH", false},
+      {"FULL", true},  {"full", true}, {"TOLVER.CFG", false}, {"NOSUCH", false},
   };
   for (const Case& c : cases) EXPECT_EQ(base::DirExists(c.path), c.exists) << c.path;
 }

@@ -11,6 +11,7 @@ TEST(UpCase, Characters) {
   struct Case {
     uint8_t in, out;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {'A', 'A'}, {'`', '`'}, {'{', '{'}, {'1', '1'},
       {132, 142},  // a umlaut
@@ -22,12 +23,15 @@ TEST(UpCase, Characters) {
       {225, 225},  // sharp s stays
       {142, 142}, {153, 153}, {154, 154}, {0, 0}, {255, 255},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(base::UpCaseChar(c.in), c.out) << int(c.in);
 }
 
 TEST(UpCase, Strings) {
   EXPECT_EQ(base::UpCaseStr("M\x81ller"), "M\x9aLLER");
+  // clang-format off
   EXPECT_EQ(base::UpCaseStr("Stra\xE1" "e"), "STRA\xE1" "E");
+  // clang-format on
   EXPECT_EQ(base::UpCaseStr(""), "");
   EXPECT_EQ(base::UpCaseStr(std::string("a\0b", 3)), std::string("A\0B", 3));
 }
@@ -91,8 +95,12 @@ TEST(Numbers, IntToStr) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {0, "0"}, {7, "7"}, {-7, "-7"}, {65000, "65000"},
-      {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+      {0, "0"},
+      {7, "7"},
+      {-7, "-7"},
+      {65000, "65000"},
+      {2147483647, "2147483647"},
+      {-2147483647 - 1, "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(base::IntToStr(c.n), c.text) << c.n;
 }
@@ -143,7 +151,7 @@ TEST(Numbers, StrToIntMax) {
     int32_t n;
   };
   const std::vector<Case> cases = {
-      {"65000", 65000}, {"65001", 0}, {"-1", 0}, {"", 0},  {"0", 0},
+      {"65000", 65000}, {"65001", 0},     {"-1", 0},    {"", 0},  {"0", 0},
       {"  100", 100},   {"$FDE8", 65000}, {"$FDE9", 0}, {"x", 0}, {"70000", 0},
   };
   for (const Case& c : cases) {
