@@ -71,8 +71,7 @@ TEST(PickColour, MovesWithinTheGrid) {
       {"left at 0 and up at 0", 0, 0, [](auto& b) { b.Ext(kLeft).Ext(kUp); }, 0, 0},
       {"right at 15 and down at 7", 7, 15, [](auto& b) { b.Ext(kRight).Ext(kDown); }, 7, 15},
       {"walk about", 3, 3,
-       [](auto& b) { b.Ext(kRight).Ext(kRight).Ext(kUp).Ext(kLeft).Ext(kDown).Ext(kDown); }, 4,
-       4},
+       [](auto& b) { b.Ext(kRight).Ext(kRight).Ext(kUp).Ext(kLeft).Ext(kDown).Ext(kDown); }, 4, 4},
       {"other keys read over", 2, 2, [](auto& b) { b.Type("x ").Ext(support::kHome).Key(8); }, 2,
        2},
       // Menus compare the one code: P is Down, H is Up, M is Right, K is Left.
@@ -107,7 +106,8 @@ TEST(PickColour, EnterAndEscBothKeepTheMove) {
 
 TEST(PickColour, BlackOnBlackIsInvisible) {
   support::ScriptedBackend b;
-  RunPickColour(b, [](auto&) {}, 0, 0);
+  RunPickColour(
+      b, [](auto&) {}, 0, 0);
   EXPECT_EQ(CharAt(kX, kY), 2);
   EXPECT_EQ(AttrAt(kX, kY), 0x00);
   EXPECT_EQ(AttrAt(kX + 1, kY), 0x01);
