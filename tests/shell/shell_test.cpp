@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/expected_record.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "support/expected_record.h"
 #include "support/scripted.h"
 #include "support/wait_log.h"
 
@@ -126,8 +126,12 @@ TEST(Shell, StartScreenAndMainMenu) {
   // The menu window, its items and its shadow.
   EXPECT_EQ(RowText(5, 20, 60), "╒" + Glyphs("═", 39) + "╕");
   EXPECT_EQ(RowText(12, 20, 60), "╘" + Glyphs("═", 39) + "╛");
-  const char* items[] = {"[1] General Config", "[2] Language Files", "[3] Ext. Protocols",
-                         "[4] Colors", "", "ESC Exit"};
+  const char* items[] = {"[1] General Config",
+                         "[2] Language Files",
+                         "[3] Ext. Protocols",
+                         "[4] Colors",
+                         "",
+                         "ESC Exit"};
   for (int row = 6; row <= 11; ++row) {
     std::string inside = std::string(" ") + items[row - 6];
     inside.resize(39, ' ');
@@ -179,8 +183,11 @@ TEST(Shell, AnswersOfTheSavePrompt) {
     const char* what;
     uint8_t key;
     bool saves;
-  } cases[] = {{"Y", 'Y', true}, {"y", 'y', true}, {"Enter", 13, true},
-               {"N", 'N', false}, {"n", 'n', false}};
+  } cases[] = {{"Y", 'Y', true},
+               {"y", 'y', true},
+               {"Enter", 13, true},
+               {"N", 'N', false},
+               {"n", 'n', false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     support::TempDir dir;
@@ -259,8 +266,8 @@ TEST(Shell, SaveOverAFileChangedMeanwhileAsksFirst) {
   // Waits: menu, prompt, the question, menu, prompt, the question.
   ASSERT_EQ(log.size(), 6);
   EXPECT_EQ(log.Bells(3), 1);
-  EXPECT_EQ(log.Row25(3), "TOLVER.CFG was changed since it was read ! Overwrite (y/N)" +
-                              std::string(22, ' '));
+  EXPECT_EQ(log.Row25(3),
+            "TOLVER.CFG was changed since it was read ! Overwrite (y/N)" + std::string(22, ' '));
   EXPECT_EQ(log.At(3).Attr(1, 25), 7);
   EXPECT_TRUE(log.At(1).display == log.At(4).display)
       << "after N the main menu is back as it was, row 25 included";
@@ -312,7 +319,8 @@ TEST(Shell, AKeptRefusedFileIsToldOfAfterExit) {
       {"older version", older, false, 0, kept + "(not signed TOLV4)" + carry},
       {"longer", longer, false, 0, kept + "(not signed TOLV4)"},
       {"short", ValidFile(3999), false, 0, kept + "(3999 bytes, shorter than a configuration)"},
-      {"save fails", older, true, 1, kept + "(not signed TOLV4)" + carry + "\nrerarize: cannot write TOLVER.CFG: "},
+      {"save fails", older, true, 1,
+       kept + "(not signed TOLV4)" + carry + "\nrerarize: cannot write TOLVER.CFG: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,9 +346,9 @@ TEST(Shell, CreatedFileThenEditorThenSave) {
   support::ScriptedBackend b;
   DosState dos = PrepareDos(b);
   support::WaitLog screens(b);
-  b.Key(' ');                        // create TOLVER.CFG
+  b.Key(' ');                                     // create TOLVER.CFG
   b.Key('1').Key(13).Type("Al").Key(13).Key(27);  // SysOp's name in the general editor
-  b.Key(27);                         // the prompt at once after the editor
+  b.Key(27);                                      // the prompt at once after the editor
   b.Key('y');
   Outcome o = RunShell(b);
   ExpectDosBack(o, dos);
