@@ -152,10 +152,10 @@ TEST_F(Colours, EveryItemChangesItsOwnBytes) {
     std::size_t width;
     uint8_t want[2];
   } cases[] = {
-      {1, 324, 2, {1, 8}},   {2, 326, 2, {7, 1}},  {3, 328, 2, {7, 1}},  {4, 330, 2, {2, 15}},
-      {5, 332, 2, {7, 1}},   {6, 334, 2, {1, 10}}, {7, 336, 2, {7, 2}},  {8, 889, 2, {7, 1}},
-      {9, 338, 1, {4}},      {10, 339, 1, {15}},   {11, 892, 1, {15}},   {12, 340, 1, {6}},
-      {13, 341, 1, {15}},    {14, 893, 1, {12}},   {15, 891, 1, {14}},
+      {1, 324, 2, {1, 8}}, {2, 326, 2, {7, 1}},  {3, 328, 2, {7, 1}}, {4, 330, 2, {2, 15}},
+      {5, 332, 2, {7, 1}}, {6, 334, 2, {1, 10}}, {7, 336, 2, {7, 2}}, {8, 889, 2, {7, 1}},
+      {9, 338, 1, {4}},    {10, 339, 1, {15}},   {11, 892, 1, {15}},  {12, 340, 1, {6}},
+      {13, 341, 1, {15}},  {14, 893, 1, {12}},   {15, 891, 1, {14}},
   };
   for (const auto& c : cases) {
     config::FillNewRecord();
@@ -187,8 +187,8 @@ TEST_F(Colours, PickerEdgesAndEsc) {
       {"many moves stop at the edge", 2, 0, 0,
        [](auto& k) { k.Repeat(support::kDown, 12).Repeat(support::kRight, 20).Key(support::kEsc); },
        7, 15},
-      {"capital P moves down in the picker", 3, 0, 0, [](auto& k) { k.Type("PM").Key(support::kEnter); },
-       1, 1},
+      {"capital P moves down in the picker", 3, 0, 0,
+       [](auto& k) { k.Type("PM").Key(support::kEnter); }, 1, 1},
   };
   for (const auto& c : cases) {
     config::FillNewRecord();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "config/editors.h"
+#include "platform/dos.h"
 #include "support/dir_snapshot.h"
 #include "support/expected_record.h"
-#include "platform/dos.h"
 #include "support/scripted.h"
 #include "support/wait_log.h"
 
@@ -74,13 +74,17 @@ TEST(LoadConfig, MissingFileAndAnyOtherKeyWritesNothing) {
     const char* what;
     bool extended;
     uint8_t code;
-  } cases[] = {{"Esc", false, 27}, {"Enter", false, 13}, {"y", false, 'y'},
-               {"Down", true, 80}, {"Alt-X", true, 45}};
+  } cases[] = {{"Esc", false, 27},
+               {"Enter", false, 13},
+               {"y", false, 'y'},
+               {"Down", true, 80},
+               {"Alt-X", true, 45}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     support::TempDir dir;
     support::ScriptedBackend b;
-    if (c.extended) b.Ext(c.code); else b.Key(c.code);
+    if (c.extended) b.Ext(c.code);
+    else b.Key(c.code);
     Loaded l = Load(b);
     ASSERT_TRUE(l.returned);
     EXPECT_FALSE(l.result);

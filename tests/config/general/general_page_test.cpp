@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/editor_fixture.h"
 #include "platform/cp437.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ TEST_F(GeneralPage, DrawsFrameLabelsAndValues) {
   EXPECT_EQ(RowText(2, 3, 18), " GENERAL CONFIG ");
   EXPECT_EQ(AttrAt(3, 2), 0x70);
 
+  // clang-format off
   const struct {
     int row;
     std::string text;  // from column 3
@@ -47,6 +48,7 @@ TEST_F(GeneralPage, DrawsFrameLabelsAndValues) {
       {16, "Quote String  : @> "},     {17, "MaxLen of Msg : 10000"},
       {18, "To SysOp Area : 0"},
   };
+  // clang-format on
   for (const auto& r : rows) {
     const int chars = static_cast<int>(platform::Utf8ToCp437(r.text).size());
     EXPECT_EQ(RowText(r.row, 3, 2 + chars), r.text) << "row " << r.row;
@@ -127,8 +129,8 @@ TEST_F(GeneralPage, TextFields) {
        "C:\\LOG\\DOOR.LOG"},
       {"quote string, 5 at most", 13, 957, "@> ", [](auto& k) { k.Type("ab!"); }, "@> ab"},
       {"quote string keeps case", 13, 957, "", [](auto& k) { k.Type("Xy"); }, "Xy"},
-      {"Esc gives the old text back", 1, 846, "Old",
-       [](auto& k) { k.Key(8).Key(8).Type("new"); }, "Old", support::kEsc},
+      {"Esc gives the old text back", 1, 846, "Old", [](auto& k) { k.Key(8).Key(8).Type("new"); },
+       "Old", support::kEsc},
       {"emptied", 6, 342, "LOG", [](auto& k) { k.Key(8).Key(8).Key(8); }, ""},
   };
   for (const auto& c : cases) {
@@ -185,7 +187,10 @@ TEST_F(GeneralPage, DirectoryEdits) {
   } cases[] = {
       {"missing drive", 2, 88, "", [](auto& k) { k.Type("c:\\bbs\\"); }, false, "C:\\BBS\\", 1},
       {"mapped drive", 2, 88, "", [](auto& k) { k.Type("c:\\bbs"); }, true, "C:\\BBS\\", 0},
-      {"emptied: the root", 2, 88, "C:\\BBS\\", [](auto& k) { for (int i = 0; i < 7; ++i) k.Key(8); },
+      {"emptied: the root", 2, 88, "C:\\BBS\\",
+       [](auto& k) {
+         for (int i = 0; i < 7; ++i) k.Key(8);
+       },
        false, "\\", 0},
       {"existing, any case", 3, 149, "", [](auto& k) { k.Type("msgs"); }, false, "MSGS\\", 0},
       {"backslash added after Esc too", 3, 149, "MSGS", [](auto&) {}, false, "MSGS\\", 0,
@@ -242,7 +247,7 @@ TEST_F(GeneralPage, EditorCommandBoxWhileEditing) {
   EXPECT_EQ(CharAt(77, 24), 190);
   EXPECT_EQ(RowText(12, 51, 56), " INFO ");
   EXPECT_EQ(RowText(14, 52, 75), "Available Control Codes:");
-  const char* codes[] = {"*B = Baudrate", "*C = Comport",  "*U = Username", "*N = Node-Number",
+  const char* codes[] = {"*B = Baudrate", "*C = Comport",   "*U = Username", "*N = Node-Number",
                          "*T = Timeleft", "*S = ScreenLen", "*M = Swapping"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(Trimmed(RowText(16 + i, 52, 76)), codes[i]);
   EXPECT_EQ(Trimmed(RowText(15, 52, 76)), "");
@@ -394,13 +399,29 @@ TEST_F(GeneralPage, NumberEdits) {
     std::string shown;  // five cells from column 19
     uint8_t ending = support::kEnter;
   } cases[] = {
-      {"65000 is the largest", 14, 894, 10000, [](auto& k) { for (int i = 0; i < 5; ++i) k.Key(8); k.Type("65000"); }, 65000, "65000"},
-      {"65001 becomes 0", 14, 894, 10000, [](auto& k) { for (int i = 0; i < 5; ++i) k.Key(8); k.Type("65001"); }, 0, "0    "},
-      {"empty becomes 0", 14, 894, 10000, [](auto& k) { for (int i = 0; i < 5; ++i) k.Key(8); }, 0, "0    "},
+      {"65000 is the largest", 14, 894, 10000,
+       [](auto& k) {
+         for (int i = 0; i < 5; ++i) k.Key(8);
+         k.Type("65000");
+       },
+       65000, "65000"},
+      {"65001 becomes 0", 14, 894, 10000,
+       [](auto& k) {
+         for (int i = 0; i < 5; ++i) k.Key(8);
+         k.Type("65001");
+       },
+       0, "0    "},
+      {"empty becomes 0", 14, 894, 10000,
+       [](auto& k) {
+         for (int i = 0; i < 5; ++i) k.Key(8);
+       },
+       0, "0    "},
       {"leading zeros go", 15, 887, 0, [](auto& k) { k.Key(8).Type("0042"); }, 42, "42   "},
       {"digits only", 15, 887, 0, [](auto& k) { k.Key(8).Type("-1 x7"); }, 17, "17   "},
-      {"Esc keeps the number", 14, 894, 10000, [](auto& k) { k.Key(8).Key(8).Type("1"); }, 10000, "10000", support::kEsc},
-      {"Esc keeps even a number above the limit", 15, 887, 65535, [](auto& k) { k.Key(8); }, 65535, "65535", support::kEsc},
+      {"Esc keeps the number", 14, 894, 10000, [](auto& k) { k.Key(8).Key(8).Type("1"); }, 10000,
+       "10000", support::kEsc},
+      {"Esc keeps even a number above the limit", 15, 887, 65535, [](auto& k) { k.Key(8); }, 65535,
+       "65535", support::kEsc},
       {"Enter on a number above the limit", 15, 887, 65535, [](auto&) {}, 0, "0    "},
   };
   for (const auto& c : cases) {

@@ -16,7 +16,8 @@ using support::RowBytes;
 using support::RowText;
 
 uint16_t WordAt(std::size_t offset) {
-  return static_cast<uint16_t>(config::ConfigRecord[offset] | (config::ConfigRecord[offset + 1] << 8));
+  return static_cast<uint16_t>(config::ConfigRecord[offset] |
+                               (config::ConfigRecord[offset + 1] << 8));
 }
 
 // GENERAL CONFIG items of the four pages.
@@ -119,8 +120,8 @@ TEST_F(SubPages, GateAddressEdits) {
   k.Type("2:240/100").Key(support::kEnter).Key(support::kEsc).Key(support::kEsc);
   EXPECT_TRUE(Drive(k, [] { config::EditGeneralConfig(); }));
   EXPECT_EQ(std::memcmp(config::ConfigRecord.data() + 420, want, 8), 0);
-  EXPECT_EQ(WordAt(418), 0);      // emailArea before it
-  EXPECT_EQ(WordAt(428), 0);      // emailCosts after it
+  EXPECT_EQ(WordAt(418), 0);  // emailArea before it
+  EXPECT_EQ(WordAt(428), 0);  // emailCosts after it
 }
 
 TEST_F(SubPages, GateAddressEscKeepsTheAddress) {
@@ -177,14 +178,32 @@ TEST_F(SubPages, InternetNumbersAndToLine) {
     std::string shown;
   } cases[] = {
       {"email area", 1, 418, 0, [](auto& k) { k.Key(8).Type("123"); }, {0x7B, 0x00}, 2, "123"},
-      {"costs take four bytes", 3, 428, 7, [](auto& k) { k.Key(8).Type("65000"); },
-       {0xE8, 0xFD, 0x00, 0x00}, 4, "65000"},
-      {"costs above 65000", 3, 428, 7, [](auto& k) { k.Key(8).Type("99999"); },
-       {0x00, 0x00, 0x00, 0x00}, 4, "0"},
+      {"costs take four bytes",
+       3,
+       428,
+       7,
+       [](auto& k) { k.Key(8).Type("65000"); },
+       {0xE8, 0xFD, 0x00, 0x00},
+       4,
+       "65000"},
+      {"costs above 65000",
+       3,
+       428,
+       7,
+       [](auto& k) { k.Key(8).Type("99999"); },
+       {0x00, 0x00, 0x00, 0x00},
+       4,
+       "0"},
       // A stored cost too long for the field is typed afresh; the upper
       // word is cleared by the edit.
-      {"long stored costs", 3, 428, 0x12345678, [](auto& k) { k.Type("500"); },
-       {0xF4, 0x01, 0x00, 0x00}, 4, "500"},
+      {"long stored costs",
+       3,
+       428,
+       0x12345678,
+       [](auto& k) { k.Type("500"); },
+       {0xF4, 0x01, 0x00, 0x00},
+       4,
+       "500"},
   };
   for (const auto& c : cases) {
     config::FillNewRecord();
@@ -256,7 +275,8 @@ TEST_F(SubPages, NetmailsPage) {
             "* If there is no Nodelist-Path THE TOLVER won`t make a Nodelist look-up");
   EXPECT_EQ(Trimmed(RowText(9, 3, 79)),
             "  otherwise THE TOLVER needs the files NODEIDX.??? and NODEINC.??? to");
-  EXPECT_EQ(Trimmed(RowText(10, 3, 79)), "  check the destination address and costs for a netmail.");
+  EXPECT_EQ(Trimmed(RowText(10, 3, 79)),
+            "  check the destination address and costs for a netmail.");
   EXPECT_EQ(AttrAt(5, 8), 7);
   EXPECT_EQ(Trimmed(RowBytes(25)), "Allow User to write Netmails");
 
@@ -287,7 +307,10 @@ TEST_F(SubPages, NetmailToggles) {
     uint8_t after;
     std::string shown;
   } cases[] = {
-      {1, 432, 0, 1, "YES"}, {1, 432, 1, 0, "NO "}, {2, 433, 0, 1, "YES"}, {2, 433, 3, 0, "NO "},
+      {1, 432, 0, 1, "YES"},
+      {1, 432, 1, 0, "NO "},
+      {2, 433, 0, 1, "YES"},
+      {2, 433, 3, 0, "NO "},
   };
   for (const auto& c : cases) {
     config::FillNewRecord();
@@ -318,7 +341,11 @@ TEST_F(SubPages, NodelistPath) {
     std::string stored;
     int bells;
   } cases[] = {
-      {"C:\\NL\\", [](auto& k) { for (int i = 0; i < 6; ++i) k.Key(8); }, "", 0},
+      {"C:\\NL\\",
+       [](auto& k) {
+         for (int i = 0; i < 6; ++i) k.Key(8);
+       },
+       "", 0},
       {"", [](auto& k) { k.Type("nodes"); }, "NODES\\", 0},
       {"", [](auto& k) { k.Type("no des.x"); }, "NO DES.X\\", 1},
       {"", [](auto&) {}, "", 0},
@@ -426,7 +453,8 @@ TEST_F(SubPages, OptionPagesDrawnAndWrap) {
     std::string title;
     int bottom;
     int count;
-  } pages[] = {{kUserOptions, " USER OPTIONS ", 16, 12}, {kSystemOptions, " SYSTEM OPTIONS ", 19, 15}};
+  } pages[] = {{kUserOptions, " USER OPTIONS ", 16, 12},
+               {kSystemOptions, " SYSTEM OPTIONS ", 19, 15}};
   for (const auto& p : pages) {
     support::ScriptedBackend k;
     Open(k, p.page);

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/editor_fixture.h"
 #include "platform/cp437.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -61,6 +61,7 @@ TEST_F(Protocols, ListDrawnOverTheShadedMenuBox) {
   EXPECT_EQ(RowText(5, 22, 41), " EXTERNAL PROTOCOLS ");
   EXPECT_EQ(AttrAt(22, 5), 0x70);
 
+  // clang-format off
   const char* rows[] = {
       "√ [X]  X-Modem (DSZ)",       "√ [Y]  Y-Modem (DSZ)",
       "√ [Z]  Z-Modem (DSZ)",       "√ [P]  Z-Modem (PD ZModem)",
@@ -68,6 +69,7 @@ TEST_F(Protocols, ListDrawnOverTheShadedMenuBox) {
       "√ [T]  Z-Modem (TXZM/Texas ZModem)", "       [Unused]",
       "       [Unused]",            "       [Unused]",
   };
+  // clang-format on
   for (int slot = 1; slot <= 10; ++slot)
     EXPECT_EQ(Trimmed(RowText(slot + 6, 22, 59)), rows[slot - 1]) << slot;
   EXPECT_EQ(CharAt(22, 7), 251);
@@ -86,8 +88,8 @@ TEST_F(Protocols, CheckMarkAndHotKeyInTheList) {
     uint8_t hotKey;
     std::string row;  // columns 22 to 28
   } cases[] = {
-      {1, 'X', "√ [X]  "}, {0, 'X', "  [X]  "}, {2, 'X', "  [X]  "}, {1, 0, "√ [ ]  "},
-      {255, ' ', "  [ ]  "},
+      {1, 'X', "√ [X]  "}, {0, 'X', "  [X]  "},   {2, 'X', "  [X]  "},
+      {1, 0, "√ [ ]  "},   {255, ' ', "  [ ]  "},
   };
   for (const auto& c : cases) {
     config::FillNewRecord();
@@ -243,7 +245,8 @@ TEST_F(Protocols, HotKeyEdits) {
     uint8_t stored;
     std::string shown;
   } cases[] = {
-      {"lower case stored upper", [](auto& k) { k.Key(8).Type("z").Key(support::kEnter); }, 'Z', "Z"},
+      {"lower case stored upper", [](auto& k) { k.Key(8).Type("z").Key(support::kEnter); }, 'Z',
+       "Z"},
       {"a blank is a hot-key", [](auto& k) { k.Key(8).Type(" ").Key(support::kEnter); }, 32, " "},
       {"emptied is none", [](auto& k) { k.Key(8).Key(support::kEnter); }, 0, " "},
       {"outside NameChars", [](auto& k) { k.Key(8).Type("!").Key(support::kEnter); }, 0, " "},
@@ -271,9 +274,8 @@ TEST_F(Protocols, FlagToggles) {
     std::string before, after;
     uint8_t stored;
   } cases[] = {
-      {3, 1032, 0, "NO ", "YES", 1}, {4, 1033, 1, "YES", "NO ", 0},
-      {5, 1156, 1, "YES", "NO ", 0}, {4, 1033, 7, "YES", "NO ", 0},
-      {3, 1032, 200, "YES", "NO ", 0},
+      {3, 1032, 0, "NO ", "YES", 1}, {4, 1033, 1, "YES", "NO ", 0},   {5, 1156, 1, "YES", "NO ", 0},
+      {4, 1033, 7, "YES", "NO ", 0}, {3, 1032, 200, "YES", "NO ", 0},
   };
   for (const auto& c : cases) {
     config::FillNewRecord();
@@ -310,8 +312,14 @@ TEST_F(Protocols, CommandBoxWhileEditing) {
   EXPECT_EQ(CharAt(49, 13), 212);
   EXPECT_EQ(CharAt(77, 13), 190);
   EXPECT_EQ(RowText(2, 51, 56), " INFO ");
-  const char* lines[] = {"Available Control Codes:", "", "*B = Baudrate", "*C = Comport",
-                         "*U = Username", "*N = Node-Number", "*F = Path+Filename", "*M = Swapping"};
+  const char* lines[] = {"Available Control Codes:",
+                         "",
+                         "*B = Baudrate",
+                         "*C = Comport",
+                         "*U = Username",
+                         "*N = Node-Number",
+                         "*F = Path+Filename",
+                         "*M = Swapping"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Trimmed(RowText(4 + i, 52, 76)), lines[i]) << i;
   EXPECT_EQ(Trimmed(RowText(12, 52, 76)), "");
   EXPECT_TRUE(screen::SlotInUse(3));
@@ -343,8 +351,8 @@ TEST_F(Protocols, CommandLineCheck) {
        "C:\\PROT\\DSZ port 1", 1},
       {"a backslash in the arguments", 7, 1095, true, true, "C:\\PROT\\DSZ.COM -d c:\\tmp",
        "C:\\PROT\\DSZ.COM -d c:\\tmp", 1},
-      {"current directory, stored as typed", 6, 1034, false, true, "dsz.com rz *F",
-       "dsz.com rz *F", 0},
+      {"current directory, stored as typed", 6, 1034, false, true, "dsz.com rz *F", "dsz.com rz *F",
+       0},
       {"a drive without a directory", 6, 1034, true, true, "C:DSZ.COM rz", "C:DSZ.COM rz", 0},
       // The directory part runs to the last colon: "X" in "DSZ.COM port C:".
       {"a colon in the arguments", 6, 1034, false, true, "DSZ.COM port C:X", "DSZ.COM port C:X", 1},
@@ -358,7 +366,8 @@ TEST_F(Protocols, CommandLineCheck) {
     support::ScriptedBackend k;
     k.Key(support::kEnter);
     Open(k, c.field);
-    if (c.clear) for (int i = 0; i < 60; ++i) k.Key(8);
+    if (c.clear)
+      for (int i = 0; i < 60; ++i) k.Key(8);
     k.Type(c.typed).Key(support::kEnter);
     Drive(k, [] { config::EditProtocols(); });  // ends on the page
     EXPECT_EQ(fixture::StringAt(c.offset), c.stored) << c.what;
@@ -406,7 +415,9 @@ TEST_F(Protocols, EditsReachTheFileAndNothingElseChanges) {
   std::copy(name.begin(), name.end(), want.begin() + 1600);
   want[1631] = 'Q';
   want[1632] = 0;  // was non-zero
-  const std::string upload = "\x08" "C:\\X.EXE";
+  const std::string upload =
+      "\x08"
+      "C:\\X.EXE";
   std::copy(upload.begin(), upload.end(), want.begin() + 1695);
   const std::vector<uint8_t> got = dir.Read("TOLVER.CFG");
   EXPECT_TRUE(got == want) << fixture::Differences(got, want);
