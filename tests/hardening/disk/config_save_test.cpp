@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "hardening/disk/flows.h"
-#include "support/disk_support.h"
 #include "shell/shell.h"
+#include "support/disk_support.h"
 
 namespace {
 
 using namespace disk;
+using support::AttrAt;
 using support::DirSnapshot;
 using support::NamesIn;
-using support::SnapshotDir;
-using support::AttrAt;
 using support::RowBytes;
+using support::SnapshotDir;
 
 const std::string kCfg = "TOLVER.CFG";
 const std::string kBak = "TOLVER.BAK";
@@ -197,10 +197,11 @@ void ConfigCreationAtStartUp(Where where) {
       second.Key(' ').Key(27).Key('N');
       EXPECT_TRUE(support::Run(second, [&] { shell::RunProgram(&problem); }));
       // Only that the refused file was kept is told after the exit.
-      EXPECT_EQ(problem, withRefusedFile ? "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK (not signed "
-                                           "TOLV4)\nrerarize: to carry its settings over: tolver-text "
-                                           "export-cfg TOLVER.BAK | tolver-text import-cfg - TOLVER.CFG"
-                                         : "");
+      EXPECT_EQ(problem, withRefusedFile
+                             ? "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK (not signed "
+                               "TOLV4)\nrerarize: to carry its settings over: tolver-text "
+                               "export-cfg TOLVER.BAK | tolver-text import-cfg - TOLVER.CFG"
+                             : "");
       ClearFaults();
       const Bytes made = ReadFile(kCfg);
       ASSERT_EQ(made.size(), 4000u);

@@ -53,7 +53,8 @@ TEST_P(FailingDisk, KeepsTheOldFileUntilACleanSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FailingDisk,
-                         ::testing::Combine(::testing::ValuesIn(kFlows), ::testing::ValuesIn(kPlaces)),
+                         ::testing::Combine(::testing::ValuesIn(kFlows),
+                                            ::testing::ValuesIn(kPlaces)),
                          [](const auto& param) {
                            return std::string(std::get<0>(param.param).name) + "_" +
                                   std::get<1>(param.param).name;

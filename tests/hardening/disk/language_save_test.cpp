@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "hardening/disk/flows.h"
-#include "support/disk_support.h"
 #include "language/editors.h"
+#include "support/disk_support.h"
 
 namespace {
 
 using namespace disk;
+using support::AttrAt;
 using support::DirSnapshot;
 using support::NamesIn;
-using support::SnapshotDir;
-using support::AttrAt;
 using support::RowBytes;
+using support::SnapshotDir;
 
 const std::string kLng = "TOLVER01.LNG";
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "config/editors.h"
-#include "support/editor_fixture.h"
 #include "language/editors.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
-#include "support/scripted.h"
 #include "support/dir_snapshot.h"
+#include "support/editor_fixture.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -118,14 +118,16 @@ const Editor kEditors[] = {
      },
      Colours},
     {"LanguageMenu", [](ScriptedBackend& b) { b.Key(kEsc); }, Languages},
-    {"LanguageMenu_CreateDialog", [](ScriptedBackend& b) { b.Ext(kDown).Key('n').Key(kEsc).Key(kEsc); },
+    {"LanguageMenu_CreateDialog",
+     [](ScriptedBackend& b) { b.Ext(kDown).Key('n').Key(kEsc).Key(kEsc); }, Languages},
+    {"LanguageMenu_ReadDialog", [](ScriptedBackend& b) { b.Key('r').Key(kEsc).Key(kEsc); },
      Languages},
-    {"LanguageMenu_ReadDialog", [](ScriptedBackend& b) { b.Key('r').Key(kEsc).Key(kEsc); }, Languages},
     {"EntryEditor", InEntryEditor([](ScriptedBackend&) {}), Languages},
     {"EntryEditor_ColourPicker",
-     InEntryEditor([](ScriptedBackend& b) { b.Repeat(kDown, 33).Ext(kAltC).Key(kEsc); }), Languages},
-    {"EntryEditor_DescriptionField", InEntryEditor([](ScriptedBackend& b) { b.Ext(kAltX).Key(kEsc); }),
+     InEntryEditor([](ScriptedBackend& b) { b.Repeat(kDown, 33).Ext(kAltC).Key(kEsc); }),
      Languages},
+    {"EntryEditor_DescriptionField",
+     InEntryEditor([](ScriptedBackend& b) { b.Ext(kAltX).Key(kEsc); }), Languages},
     {"EntryEditor_TextField", InEntryEditor([](ScriptedBackend& b) { b.Key(kEnter).Key(kEsc); }),
      Languages},
     {"EntryEditor_EscInItsSaveBox",
@@ -152,8 +154,9 @@ TEST_P(EditorContract, EscGivesBackWhatItFound) {
   const auto files = support::SnapshotDir(dir.path());
   std::vector<uint8_t> before, after, otherBefore, otherAfter;
   auto other = [] {
-    const uint8_t* d = platform::ActiveDisplay() == platform::ColourDisplay() ? platform::MonoDisplay()
-                                                                              : platform::ColourDisplay();
+    const uint8_t* d = platform::ActiveDisplay() == platform::ColourDisplay()
+                           ? platform::MonoDisplay()
+                           : platform::ColourDisplay();
     return std::vector<uint8_t>(d, d + platform::kDisplayBytes);
   };
   int keysLeft = -1;
@@ -169,7 +172,8 @@ TEST_P(EditorContract, EscGivesBackWhatItFound) {
   EXPECT_EQ(keysLeft, 0) << "the editor left before its last key";
   EXPECT_TRUE(after == before) << "the screen under the editor changed";
   EXPECT_TRUE(otherAfter == otherBefore) << "the other display changed";
-  for (uint8_t slot = 1; slot <= 4; ++slot) EXPECT_FALSE(screen::SlotInUse(slot)) << "slot " << int(slot);
+  for (uint8_t slot = 1; slot <= 4; ++slot)
+    EXPECT_FALSE(screen::SlotInUse(slot)) << "slot " << int(slot);
   const std::vector<uint8_t> got(config::ConfigRecord.begin(), config::ConfigRecord.end());
   const std::vector<uint8_t> want(record.begin(), record.end());
   EXPECT_TRUE(got == want) << fixture::Differences(got, want);
@@ -177,6 +181,8 @@ TEST_P(EditorContract, EscGivesBackWhatItFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorContract, ::testing::ValuesIn(kEditors),
-                         [](const ::testing::TestParamInfo<Editor>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Editor>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

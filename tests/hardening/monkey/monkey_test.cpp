@@ -1,7 +1,7 @@
 // Long random sessions: the whole program driven by 200,000 random keys per
 // run (fixed seeds), weighted toward the keys it uses, mouse reports and
-// pastes among them, with the program started again whenever it ends. Before every key the screen, the saved
-// screens, the cursor and the files are checked:
+// pastes among them, with the program started again whenever it ends. Before every key the screen,
+// the saved screens, the cursor and the files are checked:
 // - a file is written only on the key that asks for it (the right button
 //   counts as Esc, no other mouse report or paste as a key): TOLVER.CFG on Y or
 //   Enter at the save prompt or Space at the offer to create it, a language
@@ -23,8 +23,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,8 +42,8 @@
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
-#include "support/scripted.h"
 #include "support/dir_snapshot.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -89,20 +89,41 @@ const KeyKind kKeyKinds[] = {
     {25, [](Rng& r) { return Ordinary(static_cast<uint8_t>('0' + r.Below(10))); }},
     {55, [](Rng&) { return Ordinary(27); }},
     {80, [](Rng&) { return Ordinary(13); }},
-    {120, [](Rng& r) { return Pick(r, {Extended(72), Extended(80), Extended(75), Extended(77)}); }},
-    {45, [](Rng& r) { return Pick(r, {Extended(73), Extended(81)}); }},
-    {35, [](Rng& r) { return Pick(r, {Extended(71), Extended(79)}); }},
-    {35, [](Rng& r) { return Pick(r, {Extended(82), Extended(83)}); }},
+    {120,
+     [](Rng& r) {
+       return Pick(r, {Extended(72), Extended(80), Extended(75), Extended(77)});
+     }},
+    {45,
+     [](Rng& r) {
+       return Pick(r, {Extended(73), Extended(81)});
+     }},
+    {35,
+     [](Rng& r) {
+       return Pick(r, {Extended(71), Extended(79)});
+     }},
+    {35,
+     [](Rng& r) {
+       return Pick(r, {Extended(82), Extended(83)});
+     }},
     {35, [](Rng&) { return Ordinary(8); }},
     {110,
      [](Rng& r) {
        const uint8_t c = static_cast<uint8_t>('a' + r.Below(26));
        return Ordinary(r.Below(2) ? c : static_cast<uint8_t>(c - 32));
      }},
-    {60, [](Rng& r) { return Pick(r, {Ordinary('Y'), Ordinary('y'), Ordinary('N'), Ordinary('n')}); }},
-    {30, [](Rng& r) { return Pick(r, {Ordinary('P'), Ordinary('H'), Ordinary('R'), Ordinary('p')}); }},
+    {60,
+     [](Rng& r) {
+       return Pick(r, {Ordinary('Y'), Ordinary('y'), Ordinary('N'), Ordinary('n')});
+     }},
+    {30,
+     [](Rng& r) {
+       return Pick(r, {Ordinary('P'), Ordinary('H'), Ordinary('R'), Ordinary('p')});
+     }},
     {45, [](Rng&) { return Ordinary(' '); }},
-    {40, [](Rng& r) { return Pick(r, {Extended(45), Extended(46)}); }},
+    {40,
+     [](Rng& r) {
+       return Pick(r, {Extended(45), Extended(46)});
+     }},
     {30,
      [](Rng& r) {
        return Pick(r, {Ordinary(132), Ordinary(148), Ordinary(129), Ordinary(142), Ordinary(153),
@@ -151,9 +172,10 @@ std::vector<platform::InputEvent> RandomEvents(uint64_t seed, const std::vector<
         e.paste.push_back(kPasted[r.Below(sizeof kPasted - 1)]);
       }
     } else {
-      constexpr Action kActions[] = {Action::kLeft,     Action::kLeft,      Action::kLeft,    Action::kLeft,
-                                     Action::kWheelUp,  Action::kWheelDown, Action::kRight,   Action::kRelease,
-                                     Action::kMove,     Action::kMiddle};
+      constexpr Action kActions[] = {Action::kLeft,  Action::kLeft,    Action::kLeft,
+                                     Action::kLeft,  Action::kWheelUp, Action::kWheelDown,
+                                     Action::kRight, Action::kRelease, Action::kMove,
+                                     Action::kMiddle};
       e.kind = platform::InputEvent::Kind::kMouse;
       e.mouse = {kActions[r.Below(std::size(kActions))], static_cast<int>(1 + r.Below(80)),
                  static_cast<int>(1 + r.Below(25))};
@@ -189,7 +211,8 @@ Bytes LanguageFile(const std::string& description) {
 
 void WriteFile(const std::string& name, const Bytes& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes ReadFile(const std::string& name) {
@@ -197,7 +220,8 @@ Bytes ReadFile(const std::string& name) {
   if (FILE* f = std::fopen(name.c_str(), "rb")) {
     uint8_t chunk[8192];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+      bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
   }
   return bytes;
@@ -237,7 +261,8 @@ const Start kStarts[] = {
      [] {
        WriteFile("TOLVER.CFG", ValidConfig());
        for (int n = 11; n <= 32; ++n) {
-         WriteFile("TOLVER" + std::to_string(n) + ".LNG", LanguageFile("Lang " + std::to_string(n)));
+         WriteFile("TOLVER" + std::to_string(n) + ".LNG",
+                   LanguageFile("Lang " + std::to_string(n)));
        }
      }},
 };
@@ -269,8 +294,8 @@ class Monkey {
   std::size_t configWrites = 0;
   std::size_t languageWrites = 0;
   std::size_t languageCreations = 0;
-  std::size_t failedSaves = 0;   // attempts that reached the disk and failed
-  std::size_t refusedSaves = 0;  // failures reported to the sysop
+  std::size_t failedSaves = 0;               // attempts that reached the disk and failed
+  std::size_t refusedSaves = 0;              // failures reported to the sysop
   std::map<std::string, std::size_t> waits;  // Presents per screen kind
 
   // Called by the DOS layer's fault seam before each step; never injects.
@@ -303,8 +328,8 @@ class Monkey {
 
   bool menuDrawn_ = false;
   std::array<uint8_t, 24 * 160> menuRows_{};
-  Context context_ = Context::kOther;   // at the last Present
-  std::size_t keyAtContext_ = 0;        // index of the key read after it
+  Context context_ = Context::kOther;  // at the last Present
+  std::size_t keyAtContext_ = 0;       // index of the key read after it
   bool keyUsedForWrite_ = false;
 
   std::map<std::string, Bytes> known_;  // each file's content as it must be
@@ -360,17 +385,18 @@ bool Monkey::LanguageMenuShown() const {
 }
 
 bool Monkey::EntryEditorShown() const {
-  return CharAt(1, 2) == 196 && AttrAt(1, 2) == 15 && CharAt(79, 2) == 196 &&
-         CharAt(1, 4) == 205 && AttrAt(1, 4) == 15 && CharAt(1, 24) == 196 &&
-         AttrAt(1, 24) == 15;
+  return CharAt(1, 2) == 196 && AttrAt(1, 2) == 15 && CharAt(79, 2) == 196 && CharAt(1, 4) == 205 &&
+         AttrAt(1, 4) == 15 && CharAt(1, 24) == 196 && AttrAt(1, 24) == 15;
 }
 
 KeyEvent Monkey::LastKey() const {
   if (b_.nextKey == 0) return {};
   const KeyEvent key = b_.keys[b_.nextKey - 1];
-  if (!key.extended || key.code != 0 || b_.nextEvent == 0 || b_.nextEvent > b_.events.size()) return key;
+  if (!key.extended || key.code != 0 || b_.nextEvent == 0 || b_.nextEvent > b_.events.size())
+    return key;
   const platform::InputEvent& e = b_.events[b_.nextEvent - 1];
-  if (e.kind == platform::InputEvent::Kind::kMouse && e.mouse.action == platform::MouseEvent::Action::kRight)
+  if (e.kind == platform::InputEvent::Kind::kMouse &&
+      e.mouse.action == platform::MouseEvent::Action::kRight)
     return Ordinary(27);
   return {};
 }
@@ -673,10 +699,10 @@ TEST_P(LongRandomSession, EveryKeyKeepsTheFilesTheScreenAndTheSlotsSound) {
   config::CloseConfig();
   EXPECT_EQ(monkey.failure, "");
   EXPECT_EQ(b.nextKey, kKeysPerRun) << "every key was delivered";
-  std::cout << "[  FIGURES ] " << b.nextKey << " keys, " << monkey.programRuns
-            << " program runs, " << monkey.configWrites << " writes of TOLVER.CFG, "
-            << monkey.languageWrites << " of language files (" << monkey.languageCreations
-            << " new), " << monkey.refusedSaves << " saves refused and reported\n[  FIGURES ] waits:";
+  std::cout << "[  FIGURES ] " << b.nextKey << " keys, " << monkey.programRuns << " program runs, "
+            << monkey.configWrites << " writes of TOLVER.CFG, " << monkey.languageWrites
+            << " of language files (" << monkey.languageCreations << " new), "
+            << monkey.refusedSaves << " saves refused and reported\n[  FIGURES ] waits:";
   for (const auto& [kind, n] : monkey.waits) std::cout << " " << kind << " " << n << ";";
   std::cout << "\n";
 }
