@@ -97,16 +97,16 @@ TEST(EntryEditorScreen, FrameAndFirstEntry) {
   EXPECT_EQ(AttrAt(1, 6), 7);
   // Entry 16: its words at columns 1, 8, 28, 48 and 75 of 78.
   std::string header(78, ' ');
-  for (auto [column, word] : {std::pair{1, "Msg #"}, {8, "From"}, {28, "To"}, {48, "Subject"},
-                              {75, "Date"}})
+  for (auto [column, word] :
+       {std::pair{1, "Msg #"}, {8, "From"}, {28, "To"}, {48, "Subject"}, {75, "Date"}})
     header.replace(column - 1, std::string(word).size(), word);
   EXPECT_EQ(RowText(20), Padded(header));
   EXPECT_EQ(RowText(23, 1, 9), "[^K^]ill ");
   EXPECT_EQ(AttrAt(1, 23), 7);
 
   // Row 25; entry 1 has no colour, so the Alt-C hint is 18 blank cells in 0.
-  EXPECT_EQ(RowText(25), Padded("Editing LNG-File: TOLVER49.LNG" + std::string(23, ' ') +
-                                "Language: Deutsch"));
+  EXPECT_EQ(RowText(25),
+            Padded("Editing LNG-File: TOLVER49.LNG" + std::string(23, ' ') + "Language: Deutsch"));
   EXPECT_EQ(AttrAt(1, 25), 3);
   EXPECT_EQ(AttrAt(17, 25), 3);
   EXPECT_EQ(AttrAt(19, 25), 2);
@@ -189,17 +189,15 @@ TEST(EntryEditorMovement, KeysAtTheEdgesOfPageAndList) {
       {"Up at entry 1", Keys({{kUp, 1}}), 1, 1, Marker::kKept},
       {"PgDn moves the bar to the last row", Keys({{kPgDn, 1}}), 1, 19, Marker::kKept},
       {"second PgDn turns the page", Keys({{kPgDn, 2}}), 20, 38, Marker::kGone},
-      {"PgDn at entry 160 on the last row", Keys({{kEnd, 1}, {kPgUp, 1}, {kUp, 7}, {kPgDn, 1},
-                                                   {kPgDn, 1}}),
-       149, 167, Marker::kGone},
+      {"PgDn at entry 160 on the last row",
+       Keys({{kEnd, 1}, {kPgUp, 1}, {kUp, 7}, {kPgDn, 1}, {kPgDn, 1}}), 149, 167, Marker::kGone},
       {"PgDn at entry 167", Keys({{kEnd, 1}, {kPgDn, 1}}), 149, 167, Marker::kKept},
       {"Down at entry 167", Keys({{kEnd, 1}, {kDown, 1}}), 149, 167, Marker::kKept},
       {"PgUp moves the bar to the first row", Keys({{kDown, 27}, {kPgUp, 1}}), 10, 10,
        Marker::kKept},
-      {"PgUp at entry 10 on the first row", Keys({{kDown, 27}, {kPgUp, 2}}), 1, 1,
+      {"PgUp at entry 10 on the first row", Keys({{kDown, 27}, {kPgUp, 2}}), 1, 1, Marker::kGone},
+      {"PgUp on the first row turns back 19", Keys({{kPgDn, 3}, {kPgUp, 1}, {kPgUp, 1}}), 20, 20,
        Marker::kGone},
-      {"PgUp on the first row turns back 19", Keys({{kPgDn, 3}, {kPgUp, 1}, {kPgUp, 1}}), 20,
-       20, Marker::kGone},
       {"PgUp at entry 1", Keys({{kPgUp, 1}}), 1, 1, Marker::kKept},
       {"Home", Keys({{kPgDn, 2}, {kHome, 1}}), 1, 1, Marker::kGone},
       {"Home at entry 1", Keys({{kHome, 1}}), 1, 1, Marker::kKept},
@@ -208,8 +206,7 @@ TEST(EntryEditorMovement, KeysAtTheEdgesOfPageAndList) {
       {"Up from 149 on the first row", Keys({{kEnd, 1}, {kPgUp, 1}, {kUp, 1}}), 148, 148,
        Marker::kDown},
       // Letters whose codes equal scan codes are not movement keys here.
-      {"P and H are not arrows", {{false, 'P'}, {false, 'H'}, {false, 'Q'}}, 1, 1,
-       Marker::kKept},
+      {"P and H are not arrows", {{false, 'P'}, {false, 'H'}, {false, 'Q'}}, 1, 1, Marker::kKept},
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(m.what);
@@ -251,8 +248,10 @@ TEST(EntryEditorMovement, TheDisplayHearsWhereRowsWent) {
       {"Down on the last row", Keys({{kDown, 19}}), {{1, 5, 80, 23, 1}}},
       {"Up on the first row", Keys({{kDown, 19}, {kUp, 18}, {kUp, 1}}), {{1, 5, 80, 23, -1}}},
       {"PgDn at entry 160: entries 149 to 160 move up 7",
-       Keys({{kEnd, 1}, {kPgUp, 1}, {kUp, 7}, {kPgDn, 1}, {kPgDn, 1}}), {{1, 5, 80, 23, 7}}},
-      {"PgUp at entry 10: entries 10 to 19 move down 9", Keys({{kDown, 27}, {kPgUp, 2}}),
+       Keys({{kEnd, 1}, {kPgUp, 1}, {kUp, 7}, {kPgDn, 1}, {kPgDn, 1}}),
+       {{1, 5, 80, 23, 7}}},
+      {"PgUp at entry 10: entries 10 to 19 move down 9",
+       Keys({{kDown, 27}, {kPgUp, 2}}),
        {{1, 5, 80, 23, -9}}},
       {"a page turned whole", Keys({{kPgDn, 2}}), {}},
       {"Home from entries 20 to 38", Keys({{kPgDn, 2}, {kHome, 1}}), {}},
@@ -477,7 +476,12 @@ TEST(EntryEditorDescription, AltXEditsTheRecordsDescription) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"changed", std::string(7, '\b') + "Fran\x87" "ais", 13, "Fran\x87" "ais"},
+      {"changed",
+       std::string(7, '\b') + "Fran\x87"
+                              "ais",
+       13,
+       "Fran\x87"
+       "ais"},
       {"emptied", std::string(7, '\b'), 13, ""},
       {"Esc gives it back", "\b\bxx", 27, "Deutsch"},
       {"at most 15", "-Schweiz-Austria", 13, "Deutsch-Schweiz"},
@@ -589,14 +593,21 @@ TEST_F(SaveLoop, EscInTheBoxReturnsToEntryOneWithTheChanges) {
 
 TEST_F(SaveLoop, DescriptionAndColourReachTheFile) {
   support::ScriptedBackend b;
-  b.Ext(support::kAltX).Type(std::string(7, '\b') + "Fran\x87" "ais").Key(support::kEnter);
+  b.Ext(support::kAltX)
+      .Type(std::string(7, '\b') +
+            "Fran\x87"
+            "ais")
+      .Key(support::kEnter);
   b.Repeat(support::kDown, 33).Ext(support::kAltC).Ext(support::kDown).Key(support::kEnter);
   b.Key(support::kEsc).Key('Y');
   EXPECT_TRUE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
   std::vector<uint8_t> expected = before;
   // Description at 5984: length 8, then the text; the old "Deutsch" leaves
   // nothing behind since the new one is longer.
-  const std::string d = "\x08" "Fran\x87" "ais";
+  const std::string d =
+      "\x08"
+      "Fran\x87"
+      "ais";
   for (std::size_t i = 0; i < d.size(); ++i) expected[5984 + i] = static_cast<uint8_t>(d[i]);
   // Entry 34's colour word at 5478 + 68 = 5546: cyan on blue, 0x0301.
   expected[5546] = 0x01;
@@ -645,7 +656,8 @@ TEST_F(SaveLoop, FileChangedSinceTheLoadIsReplacedOnlyOnYes) {
   });
   b.Key(support::kEsc).Key('Y').Key('y');
   EXPECT_TRUE(support::Run(b, [] { language::EditLanguageFile("TOLVER49.LNG"); }));
-  EXPECT_EQ(log.Row25(askPresent), Padded("TOLVER49.LNG was changed since it was read ! Overwrite (y/N)"));
+  EXPECT_EQ(log.Row25(askPresent),
+            Padded("TOLVER49.LNG was changed since it was read ! Overwrite (y/N)"));
   EXPECT_EQ(AttrAt(1, 25), 3) << "the status line is back";
   EXPECT_EQ(log.Bells(askPresent), 1);
   const support::WaitLog::Wait& after = log.At(askPresent + 1);

@@ -12,8 +12,8 @@
 #include "language/editors.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
-#include "support/scripted.h"
 #include "support/dir_snapshot.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -61,11 +61,14 @@ class LanguageFiles : public ::testing::Test {
 
 TEST_F(LanguageFiles, CreateWritesANewRecord) {
   ASSERT_TRUE(language::CreateLanguageFile("TOLVER07.LNG", "Deutsch"));
-  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"TOLVER07.LNG"});
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)),
+            std::set<std::string>{"TOLVER07.LNG"});
   const Bytes b = dir.Read("TOLVER07.LNG");
   ASSERT_EQ(b.size(), 6000u);
   EXPECT_EQ(Slice(b, 0, 6), "\x05TOLV8");
-  EXPECT_EQ(Slice(b, 5984, 16), std::string("\x07" "Deutsch") + std::string(8, '\0'));
+  EXPECT_EQ(Slice(b, 5984, 16), std::string("\x07"
+                                            "Deutsch") +
+                                    std::string(8, '\0'));
   EXPECT_EQ(Slice(b, 6, 14), std::string("\x09[^W^]rite\0\0\0W", 14));
   EXPECT_EQ(Slice(b, 2051, 12), std::string("\x05Level\0\0\0\0\0\0", 12));
   EXPECT_EQ(Slice(b, 727, 5), "FTSKR");
@@ -92,7 +95,8 @@ TEST_F(LanguageFiles, CreateCutsTheDescriptionToFifteen) {
     const Bytes b = dir.Read(name);
     EXPECT_EQ(b[5984], stored.size()) << given;
     EXPECT_EQ(Slice(b, 5985, stored.size()), stored);
-    EXPECT_EQ(Slice(b, 5985 + stored.size(), 15 - stored.size()), std::string(15 - stored.size(), '\0'));
+    EXPECT_EQ(Slice(b, 5985 + stored.size(), 15 - stored.size()),
+              std::string(15 - stored.size(), '\0'));
   }
 }
 
@@ -102,7 +106,8 @@ TEST_F(LanguageFiles, CreateNeverReplacesWhatIsThere) {
   EXPECT_FALSE(language::CreateLanguageFile("TOLVER07.LNG", "Deutsch"));
   EXPECT_FALSE(language::CreateLanguageFile("TOLVER08.LNG", "Deutsch"));
   EXPECT_EQ(dir.Read("tolver07.lng"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), (std::set<std::string>{"TOLVER08.LNG", "tolver07.lng"}));
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)),
+            (std::set<std::string>{"TOLVER08.LNG", "tolver07.lng"}));
   EXPECT_EQ(backend.bells, 0);
 }
 
@@ -177,7 +182,10 @@ TEST_F(LanguageFiles, LoadOfAMissingFile) {
 }
 
 TEST_F(LanguageFiles, LoadRefusesDamagedFiles) {
-  struct Damage { const char* what; Bytes bytes; };
+  struct Damage {
+    const char* what;
+    Bytes bytes;
+  };
   std::vector<Damage> damages;
   Bytes b = NoiseFile();
   damages.push_back({"empty", {}});
@@ -264,7 +272,8 @@ TEST_F(LanguageFiles, SavingKeepsEveryByteNoEditorTouches) {
   ASSERT_TRUE(language::LoadLanguageFile("TOLVER03.LNG"));
   ASSERT_TRUE(language::SaveLanguageFile());
   EXPECT_EQ(dir.Read("tolver03.lng"), original);
-  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"tolver03.lng"});
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)),
+            std::set<std::string>{"tolver03.lng"});
 
   EditTable[1].text = "[^S^]";
   EditTable[167].colour = 0x0F01;
@@ -279,7 +288,8 @@ TEST_F(LanguageFiles, SavingKeepsEveryByteNoEditorTouches) {
   expected[5813] = 0x0F;
   PutText(expected, 5984, "Bairisch");
   EXPECT_EQ(saved, expected);
-  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"tolver03.lng"});
+  EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)),
+            std::set<std::string>{"tolver03.lng"});
 }
 
 TEST_F(LanguageFiles, ALongerFileIsSavedAsOneRecord) {
@@ -302,11 +312,18 @@ TEST_F(LanguageFiles, AnOverlongLengthByteIsCutOnLoadAndSave) {
   EXPECT_EQ(EditTable[1].text, "ABCDEFGHIJKL");
   ASSERT_TRUE(language::SaveLanguageFile());
   const Bytes saved = dir.Read("TOLVER06.LNG");
-  EXPECT_EQ(Slice(saved, 6, 14), "\x0C" "ABCDEFGHIJKLQ");
+  EXPECT_EQ(Slice(saved, 6, 14),
+            "\x0C"
+            "ABCDEFGHIJKLQ");
 }
 
 TEST_F(LanguageFiles, AFailedSaveKeepsTheOldFile) {
-  struct Fault { const char* what; platform::dos::FaultHook hook; std::size_t writeLimit; bool readOnly; };
+  struct Fault {
+    const char* what;
+    platform::dos::FaultHook hook;
+    std::size_t writeLimit;
+    bool readOnly;
+  };
   const std::vector<Fault> faults = {
       {"create", FailCreate, platform::dos::kNoWriteLimit, false},
       {"write", FailWrite, platform::dos::kNoWriteLimit, false},
@@ -328,7 +345,8 @@ TEST_F(LanguageFiles, AFailedSaveKeepsTheOldFile) {
 
     EXPECT_FALSE(language::SaveLanguageFile());
     EXPECT_EQ(dir.Read("TOLVER07.LNG"), original);
-    EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)), std::set<std::string>{"TOLVER07.LNG"});
+    EXPECT_EQ(support::NamesIn(support::SnapshotDir(dir.path(), false, false)),
+              std::set<std::string>{"TOLVER07.LNG"});
     EXPECT_EQ(backend.bells, 0);
 
     // Once the disk is sound again the same editing run saves.

@@ -259,11 +259,13 @@ TEST_F(LanguageMenu, EnterOpensTheFileUnderTheBarAndTheListIsRebuilt) {
   const int inEditor = static_cast<int>(b.keys.size()) + 1;
   b.Key(support::kEsc).Key('N');
   support::WaitLog log(b, [&](int wait) {
-    if (wait == inEditor) dir.Write("TOLVER03.LNG", LanguageBytes("Three"));  // appears at the redraw
+    if (wait == inEditor)
+      dir.Write("TOLVER03.LNG", LanguageBytes("Three"));  // appears at the redraw
   });
   EXPECT_FALSE(RunMenu(b));
   EXPECT_EQ(language::LanguageFileName, "TOLVER02.LNG");
-  EXPECT_EQ(log.Row25(inEditor), Padded("Editing LNG-File: TOLVER02.LNG", 53) + Padded("Language: Two", 27));
+  EXPECT_EQ(log.Row25(inEditor),
+            Padded("Editing LNG-File: TOLVER02.LNG", 53) + Padded("Language: Two", 27));
   EXPECT_EQ(ListRow(5), ListEntry("TOLVER03.LNG", "Three", "TOLV8"));
   EXPECT_EQ(BarRow(), 3);
   EXPECT_EQ(RowText(25), Padded("main menu", 80)) << "the load message is wiped";
@@ -403,7 +405,12 @@ TEST_F(LanguageMenu, CreateOpensTheNewFileInTheEditor) {
   };
   const std::vector<Case> cases = {
       {"07", "Deutsch", 13, "TOLVER07.LNG", "Deutsch"},
-      {"7", "Fran\x87" "ais", 13, "TOLVER7.LNG", "Fran\x87" "ais"},
+      {"7",
+       "Fran\x87"
+       "ais",
+       13, "TOLVER7.LNG",
+       "Fran\x87"
+       "ais"},
       {"12", "Nederlands-Vlaams", 13, "TOLVER12.LNG", "Nederlands-Vlaa"},
       {"3", "Dansk", 27, "TOLVER3.LNG", ""},
   };

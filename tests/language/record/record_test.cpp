@@ -75,12 +75,14 @@ TEST(NewRecord, TextFieldsHoldTheBuiltInTextsWithZerosBehind) {
     ASSERT_EQ(f.text.size(), f.length);
     EXPECT_EQ(LanguageRecord[f.offset], f.length);
     EXPECT_EQ(Bytes(f.offset + 1, f.length), f.text);
-    EXPECT_EQ(Bytes(f.offset + 1 + f.length, f.max - f.length), std::string(f.max - f.length, '\0'));
+    EXPECT_EQ(Bytes(f.offset + 1 + f.length, f.max - f.length),
+              std::string(f.max - f.length, '\0'));
   }
 }
 
 TEST(NewRecord, HotKeyAndMarkBytes) {
   BuildNewRecord();
+  // clang-format off
   const std::vector<std::pair<std::size_t, char>> bytes = {
       {19, 'W'},  {33, 'A'},  {89, 'T'},  {222, 'A'}, {306, 'D'},
       // the search-menu hot-keys, one block behind the search texts
@@ -89,6 +91,7 @@ TEST(NewRecord, HotKeyAndMarkBytes) {
       // marks and answer keys
       {1636, '<'}, {1637, '>'}, {1638, '+'}, {1639, '*'}, {1640, 'Y'}, {1641, 'N'}, {1642, '='},
   };
+  // clang-format on
   for (const auto& [offset, c] : bytes) EXPECT_EQ(LanguageRecord[offset], c) << "offset " << offset;
   // Entry 33 is not where entry order would put it (behind entry 32).
   EXPECT_EQ(LanguageRecord[333], 3);
@@ -96,7 +99,11 @@ TEST(NewRecord, HotKeyAndMarkBytes) {
 
 TEST(NewRecord, ColourWords) {
   BuildNewRecord();
-  struct Word { int entry; std::size_t offset; uint8_t low, high; };
+  struct Word {
+    int entry;
+    std::size_t offset;
+    uint8_t low, high;
+  };
   const std::vector<Word> words = {
       {1, 5480, 0x00, 0x00},   {33, 5544, 0x00, 0x00},  {34, 5546, 0x00, 0x03},
       {41, 5560, 0x00, 0x0F},  {44, 5566, 0x00, 0x00},  {54, 5586, 0x00, 0x05},
@@ -120,7 +127,12 @@ TEST(NewRecord, ReservedBlocksStayZero) {
 
 TEST(EditTable, FixedColumns) {
   language::BuildDefaultTexts();
-  struct Facts { int entry; uint8_t maxLength, colourMode; uint16_t colour; std::string defaultText; };
+  struct Facts {
+    int entry;
+    uint8_t maxLength, colourMode;
+    uint16_t colour;
+    std::string defaultText;
+  };
   const std::vector<Facts> facts = {
       {1, 12, 0, 0x0000, "[^W^]rite"},
       {2, 1, 0, 0x0000, "W"},
@@ -153,7 +165,12 @@ TEST(EditTable, FixedColumns) {
 TEST(EntryTable, RolesAndGroups) {
   using language::KeyGroup;
   using language::Role;
-  struct Row { int first, last, step; Role role; KeyGroup group; std::string groupName; };
+  struct Row {
+    int first, last, step;
+    Role role;
+    KeyGroup group;
+    std::string groupName;
+  };
   const std::vector<Row> rows = {
       {2, 12, 2, Role::kHotKey, KeyGroup::kMainCommands, "the main command line"},
       {18, 30, 2, Role::kHotKey, KeyGroup::kMessageCommands, "the message command line"},
@@ -183,7 +200,12 @@ TEST(EntryTable, RolesAndGroups) {
 
 TEST(EntryTable, TheRuleForAGivenText) {
   using language::TextFault;
-  struct Case { int entry; std::string given; TextFault fault; std::string stored; };
+  struct Case {
+    int entry;
+    std::string given;
+    TextFault fault;
+    std::string stored;
+  };
   const std::vector<Case> cases = {
       {1, "[^S^]chreib", TextFault::kNone, "[^S^]chreib"},
       {1, "123456789012", TextFault::kNone, "123456789012"},
@@ -332,9 +354,9 @@ TEST(RecordMoves, HotKeyByteZeroIsAOneCharacterText) {
 TEST(RecordMoves, OverlongLengthBytesAreCutToTheField) {
   language::BuildDefaultTexts();
   FillNoise();
-  LanguageRecord[6] = 200;     // entry 1, max 12
-  LanguageRecord[129] = 255;   // entry 16, max 79
-  LanguageRecord[2386] = 9;    // entry 111, max 8
+  LanguageRecord[6] = 200;    // entry 1, max 12
+  LanguageRecord[129] = 255;  // entry 16, max 79
+  LanguageRecord[2386] = 9;   // entry 111, max 8
   const auto before = LanguageRecord;
   language::RecordToEditTable();
   EXPECT_EQ(EditTable[1].text, Bytes(7, 12));
@@ -356,7 +378,8 @@ TEST(RecordMoves, OverlongWorkingTextIsCutWhenWritten) {
   EditTable[34].text = "ABCDEFGHIJ";  // max 7
   EditTable[16].text = std::string(80, 'x');
   language::EditTableToRecord();
-  EXPECT_EQ(Bytes(333, 8), std::string("\x07" "ABCDEFG"));
+  EXPECT_EQ(Bytes(333, 8), std::string("\x07"
+                                       "ABCDEFG"));
   EXPECT_EQ(LanguageRecord[341], 0);  // entry 35 untouched
   EXPECT_EQ(LanguageRecord[129], 79);
   EXPECT_EQ(LanguageRecord[209], 0);  // entry 17 untouched
