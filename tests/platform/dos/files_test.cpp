@@ -21,8 +21,10 @@ using platform::dos::Reset;
 using platform::dos::SaveWhole;
 
 TEST_F(DosTest, ReadRecordNeedsAWholeRecord) {
-  const std::vector<std::pair<std::size_t, bool>> cases = {
-      {0, false}, {3999, false}, {4000, true}, {4001, true}};
+  const std::vector<std::pair<std::size_t, bool>> cases = {{0, false},
+                                                           {3999, false},
+                                                           {4000, true},
+                                                           {4001, true}};
   for (const auto& [size, whole] : cases) {
     const std::vector<uint8_t> bytes = Pattern(size, 1);
     MakeFile("TOLVER.CFG", bytes);
@@ -273,7 +275,7 @@ TEST_F(DosTest, InjectedFaultsOnOpenReadAndClose) {
   EXPECT_FALSE(IsOpen(f));  // the handle is released all the same
 }
 
-}  // namespace dostest
+}  // namespace
 
 namespace second_writer {
 namespace {
@@ -430,4 +432,4 @@ TEST_F(DosTest, OpenFailuresTellAMissingFileFromAnUnreadableOne) {
   }
 }
 
-}  // namespace
+}  // namespace dostest

@@ -42,8 +42,8 @@ std::vector<std::string> Names(const std::string& pattern, uint8_t mask = 0x20) 
 using List = std::vector<std::string>;
 
 TEST_F(DosTest, WildcardsFollowDosRulesOnNameAndExtension) {
-  for (const char* f : {"TOLVER.LNG", "TOLVER1.LNG", "tolver07.lng", "TOLVER.CFG", "README",
-                        "A.B", "AB", "ABC.TXT", "VERYLONG.EXE",
+  for (const char* f : {"TOLVER.LNG", "TOLVER1.LNG", "tolver07.lng", "TOLVER.CFG", "README", "A.B",
+                        "AB", "ABC.TXT", "VERYLONG.EXE",
                         // none of these fits 8.3, so none is ever found
                         "TOLVERABC.LNG", "X.LNGX", ".hidden", "with space.txt", "two.dots.txt",
                         "verylongname.exe", "TRAIL.", "\xC3\xA9T\xC3\xA9.TXT"}) {
@@ -54,15 +54,16 @@ TEST_F(DosTest, WildcardsFollowDosRulesOnNameAndExtension) {
       {"tolver*.lng", {"TOLVER.LNG", "tolver07.lng", "TOLVER1.LNG"}},
       {"T*R.LNG", {"TOLVER.LNG", "tolver07.lng", "TOLVER1.LNG"}},  // after "*" nothing counts
       {"*.LN?", {"TOLVER.LNG", "tolver07.lng", "TOLVER1.LNG"}},
-      {"*.*", {"A.B", "AB", "ABC.TXT", "README", "TOLVER.CFG", "TOLVER.LNG", "tolver07.lng",
-               "TOLVER1.LNG", "VERYLONG.EXE", "\x82T\x82.TXT"}},
+      {"*.*",
+       {"A.B", "AB", "ABC.TXT", "README", "TOLVER.CFG", "TOLVER.LNG", "tolver07.lng", "TOLVER1.LNG",
+        "VERYLONG.EXE", "\x82T\x82.TXT"}},
       {"*", {"AB", "README"}},  // no dot: no extension
       {"*.", {"AB", "README"}},
       {"A?", {"AB"}},
       {"A?.*", {"A.B", "AB"}},  // "?" also matches nothing at the end
       {"A??", {"AB"}},
       {"?", {}},
-      {"A?B.*", {}},            // but not nothing in the middle
+      {"A?B.*", {}},  // but not nothing in the middle
       {"?BC.TXT", {"ABC.TXT"}},
       {"AB?.TXT", {"ABC.TXT"}},
       {"tolver.cfg", {"TOLVER.CFG"}},
@@ -136,6 +137,7 @@ TEST_F(DosTest, FindAnyAnswersAsFindFirst) {
     uint8_t mask;
     bool found;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"C:\\DOOR\\F.TXT", 0x20, true},  {"c:\\door\\f.txt", 0x20, true},
       {"C:\\DOOR\\*.TXT", 0x20, true},  {"C:\\DOOR\\?.TXT", 0x20, true},
@@ -169,6 +171,7 @@ TEST_F(DosTest, FindAnyAnswersAsFindFirst) {
       {"R:\\*.*", 0x3F, false},
       {"E:\\*.*", 0x3F, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SearchRec rec;
     EXPECT_EQ(FindFirst(c.pattern, c.mask, rec), c.found) << c.pattern;
@@ -192,7 +195,8 @@ TEST_F(DosTest, OnlyPlainFilesAndDirectoriesAreSeen) {
   ASSERT_EQ(::mkfifo(At("PIPE.TXT").c_str(), 0644), 0);
   fs::create_symlink(At("REAL.TXT"), At("LINK.TXT"));
   fs::create_symlink(At("gone"), At("BROKEN.TXT"));
-  EXPECT_EQ(FindAll("*.TXT", 0x3F), (std::vector<Hit>{{"LINK.TXT", 0x20, 5}, {"REAL.TXT", 0x20, 5}}));
+  EXPECT_EQ(FindAll("*.TXT", 0x3F),
+            (std::vector<Hit>{{"LINK.TXT", 0x20, 5}, {"REAL.TXT", 0x20, 5}}));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class MemoryDos : public DosTest {
   std::vector<std::string> Found(const std::string& pattern, uint8_t mask) {
     std::vector<std::string> names;
     platform::dos::SearchRec rec;
-    for (bool ok = platform::dos::FindFirst(pattern, mask, rec); ok; ok = platform::dos::FindNext(rec)) {
+    for (bool ok = platform::dos::FindFirst(pattern, mask, rec); ok;
+         ok = platform::dos::FindNext(rec)) {
       names.push_back(rec.name);
     }
     return names;
@@ -67,14 +68,16 @@ TEST_F(MemoryDos, SavesReplaceTheFileAsReadAndLeaveNothingElse) {
   // A creation never takes a name that is there.
   File g;
   platform::dos::Assign(g, "TOLVER01.LNG");
-  EXPECT_FALSE(platform::dos::SaveWhole(g, Pattern(10).data(), 10, platform::dos::SaveMode::kCreate));
+  EXPECT_FALSE(
+      platform::dos::SaveWhole(g, Pattern(10).data(), 10, platform::dos::SaveMode::kCreate));
   EXPECT_EQ(platform::dos::LastErrorKind(), ErrorKind::kNameTaken);
   EXPECT_EQ(mem_.OpenFiles(), 0u);
 }
 
 TEST_F(MemoryDos, AFaultAtAnyStepOfASaveKeepsTheOldFile) {
   static FaultPoint failing;
-  for (FaultPoint p : {FaultPoint::Create, FaultPoint::Write, FaultPoint::Flush, FaultPoint::Rename}) {
+  for (FaultPoint p :
+       {FaultPoint::Create, FaultPoint::Write, FaultPoint::Flush, FaultPoint::Rename}) {
     mem_.WriteFile("TOLVER.CFG", Pattern(4000, 5));
     File f;
     platform::dos::Assign(f, "TOLVER.CFG");
@@ -103,7 +106,7 @@ TEST_F(MemoryDos, AFaultAtAnyStepOfASaveKeepsTheOldFile) {
 TEST_F(MemoryDos, FindAndOpenSeeWhatTheHostWouldShow) {
   mem_.WriteFile("tolver02.lng", Pattern(6));
   mem_.WriteFile("TOLVER01.LNG", Pattern(6));
-  mem_.WriteFile(".TOLVER03.LNG", Pattern(6));       // a dot name: hidden
+  mem_.WriteFile(".TOLVER03.LNG", Pattern(6));        // a dot name: hidden
   mem_.WriteFile("TOLVER_LONGNAME.LNG", Pattern(6));  // not 8.3
   mem_.MakeFifo("TOLVER04.LNG");
   mem_.MakeDirectory("TOLVER05.LNG");
@@ -112,10 +115,11 @@ TEST_F(MemoryDos, FindAndOpenSeeWhatTheHostWouldShow) {
   mem_.WriteFile("TOLVER08.LNG", Pattern(6), 0444);
 
   EXPECT_EQ(Found("TOLVER??.LNG", platform::dos::kArchive),
-            (std::vector<std::string>{"TOLVER01.LNG", "tolver02.lng", "TOLVER06.LNG", "TOLVER08.LNG"}));
-  EXPECT_EQ(Found("TOLVER??.LNG", platform::dos::kDirectory | platform::dos::kHidden),
-            (std::vector<std::string>{"TOLVER01.LNG", "tolver02.lng", "TOLVER05.LNG", "TOLVER06.LNG",
+            (std::vector<std::string>{"TOLVER01.LNG", "tolver02.lng", "TOLVER06.LNG",
                                       "TOLVER08.LNG"}));
+  EXPECT_EQ(Found("TOLVER??.LNG", platform::dos::kDirectory | platform::dos::kHidden),
+            (std::vector<std::string>{"TOLVER01.LNG", "tolver02.lng", "TOLVER05.LNG",
+                                      "TOLVER06.LNG", "TOLVER08.LNG"}));
   platform::dos::SearchRec rec;
   ASSERT_TRUE(platform::dos::FindFirst("TOLVER08.LNG", platform::dos::kArchive, rec));
   EXPECT_EQ(rec.attr, platform::dos::kReadOnly);

@@ -17,8 +17,9 @@ TEST_F(DosTest, ExistingNamesResolveToTheirRealSpelling) {
   MakeDir("Door/Sub");
   MakeFile("Door/Tolver.Cfg");
   const std::string want = At("Door/Tolver.Cfg");
-  for (const char* name : {"DOOR\\TOLVER.CFG", "door/tolver.cfg", "DoOr\\tOlVeR.cFg",
-                           "Door/Tolver.Cfg", "DOOR\\SUB\\..\\TOLVER.CFG", ".\\DOOR\\.\\TOLVER.CFG"}) {
+  for (const char* name :
+       {"DOOR\\TOLVER.CFG", "door/tolver.cfg", "DoOr\\tOlVeR.cFg", "Door/Tolver.Cfg",
+        "DOOR\\SUB\\..\\TOLVER.CFG", ".\\DOOR\\.\\TOLVER.CFG"}) {
     EXPECT_EQ(Resolve(name), want) << name;
   }
   EXPECT_EQ(Resolve("."), root_.string());

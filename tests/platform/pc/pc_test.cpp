@@ -95,12 +95,14 @@ TEST(Display, MonochromeEquipmentSelectsMonoMemory) {
 }
 
 TEST(Cp437, GlyphsBothWays) {
-  struct Case { uint8_t code; char32_t glyph; } cases[] = {
-      {2, 0x263B}, {4, 0x2666}, {17, 0x25C4}, {26, 0x2192}, {127, 0x2302},
-      {129, 0x00FC}, {132, 0x00E4}, {148, 0x00F6}, {142, 0x00C4}, {153, 0x00D6},
-      {154, 0x00DC}, {176, 0x2591}, {177, 0x2592}, {178, 0x2593}, {179, 0x2502},
-      {184, 0x2555}, {190, 0x255B}, {196, 0x2500}, {205, 0x2550}, {212, 0x2558},
-      {213, 0x2552}, {225, 0x00DF}, {251, 0x221A}, {255, 0x00A0}};
+  struct Case {
+    uint8_t code;
+    char32_t glyph;
+  } cases[] = {{2, 0x263B},   {4, 0x2666},   {17, 0x25C4},  {26, 0x2192},  {127, 0x2302},
+               {129, 0x00FC}, {132, 0x00E4}, {148, 0x00F6}, {142, 0x00C4}, {153, 0x00D6},
+               {154, 0x00DC}, {176, 0x2591}, {177, 0x2592}, {178, 0x2593}, {179, 0x2502},
+               {184, 0x2555}, {190, 0x255B}, {196, 0x2500}, {205, 0x2550}, {212, 0x2558},
+               {213, 0x2552}, {225, 0x00DF}, {251, 0x221A}, {255, 0x00A0}};
   for (const Case& c : cases) {
     EXPECT_EQ(platform::Cp437ToUnicode(c.code), c.glyph) << int(c.code);
     EXPECT_EQ(platform::UnicodeToCp437(c.glyph), c.code) << int(c.code);
@@ -152,9 +154,13 @@ TEST(Cp437, Utf8IsReadStrictly) {
   }
   // Imported names and texts: every broken character becomes one '?';
   // an overlong slash never becomes a path separator.
-  EXPECT_EQ(platform::Utf8ToCp437("a\xC0\xAF" "b"), "a??b");
+  EXPECT_EQ(platform::Utf8ToCp437("a\xC0\xAF"
+                                  "b"),
+            "a??b");
   EXPECT_EQ(platform::Utf8ToCp437("\xED\xA0\x80"), "???");
-  EXPECT_EQ(platform::Utf8ToCp437("\xE4\xB8" "A\xE4\xB8"), "?A?");
+  EXPECT_EQ(platform::Utf8ToCp437("\xE4\xB8"
+                                  "A\xE4\xB8"),
+            "?A?");
 }
 
 }  // namespace
