@@ -46,7 +46,8 @@ void ExpectNoStrayControls(const std::string& bytes) {
 
 // Types bytes and waits for the driver's key count to reach n with the
 // last key as `last`.
-::testing::AssertionResult Typed(PtyProgram& p, const std::string& bytes, int n, const std::string& last) {
+::testing::AssertionResult Typed(PtyProgram& p, const std::string& bytes, int n,
+                                 const std::string& last) {
   p.Send(bytes);
   std::string status = "keys=" + std::to_string(n) + " last=" + last + " ";
   if (p.WaitForText(status)) return ::testing::AssertionSuccess();
@@ -70,17 +71,19 @@ std::string Latin1Locale(std::string* locpath, std::string* why) {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("rerarize-latin1-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rerarize-latin1-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     made.path = dir;
     // -c: warnings of the locale sources do not stop it.
-    std::string command = "localedef -c -i de_DE -f ISO-8859-1 '" + (dir / "de_DE.ISO-8859-1").string() +
-                          "' >/dev/null 2>&1";
+    std::string command = "localedef -c -i de_DE -f ISO-8859-1 '" +
+                          (dir / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
     int ignored = std::system(command.c_str());
     (void)ignored;
     if (!std::filesystem::exists(dir / "de_DE.ISO-8859-1" / "LC_CTYPE")) {
-      reason = "no ISO-8859-1 locale: localedef -i de_DE -f ISO-8859-1 failed (install the locales package)";
+      reason =
+          "no ISO-8859-1 locale: localedef -i de_DE -f ISO-8859-1 failed (install the locales "
+          "package)";
     }
   }
   *locpath = made.path.string();
@@ -101,7 +104,7 @@ TEST(CharsetE2E, AsciiLocaleDrawsLinesWithTheAlternateCharacters) {
   } const glyphs[] = {
       {177, "\u2592"}, {176, ":"},      {196, "\u2500"}, {205, "\u2500"}, {213, "\u250C"},
       {188, "\u2518"}, {186, "\u2502"}, {197, "\u253C"}, {219, "#"},      {65, "A"},
-      {132, "?"},      {1, "o"},        {26, ">"},       {16, ">"},      {220, "#"},
+      {132, "?"},      {1, "o"},        {26, ">"},       {16, ">"},       {220, "#"},
       {255, " "},      {0, " "},
   };
   for (const auto& g : glyphs) EXPECT_EQ(GlyphOf(p, g.code), g.glyph) << g.code;
@@ -163,7 +166,7 @@ TEST(CharsetE2E, BbsTerminalsGetCodePage437) {
       const char* glyph;
     } const glyphs[] = {
         {132, "\u00E4"}, {177, "\u2592"}, {205, "\u2550"}, {213, "\u2552"}, {219, "\u2588"},
-        {225, "\u00DF"}, {128, "\u00C7"}, {155, "\u00A2"}, {65, "A"},      {1, "o"},
+        {225, "\u00DF"}, {128, "\u00C7"}, {155, "\u00A2"}, {65, "A"},       {1, "o"},
     };
     for (const auto& g : glyphs) EXPECT_EQ(GlyphOf(p, g.code), g.glyph) << g.code;
     const std::string& out = p.Output();
@@ -201,7 +204,8 @@ TEST(CharsetE2E, BbsTerminalsGetCodePage437) {
     ASSERT_TRUE(p.WaitExit());
     EXPECT_EQ(p.ExitCode(), 0);
     EXPECT_EQ(p.Output().find(" q"), std::string::npos);
-    EXPECT_FALSE(HasUtf8Sequence(p.Output()));  }
+    EXPECT_FALSE(HasUtf8Sequence(p.Output()));
+  }
 }
 
 TEST(CharsetE2E, TheSettingOverridesTheTerminalAndTheLocale) {

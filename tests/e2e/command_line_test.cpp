@@ -48,7 +48,8 @@ std::string ReadText(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Outcome {
@@ -68,8 +69,10 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& args, const fs::path&
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
@@ -122,13 +125,15 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
       {{"--help"}, 0, kUsageLine, "", false},
       {{"-h"}, 0, kUsageLine, "", false},
       {{"--help", "--"}, 0, kUsageLine, "", false},
-      {{"--version"}, 0,
+      {{"--version"},
+       0,
        "rerarize 4.40\n"
        "Copyright (C) 2026-2027 The RERARIZE authors\n"
        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
        "This is free software: you are free to change and redistribute it.\n"
        "There is NO WARRANTY, to the extent permitted by law.\n",
-       "", false},
+       "",
+       false},
       {{"plain-file"}, 1, "", "rerarize: plain-file: Not a directory\n", false},
       {{"missing"}, 1, "", "rerarize: missing: No such file or directory\n", false},
       {{""}, 1, "", "rerarize: : No such file or directory\n", false},
@@ -164,9 +169,10 @@ TEST(CommandLine, AnsweredWithoutTerminal) {
   }
   // The help names every form and the exit statuses.
   const std::string help = RunWithoutTerminal({"--help"}, dir.path()).out;
-  for (const char* word : {"--help", "--version", "--no-mouse", "RERARIZE_MOUSE=0", "DIR", "RERARIZE_DRIVE_X",
-                           "Exit status: 0 when the sysop leaves it, 1 when DIR, the terminal or "
-                           "a file\ncannot be used, 2 wrong command line.\n"}) {
+  for (const char* word :
+       {"--help", "--version", "--no-mouse", "RERARIZE_MOUSE=0", "DIR", "RERARIZE_DRIVE_X",
+        "Exit status: 0 when the sysop leaves it, 1 when DIR, the terminal or "
+        "a file\ncannot be used, 2 wrong command line.\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word << "\n" << help;
   }
 }
@@ -194,7 +200,9 @@ TEST(CommandLine, RunsInDoorDirectory) {
 
   config::FillNewRecord();
   std::vector<uint8_t> cfg(config::ConfigRecord.begin(), config::ConfigRecord.end());
-  const std::string name = "\x0a" "Door Sysop";  // sysOpName at 846
+  const std::string name =
+      "\x0a"
+      "Door Sysop";  // sysOpName at 846
   std::copy(name.begin(), name.end(), cfg.begin() + 846);
   WriteBytes(door / "TOLVER.CFG", cfg);
   std::vector<uint8_t> lng(6000, 0);

@@ -106,13 +106,17 @@ TEST(ConfigEditorsEndToEnd, ChangeSaveAndCheckTheFile) {
   EXPECT_EQ(p.ExitCode(), 0);
 
   std::vector<unsigned char> want = created;
-  const std::string name = "\x07" "Ann Lee";  // sysOpName at 846
+  const std::string name =
+      "\x07"
+      "Ann Lee";  // sysOpName at 846
   std::copy(name.begin(), name.end(), want.begin() + 846);
   want[287] = 1;  // multiLine
   const unsigned char gate[8] = {0x02, 0x00, 0xF0, 0x00, 0x64, 0x00, 0x00, 0x00};
   std::copy(gate, gate + 8, want.begin() + 420);
   want[510] = 1;  // noTagging
-  const std::string kermit = "\x06" "Kermit";  // slot 8 at 3100
+  const std::string kermit =
+      "\x06"
+      "Kermit";  // slot 8 at 3100
   std::copy(kermit.begin(), kermit.end(), want.begin() + 3100);
   want[3131] = 'K';
   want[324] = 1;  // textColour background

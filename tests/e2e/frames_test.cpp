@@ -32,11 +32,11 @@ std::size_t Requests(const PtyProgram& p, std::size_t from = 0) {
 
 // The driver's first screen, with every answer to the start's questions
 // read by it.
-#define START_DRIVER_SETTLED(p, options)                                     \
-  do {                                                                       \
-    START_DRIVER(p, options);                                                \
-    ASSERT_TRUE((p).WaitStable());                                           \
-    ASSERT_TRUE((p).WaitUntil([&] { return (p).InputPending() == 0; }));     \
+#define START_DRIVER_SETTLED(p, options)                                 \
+  do {                                                                   \
+    START_DRIVER(p, options);                                            \
+    ASSERT_TRUE((p).WaitStable());                                       \
+    ASSERT_TRUE((p).WaitUntil([&] { return (p).InputPending() == 0; })); \
   } while (0)
 
 Options Driver(int answerDelayMs = 0) {
@@ -171,8 +171,9 @@ TEST(FramesE2E, LateAnswersStillGetTheRepeat) {
     o.answerDelayMs = delay;
     ASSERT_TRUE(p.Start(o)) << p.Error();
     ASSERT_TRUE(p.WaitForText("No TOLVER.CFG found")) << p.ScreenText();
-    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(80, 23).glyph == "▒" && p.Cell(1, 1).glyph == "▒"; }))
-        << p.ScreenText();
+    ASSERT_TRUE(p.WaitUntil([&] {
+      return p.Cell(80, 23).glyph == "▒" && p.Cell(1, 1).glyph == "▒";
+    })) << p.ScreenText();
     ASSERT_TRUE(p.WaitStable());
     EXPECT_TRUE(std::regex_search(p.Output(), std::regex("\xE2\x96\x92\x1b\\[[0-9]+b")));
     EXPECT_LT(p.Output().size(), 2000u);

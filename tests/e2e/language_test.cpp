@@ -70,6 +70,7 @@ TEST(LanguageEndToEnd, CreateTranslateSave) {
   // description at 5984; entry 1's colour word at 5480.
   const std::vector<unsigned char> bytes = p.ReadFile("TOLVER49.LNG");
   ASSERT_EQ(bytes.size(), 6000u);
+  // clang-format off
   const std::vector<unsigned char> signature = {5, 'T', 'O', 'L', 'V', '8'};
   EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6), signature);
   const std::vector<unsigned char> entry1 = {10,  '[', '^', 'S', '^', ']', 'p',
@@ -81,6 +82,7 @@ TEST(LanguageEndToEnd, CreateTranslateSave) {
   const std::vector<unsigned char> description = {7, 'D', 'e', 'u', 't', 's', 'c', 'h',
                                                   0, 0, 0,   0,   0,   0,   0,   0};
   EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 5984, bytes.end()), description);
+  // clang-format on
   EXPECT_EQ(bytes[5480], 0);
   EXPECT_EQ(bytes[5481], 0);
   // Only the configuration that start-up created, besides the new file.

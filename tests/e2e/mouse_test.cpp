@@ -71,7 +71,9 @@ std::string ScreenAfter(const Steps& steps) {
   return Snapshot(p);
 }
 
-void Wait(PtyProgram& p, std::string_view text) { EXPECT_TRUE(p.WaitForText(text)) << p.ScreenText(); }
+void Wait(PtyProgram& p, std::string_view text) {
+  EXPECT_TRUE(p.WaitForText(text)) << p.ScreenText();
+}
 
 TEST(MouseE2E, ClicksAndTheWheelLandWhereTheKeysDo) {
   struct Case {
@@ -142,7 +144,8 @@ TEST(MouseE2E, AClickCostsNoMoreBytesThanTheKeys) {
   } const cases[] = {
       {"colours", "4", "COLORS", [](PtyProgram& p) { p.Click(15, 8); }, k::kDown, 4},
       {"general page", "1", "GENERAL CONFIG", [](PtyProgram& p) { p.Click(40, 13); }, k::kDown, 9},
-      {"general page, back up", "1", "GENERAL CONFIG", [](PtyProgram& p) { p.SendMouse(4, true, 40, 12); }, k::kUp, 1},
+      {"general page, back up", "1", "GENERAL CONFIG",
+       [](PtyProgram& p) { p.SendMouse(4, true, 40, 12); }, k::kUp, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +215,8 @@ TEST(MouseE2E, CtrlCStepsBackAsEsc) {
   p.Send("\x03");
   Wait(p, pty::kSavePrompt);
   p.Send("\x03");
-  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText(pty::kSavePrompt.substr(0, 12)); })) << p.ScreenText();
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.HasText(pty::kSavePrompt.substr(0, 12)); }))
+      << p.ScreenText();
   EXPECT_FALSE(p.Exited()) << "Esc at the prompt goes back to the menu";
   EXPECT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
 }
@@ -289,14 +293,15 @@ TEST(MouseE2E, ModesGivenBackOnSignals) {
 // A terminal whose description names keys the built-in table lacks (as
 // st sends Insert outside keypad transmit): they are read by that name.
 TEST(MouseE2E, KeysTheTerminalDescriptionNames) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("rerarize-terminfo-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rerarize-terminfo-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream src(dir / "rrst.src");
     src << "rrst|terminal with st's keys,\n\tkich1=\\E[4h, kdch1=\\E[P, use=xterm-256color,\n";
   }
-  const std::string tic = "tic -x -o '" + dir.string() + "' '" + (dir / "rrst.src").string() + "' 2>/dev/null";
+  const std::string tic =
+      "tic -x -o '" + dir.string() + "' '" + (dir / "rrst.src").string() + "' 2>/dev/null";
   if (std::system(tic.c_str()) != 0) {
     std::filesystem::remove_all(dir);
     GTEST_SKIP() << "tic could not compile a terminal description";

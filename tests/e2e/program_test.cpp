@@ -44,9 +44,11 @@ void StartAndCreate(PtyProgram& p, const Options& options = Options()) {
   ASSERT_TRUE(p.WaitStable());
 }
 
-void WriteBytes(const PtyProgram& p, const std::string& name, const std::vector<unsigned char>& bytes) {
+void WriteBytes(const PtyProgram& p, const std::string& name,
+                const std::vector<unsigned char>& bytes) {
   std::ofstream out(p.Dir() / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The terminal is as the shell left it: main screen, visible cursor, and
@@ -358,7 +360,8 @@ TEST(ProgramE2E, AKeptOlderConfigurationIsToldOfOnTheShellsScreen) {
   std::copy(signature, signature + 6, older.begin());
   {
     std::ofstream out(std::filesystem::path(dir) / "TOLVER.CFG", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(older.data()), static_cast<std::streamsize>(older.size()));
+    out.write(reinterpret_cast<const char*>(older.data()),
+              static_cast<std::streamsize>(older.size()));
   }
   {
     PtyProgram p;
@@ -376,11 +379,13 @@ TEST(ProgramE2E, AKeptOlderConfigurationIsToldOfOnTheShellsScreen) {
     ExpectTerminalRestored(p);
     const std::size_t left = p.Output().rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    const std::string kept = "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK (not signed TOLV4)";
-    EXPECT_NE(p.Output().find(kept + "\r\nrerarize: to carry its settings over: tolver-text export-cfg "
-                                      "TOLVER.BAK | tolver-text import-cfg - TOLVER.CFG\r\n",
-                              left),
-              std::string::npos)
+    const std::string kept =
+        "rerarize: the refused TOLVER.CFG is kept as TOLVER.BAK (not signed TOLV4)";
+    EXPECT_NE(
+        p.Output().find(kept + "\r\nrerarize: to carry its settings over: tolver-text export-cfg "
+                               "TOLVER.BAK | tolver-text import-cfg - TOLVER.CFG\r\n",
+                        left),
+        std::string::npos)
         << p.Output().substr(left);
     EXPECT_TRUE(p.HasText(kept)) << p.ScreenText();
     EXPECT_EQ(p.ReadFile("TOLVER.BAK"), older);
@@ -436,15 +441,14 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
     ASSERT_NE(out.find(kPush), std::string::npos);
     EXPECT_LT(out.find(kPush), out.find(std::string(kSet) + title + "\x07"));
     switch (way) {
-      case Way::kQuit:
-        ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
-        break;
+      case Way::kQuit: ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error(); break;
       case Way::kSuspend: {
         const std::size_t before = out.size();
         p.Send("\x1a");
         ASSERT_TRUE(p.WaitUntil([&] {
           const std::size_t pop = out.find(kPop, before);
-          return pop != std::string::npos && out.find(std::string(kPush) + std::string(kSet), pop) != std::string::npos;
+          return pop != std::string::npos &&
+                 out.find(std::string(kPush) + std::string(kSet), pop) != std::string::npos;
         })) << "no title popped and pushed again";
         ASSERT_TRUE(p.WaitForText("[1] General Config"));
         EXPECT_EQ(p.Title(), title);
@@ -478,7 +482,8 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
 // in the title; its letters stay.
 TEST(ProgramE2E, TheTitleShowsNoControlCharacterOfTheDirectoryName) {
   const std::filesystem::path parent =
-      std::filesystem::canonical(std::filesystem::temp_directory_path()) / ("rerarize-title-" + std::to_string(getpid()));
+      std::filesystem::canonical(std::filesystem::temp_directory_path()) /
+      ("rerarize-title-" + std::to_string(getpid()));
   const std::filesystem::path door = parent / "door\x1b]0;owned\x07\n\xc2\x9b[31m\xc3\xa4";
   std::filesystem::create_directories(door);
   {
@@ -583,7 +588,8 @@ TEST(ProgramE2E, WithoutATerminalItRefusesToRun) {
   std::string message;
   char buffer[512];
   ssize_t n;
-  while ((n = read(err[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(err[0], buffer, sizeof buffer)) > 0)
+    message.append(buffer, static_cast<std::size_t>(n));
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -623,7 +629,8 @@ TEST(ProgramE2E, EveryWayOutEndsAtColumnOneOfTheStartRow) {
       SCOPED_TRACE(std::string(t.term) + ", " + w.name);
       char dir[] = "/tmp/rerarize-e2e-XXXXXX";
       ASSERT_NE(mkdtemp(dir), nullptr);
-      if (w.way == Way::kFailedLoad) std::filesystem::create_directory(std::filesystem::path(dir) / "TOLVER.CFG");
+      if (w.way == Way::kFailedLoad)
+        std::filesystem::create_directory(std::filesystem::path(dir) / "TOLVER.CFG");
       {
         PtyProgram p;
         Options o;
@@ -644,7 +651,8 @@ TEST(ProgramE2E, EveryWayOutEndsAtColumnOneOfTheStartRow) {
             ASSERT_TRUE(pty::QuitAtSavePrompt(p, w.way == Way::kNo ? "n" : "y")) << p.Error();
             break;
           case Way::kFailedLoad:
-            ASSERT_TRUE(p.WaitForText("Cannot read TOLVER.CFG: Is a directory !")) << p.ScreenText();
+            ASSERT_TRUE(p.WaitForText("Cannot read TOLVER.CFG: Is a directory !"))
+                << p.ScreenText();
             p.Send(" ");
             break;
           case Way::kTerminate:
@@ -671,7 +679,8 @@ TEST(ProgramE2E, EveryWayOutEndsAtColumnOneOfTheStartRow) {
           const std::string third = t.altScreen ? "line three xx" : "";
           EXPECT_EQ(p.RowText(3).substr(0, third.size() + 1), third + " ") << p.ScreenText();
         }
-        EXPECT_EQ(p.RowText(1).substr(0, 9), t.altScreen ? "line one " : "         ") << p.ScreenText();
+        EXPECT_EQ(p.RowText(1).substr(0, 9), t.altScreen ? "line one " : "         ")
+            << p.ScreenText();
       }
       std::error_code ec;
       std::filesystem::remove_all(dir, ec);

@@ -29,6 +29,7 @@ using namespace std::string_literals;
 
 // Code page 437, sixteen glyphs to a row. 0 shows as a blank and 255 as a
 // no-break space.
+// clang-format off
 const char* const kCp437Rows[16] = {
     " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼",
     "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
@@ -47,6 +48,7 @@ const char* const kCp437Rows[16] = {
     "αßΓπΣσµτΦΘΩδ∞φε∩",
     "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
 };
+// clang-format on
 
 // The glyph of each byte, as UTF-8.
 const std::vector<std::string>& Glyphs() {
@@ -258,7 +260,8 @@ class OutputChecked {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A short string of exactly max bytes at offset.
@@ -404,7 +407,8 @@ TEST(TerminalSafety, ProtocolNamesAndCommandLinesShowAsGlyphs) {
     cfg[at + 31] = hotKeys[slot - 1];
     cfg[at + 33] = 1;  // available
   }
-  const std::string download = kClear + Bytes(0, 31) + kMove + "\x7f" + kRetitle + "\x9b\x85\x8f\x0a";
+  const std::string download =
+      kClear + Bytes(0, 31) + kMove + "\x7f" + kRetitle + "\x9b\x85\x8f\x0a";
   const std::string upload = Bytes(128, 187);
   ASSERT_EQ(download.size(), 60u);
   PutText(cfg, 1000 + 34, download);
@@ -463,7 +467,8 @@ std::vector<uint8_t> NameBytes(bool high) {
   std::vector<uint8_t> out;
   const std::string_view reserved = "\"*+,./:;<=>?[\\]|";
   for (int b = high ? 128 : 33; b <= (high ? 255 : 126); ++b) {
-    if (reserved.find(static_cast<char>(b)) == std::string_view::npos) out.push_back(static_cast<uint8_t>(b));
+    if (reserved.find(static_cast<char>(b)) == std::string_view::npos)
+      out.push_back(static_cast<uint8_t>(b));
   }
   return out;
 }
@@ -472,9 +477,9 @@ std::vector<uint8_t> NameBytes(bool high) {
 // UTF-8, a C1 control, an arrow that stands for the Esc byte, a blank, a
 // name too long): never listed, never shown.
 const char* const kUnlistable[] = {
-    "TOLVER\x1b.LNG",       "TOLVER\x07X.LNG", "TOLVER\x9b.LNG",    "TOLVER\xc2\x9b.LNG",
-    "TOLVER\xe2\x86\x90.LNG", "TOLVER\x7f.LNG",  "TOLVER .LNG",       "TOLVER\x01\x02.LNG",
-    "TOLVER\xff.LNG",       "TOLVER\n.LNG",    "TOLVER123.LNG",
+    "TOLVER\x1b.LNG",         "TOLVER\x07X.LNG", "TOLVER\x9b.LNG", "TOLVER\xc2\x9b.LNG",
+    "TOLVER\xe2\x86\x90.LNG", "TOLVER\x7f.LNG",  "TOLVER .LNG",    "TOLVER\x01\x02.LNG",
+    "TOLVER\xff.LNG",         "TOLVER\n.LNG",    "TOLVER123.LNG",
 };
 
 // Seven directories of twenty files whose names hold every byte a listed
@@ -505,7 +510,8 @@ TEST(TerminalSafety, LanguageListShowsNamesDescriptionsAndSignaturesAsGlyphs) {
         signature = "\x1b]2;X";
       } else {
         for (int i = 0; i < 15; ++i) description.push_back(static_cast<char>(textByte++ % 256));
-        for (int i = 0; i < 5; ++i) signature.push_back(static_cast<char>((textByte * 7 + i) % 256));
+        for (int i = 0; i < 5; ++i)
+          signature.push_back(static_cast<char>((textByte * 7 + i) % 256));
       }
       WriteFile(dir.path() / HostName(name), LanguageFile(signature, description));
       want[AsGlyphs(name)] = {description, signature};
@@ -549,8 +555,8 @@ struct EntryField {
   std::size_t max;
 };
 constexpr EntryField kEntryFields[] = {
-    {1, 6, 12},    {2, 19, 1},    {3, 20, 12},   {4, 33, 1},    {5, 34, 12},  {6, 47, 1},
-    {7, 48, 12},   {8, 61, 1},    {9, 62, 12},   {10, 75, 1},   {11, 76, 12}, {12, 89, 1},
+    {1, 6, 12},    {2, 19, 1},    {3, 20, 12},   {4, 33, 1},    {5, 34, 12},   {6, 47, 1},
+    {7, 48, 12},   {8, 61, 1},    {9, 62, 12},   {10, 75, 1},   {11, 76, 12},  {12, 89, 1},
     {13, 90, 12},  {14, 103, 12}, {15, 116, 12}, {16, 129, 79}, {17, 209, 12}, {18, 222, 1},
     {19, 223, 12}, {41, 389, 60}, {42, 450, 60}, {43, 511, 60},
 };

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "support/dir_snapshot.h"
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
-#include "support/dir_snapshot.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ Snapshot Take(const PtyProgram& p, int columns = 80, int rows = 25) {
 std::string Difference(const Snapshot& s, const PtyProgram& p) {
   for (int row = 1; row <= s.rows; ++row) {
     for (int column = 1; column <= s.columns; ++column) {
-      const pty::CellInfo& want = s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
+      const pty::CellInfo& want =
+          s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
       const pty::CellInfo got = p.Cell(column, row);
       if (got.glyph != want.glyph || got.fg != want.fg || got.bg != want.bg ||
           got.bold != want.bold || got.blink != want.blink || got.reverse != want.reverse ||
@@ -285,7 +286,7 @@ void ExpectGivenBack(const PtyProgram& p, int sig, bool altScreen) {
 
 // The crash tests would leave core dumps in the door directory.
 void NoCoreDumps() {
-  rlimit limit {};
+  rlimit limit{};
   getrlimit(RLIMIT_CORE, &limit);
   limit.rlim_cur = 0;
   setrlimit(RLIMIT_CORE, &limit);
@@ -455,55 +456,59 @@ Options UnderAShell() {
 // screen, the cursor and the edit are as they were.
 TEST(SignalsE2E, StopAndContinueUnderAShellRedrawTheScreen) {
   for (bool typed : {false, true})
-  for (bool editing : {false, true}) {
-    SCOPED_TRACE(std::string(typed ? "Ctrl-Z" : "SIGTSTP") + (editing ? " in a line edit" : " in the main menu"));
-    PtyProgram p;
-    StartAndCreate(p, UnderAShell());
-    const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
-    if (editing) {
-      EditSysOpName(p, false);
-      ASSERT_TRUE(p.WaitStable());
-    }
-    const Snapshot before = Take(p);
-    pid_t program = 0;
-    ASSERT_TRUE(p.WaitUntil([&] { return (program = ChildOf(p.Pid())) > 0; }));
+    for (bool editing : {false, true}) {
+      SCOPED_TRACE(std::string(typed ? "Ctrl-Z" : "SIGTSTP") +
+                   (editing ? " in a line edit" : " in the main menu"));
+      PtyProgram p;
+      StartAndCreate(p, UnderAShell());
+      const std::vector<unsigned char> created = p.ReadFile("TOLVER.CFG");
+      if (editing) {
+        EditSysOpName(p, false);
+        ASSERT_TRUE(p.WaitStable());
+      }
+      const Snapshot before = Take(p);
+      pid_t program = 0;
+      ASSERT_TRUE(p.WaitUntil([&] { return (program = ChildOf(p.Pid())) > 0; }));
 
-    if (typed) {
-      p.Send("\x1a");
-    } else {
-      kill(program, SIGTSTP);
-    }
-    ASSERT_TRUE(p.WaitUntil([&] { return ProcessState(program) == 'T'; })) << ProcessState(program);
-    ASSERT_TRUE(p.WaitForText("Stopped")) << p.ScreenText();
-    EXPECT_FALSE(p.AltScreen());
-    EXPECT_TRUE(p.CursorVisible());
-    EXPECT_TRUE(p.ShellModes());
-    EXPECT_TRUE(PenReset(p));
-    EXPECT_EQ(p.MouseMode(), 0) << "the shell gets the mouse back";
+      if (typed) {
+        p.Send("\x1a");
+      } else {
+        kill(program, SIGTSTP);
+      }
+      ASSERT_TRUE(p.WaitUntil([&] { return ProcessState(program) == 'T'; }))
+          << ProcessState(program);
+      ASSERT_TRUE(p.WaitForText("Stopped")) << p.ScreenText();
+      EXPECT_FALSE(p.AltScreen());
+      EXPECT_TRUE(p.CursorVisible());
+      EXPECT_TRUE(p.ShellModes());
+      EXPECT_TRUE(PenReset(p));
+      EXPECT_EQ(p.MouseMode(), 0) << "the shell gets the mouse back";
 
-    p.Send("\r");
-    EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
-    EXPECT_TRUE(p.AltScreen());
-    EXPECT_NE(p.MouseMode(), 0);
-    EXPECT_NE(ProcessState(program), 'T');
+      p.Send("\r");
+      EXPECT_TRUE(WaitForSnapshot(p, before)) << Difference(before, p) << "\n" << p.ScreenText();
+      EXPECT_TRUE(p.AltScreen());
+      EXPECT_NE(p.MouseMode(), 0);
+      EXPECT_NE(ProcessState(program), 'T');
 
-    // The program goes on where it stood.
-    if (editing) {
-      p.Send(" Jr");
-      p.Send(k::kEnter);
-      ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee Jr")) << p.ScreenText();
-      p.Send(k::kEsc);
+      // The program goes on where it stood.
+      if (editing) {
+        p.Send(" Jr");
+        p.Send(k::kEnter);
+        ASSERT_TRUE(p.WaitForText("SysOp`s Name  : Ann Lee Jr")) << p.ScreenText();
+        p.Send(k::kEsc);
+      }
+      ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
+      ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
+      EXPECT_EQ(p.ExitCode(), 0);
+      std::vector<unsigned char> want = created;
+      if (editing) {
+        const std::string name =
+            "\x0a"
+            "Ann Lee Jr";  // sysOpName at 846
+        std::copy(name.begin(), name.end(), want.begin() + 846);
+      }
+      EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == want);
     }
-    ASSERT_TRUE(p.WaitForText("[1] General Config")) << p.ScreenText();
-    ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
-    EXPECT_EQ(p.ExitCode(), 0);
-    std::vector<unsigned char> want = created;
-    if (editing) {
-      const std::string name = "\x0a" "Ann Lee Jr";  // sysOpName at 846
-      std::copy(name.begin(), name.end(), want.begin() + 846);
-    }
-    EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == want);
-  }
 }
 
 // SIGSTOP cannot be caught; after SIGCONT the program draws everything
@@ -575,7 +580,9 @@ TEST(SignalsE2E, ResizeDuringALineEditKeepsTheEdit) {
     ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
     ASSERT_TRUE(pty::QuitAtSavePrompt(p, "y")) << p.Error();
     std::vector<unsigned char> want = created;
-    const std::string name = "\x07" "Ann Lee";  // sysOpName at 846
+    const std::string name =
+        "\x07"
+        "Ann Lee";  // sysOpName at 846
     std::copy(name.begin(), name.end(), want.begin() + 846);
     EXPECT_TRUE(p.ReadFile("TOLVER.CFG") == want);
   }
@@ -608,8 +615,9 @@ TEST(SignalsE2E, TheTooSmallNoticeStandsOnAClearedScreen) {
     Options o;
     if (inTmux) {
       o.program = "/usr/bin/tmux";
-      o.args = {"-L", socket, "-f", config.string(), "new-session",
-                "TERM=tmux-256color " + pty::ProgramPath()};
+      o.args = {"-L",          socket,
+                "-f",          config.string(),
+                "new-session", "TERM=tmux-256color " + pty::ProgramPath()};
     }
     StartAndCreate(p, o);
     p.Resize(70, 20);
@@ -619,10 +627,12 @@ TEST(SignalsE2E, TheTooSmallNoticeStandsOnAClearedScreen) {
     for (int row = 1; row <= 20; ++row) {
       const std::string text = p.RowText(row);
       const std::size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos) shown.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
+      if (first != std::string::npos)
+        shown.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
     }
-    const std::vector<std::string> notice = {"RERARIZE needs a terminal of at least 80 x 25 (now 70 x 20).",
-                                             "Please make the window larger."};
+    const std::vector<std::string> notice = {
+        "RERARIZE needs a terminal of at least 80 x 25 (now 70 x 20).",
+        "Please make the window larger."};
     EXPECT_EQ(shown, notice) << p.ScreenText();
   }
 }
@@ -680,9 +690,7 @@ TEST(SignalsE2E, LargeTerminalShowsTheSameScreensAsAnExactOne) {
       std::string key;
       std::function<bool(const PtyProgram&)> shown;
     };
-    auto text = [](std::string t) {
-      return [t](const PtyProgram& p) { return p.HasText(t); };
-    };
+    auto text = [](std::string t) { return [t](const PtyProgram& p) { return p.HasText(t); }; };
     const Step steps[] = {
         {"", text("[1] General Config")},
         {"1", text("GENERAL CONFIG")},
@@ -705,8 +713,8 @@ TEST(SignalsE2E, LargeTerminalShowsTheSameScreensAsAnExactOne) {
       EXPECT_TRUE(WaitForSnapshot(large, want)) << Difference(want, large) << "\n"
                                                 << large.ScreenText();
       for (int row = 1; row <= rows; ++row) {
-        const std::string beyond = row <= 25 ? large.RowText(row).substr(RowBytesOf80(large, row))
-                                             : large.RowText(row);
+        const std::string beyond =
+            row <= 25 ? large.RowText(row).substr(RowBytesOf80(large, row)) : large.RowText(row);
         ASSERT_EQ(beyond, std::string(row <= 25 ? columns - 80 : columns, ' ')) << row;
         for (int column = row <= 25 ? 81 : 1; column <= columns; ++column) {
           ASSERT_EQ(large.Cell(column, row).bg, -1) << column << "," << row;

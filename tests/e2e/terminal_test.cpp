@@ -28,9 +28,9 @@ TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
     int attr, fg, bg;
     bool blink;
   } const cases[] = {
-      {0x07, 7, 0, false},   {0x06, 3, 0, false},  {0x70, 0, 7, false},
-      {0x0F, 15, 0, false},  {0x1E, 11, 4, false}, {0x4F, 15, 1, false},
-      {0x08, 8, 0, false},   {0x9C, 9, 4, true},   {0x3A, 10, 6, false},
+      {0x07, 7, 0, false},  {0x06, 3, 0, false},  {0x70, 0, 7, false},
+      {0x0F, 15, 0, false}, {0x1E, 11, 4, false}, {0x4F, 15, 1, false},
+      {0x08, 8, 0, false},  {0x9C, 9, 4, true},   {0x3A, 10, 6, false},
   };
   for (const auto& c : cases) {
     pty::CellInfo cell = AttrCell(p, c.attr);
@@ -44,10 +44,10 @@ TEST(TerminalE2E, SixteenColoursExactlyAndGlyphsAsPictures) {
     int code;
     const char* glyph;
   } const glyphs[] = {
-      {0, " "},         {1, "\u263A"},  {7, "\u2022"},  {8, "\u25D8"},  {10, "\u25D9"},
-      {13, "\u266A"},   {27, "\u2190"}, {65, "A"},      {127, "\u2302"}, {132, "\u00E4"},
-      {176, "\u2591"},  {177, "\u2592"}, {196, "\u2500"}, {205, "\u2550"}, {213, "\u2552"},
-      {184, "\u2555"},  {225, "\u00DF"}, {255, "\u00A0"},
+      {0, " "},        {1, "\u263A"},   {7, "\u2022"},   {8, "\u25D8"},   {10, "\u25D9"},
+      {13, "\u266A"},  {27, "\u2190"},  {65, "A"},       {127, "\u2302"}, {132, "\u00E4"},
+      {176, "\u2591"}, {177, "\u2592"}, {196, "\u2500"}, {205, "\u2550"}, {213, "\u2552"},
+      {184, "\u2555"}, {225, "\u00DF"}, {255, "\u00A0"},
   };
   for (const auto& g : glyphs) EXPECT_EQ(GlyphOf(p, g.code), g.glyph) << g.code;
   // No cell reached the terminal as a raw control byte.
@@ -150,7 +150,10 @@ TEST(TerminalE2E, KeysArriveAsPcCodes) {
       {"a-umlaut", "\xc3\xa4", "c132"},
       {"sharp s", "\xc3\x9f", "c225"},
       {"alt-x", "\x1bx", "x45"},
-      {"alt-c", "\x1b" "c", "x46"},
+      {"alt-c",
+       "\x1b"
+       "c",
+       "x46"},
       {"lone esc", "\x1b", "c27"},
   };
   int n = 0;
@@ -206,7 +209,8 @@ TEST(TerminalE2E, CtrlZSuspendsAndIsNoKey) {
     p.Send("\x1a");
     ASSERT_TRUE(p.WaitUntil([&] {
       std::size_t left = p.Output().find("\x1b[?1049l", before);
-      return left != std::string::npos && p.Output().find("keys=0 last=-", left) != std::string::npos;
+      return left != std::string::npos &&
+             p.Output().find("keys=0 last=-", left) != std::string::npos;
     })) << "no leave and redraw";
     ASSERT_TRUE(p.WaitStable());
     EXPECT_TRUE(p.AltScreen());
