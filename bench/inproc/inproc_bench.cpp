@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "config/editors.h"
-#include "language/editors.h"
+#include "config_ui/editors.h"
+#include "language_ui/editors.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

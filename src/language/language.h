@@ -2,7 +2,7 @@
 // 167 entries with their roles and built-in English texts, the edit table and
 // the rule for a text given to an entry. No screen code: tolver-text links it.
 // The file operations, the language file menu and the entry editor are in
-// language/editors.h.
+// language_ui/editors.h.
 #pragma once
 
 #include <array>

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/editors.h"
-#include "language/editors.h"
+#include "config_ui/editors.h"
+#include "language_ui/editors.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editors.h"
+#include "config_ui/editors.h"
 #include "harness.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -25,7 +25,7 @@
 
 #include "config/config.h"
 #include "harness.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "support/scripted.h"

@@ -18,7 +18,7 @@
 
 #include "config/config.h"
 #include "harness.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/pc.h"
 #include "support/scripted.h"
 

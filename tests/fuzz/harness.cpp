@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "config/config.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 

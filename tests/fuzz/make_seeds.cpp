@@ -15,7 +15,7 @@
 
 #include "config/config.h"
 #include "harness.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "support/scripted.h"
 #include "text/text.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/editors.h"
 #include "language/language.h"
+#include "language_ui/editors.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
 #include "support/scripted.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "support/scripted.h"
 
 namespace support {

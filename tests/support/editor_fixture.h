@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editors.h"
+#include "config_ui/editors.h"
 #include "platform/pc.h"
 #include "screen/screen.h"
 #include "support/scripted.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "support/door_files.h"
 #include "support/scripted.h"

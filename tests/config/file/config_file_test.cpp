@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editors.h"
+#include "config_ui/editors.h"
 #include "platform/dos.h"
 #include "support/dir_snapshot.h"
 #include "support/expected_record.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hardening/disk/flows.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "support/disk_support.h"
 
 namespace {

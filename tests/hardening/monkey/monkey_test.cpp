@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "config/editors.h"
-#include "language/editors.h"
+#include "config_ui/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "support/dir_snapshot.h"

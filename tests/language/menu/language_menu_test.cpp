@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

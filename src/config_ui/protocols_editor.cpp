@@ -1,6 +1,6 @@
 // The external protocols editor: the list of the ten protocol slots and,
 // for the chosen slot, the EDIT PROTOCOL page.
-#include "config/editor_page.h"
+#include "config_ui/editor_page.h"
 
 namespace config {
 namespace {

@@ -1,6 +1,6 @@
 // The colours editor: fifteen colour items of the door's screens, each
 // chosen in a colour picker.
-#include "config/editor_page.h"
+#include "config_ui/editor_page.h"
 
 namespace config {
 namespace {

@@ -1,6 +1,6 @@
 // The shared page loop of the configuration editors and the actions of its
 // items.
-#include "config/editor_page.h"
+#include "config_ui/editor_page.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/base.h"
-#include "config/editors.h"
+#include "config_ui/editors.h"
 #include "platform/keys.h"
 #include "screen/screen.h"
 

@@ -9,7 +9,7 @@
 
 #include "base/base.h"
 #include "config/config.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/pc.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/base.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

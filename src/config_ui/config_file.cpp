@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editors.h"
+#include "config_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/screen.h"

@@ -1,6 +1,6 @@
 // The general configuration editor: the GENERAL CONFIG page and its four
 // sub-pages, each a table of items run by RunPage.
-#include "config/editor_page.h"
+#include "config_ui/editor_page.h"
 
 namespace config {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/base.h"
-#include "language/editors.h"
+#include "language_ui/editors.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
