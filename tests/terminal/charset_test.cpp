@@ -44,7 +44,8 @@ TEST(TerminalCharset, ChosenByTheSettingTheTerminalAndTheLocale) {
     Charset got = Charset::kUtf8;
     EXPECT_EQ(terminal::ChooseCharset(c.setting, c.type, c.codeset, got), c.known) << c.type;
     if (c.known) {
-      EXPECT_EQ(got, c.charset) << (c.setting ? c.setting : "-") << " " << c.type << " " << c.codeset;
+      EXPECT_EQ(got, c.charset) << (c.setting ? c.setting : "-") << " " << c.type << " "
+                                << c.codeset;
     }
   }
 }
@@ -56,7 +57,8 @@ constexpr std::string_view kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwx
 TEST(TerminalCharset, GlyphBytesOfEachSet) {
   terminal::GlyphTable cp437 = terminal::GlyphBytesOf(Charset::kCp437, "", "");
   terminal::GlyphTable latin1 = terminal::GlyphBytesOf(Charset::kLocale, "ISO-8859-1", kXtermAcsc);
-  terminal::GlyphTable ascii = terminal::GlyphBytesOf(Charset::kLocale, "ANSI_X3.4-1968", kXtermAcsc);
+  terminal::GlyphTable ascii =
+      terminal::GlyphBytesOf(Charset::kLocale, "ANSI_X3.4-1968", kXtermAcsc);
   terminal::GlyphTable bare = terminal::GlyphBytesOf(Charset::kLocale, "ANSI_X3.4-1968", "");
   struct {
     char32_t glyph;
@@ -90,7 +92,8 @@ TEST(TerminalCharset, GlyphBytesOfEachSet) {
     EXPECT_EQ(bare.at(c.glyph), c.bare) << int(c.glyph);
   }
   // An acsc that maps a letter to other bytes (the PC consoles' own).
-  terminal::GlyphTable pc = terminal::GlyphBytesOf(Charset::kLocale, "ANSI_X3.4-1968", "a\xb1q\xc4");
+  terminal::GlyphTable pc =
+      terminal::GlyphBytesOf(Charset::kLocale, "ANSI_X3.4-1968", "a\xb1q\xc4");
   EXPECT_EQ(pc.at(U'\u2592'), (GlyphByte{'\xb1', true}));
   EXPECT_EQ(pc.at(U'\u2502'), (GlyphByte{'|', false}));
   for (const auto& [glyph, b] : pc) {

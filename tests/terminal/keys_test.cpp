@@ -28,21 +28,16 @@ std::string Show(const std::vector<TerminalInput>& input) {
       case TerminalInput::Kind::kCursorReport:
         out += "R" + std::to_string(i.row) + "," + std::to_string(i.column);
         break;
-      case TerminalInput::Kind::kStatusReport:
-        out += "n" + std::to_string(i.status);
-        break;
-      case TerminalInput::Kind::kCursorStyle:
-        out += "q" + std::to_string(i.status);
-        break;
+      case TerminalInput::Kind::kStatusReport: out += "n" + std::to_string(i.status); break;
+      case TerminalInput::Kind::kCursorStyle: out += "q" + std::to_string(i.status); break;
       case TerminalInput::Kind::kMouse: {
-        static const char* const kActions[] = {"left", "middle", "right", "wheelup", "wheeldown", "release", "move"};
+        static const char* const kActions[] = {"left",      "middle",  "right", "wheelup",
+                                               "wheeldown", "release", "move"};
         out += kActions[static_cast<int>(i.mouse.action)];
         out += "@" + std::to_string(i.mouse.column) + "," + std::to_string(i.mouse.row);
         break;
       }
-      case TerminalInput::Kind::kPaste:
-        out += "paste[" + i.paste + "]";
-        break;
+      case TerminalInput::Kind::kPaste: out += "paste[" + i.paste + "]"; break;
     }
   }
   return out;
@@ -150,7 +145,8 @@ TEST(TerminalKeys, TerminalAnswersAreEventsOfTheirOwn) {
   for (const Case& c : afterEsc) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
     const std::string withoutLetter = c.bytes.substr(0, c.bytes.size() - 1);
-    EXPECT_EQ(Decode(withoutLetter, true), std::string(c.keys).substr(0, std::string(c.keys).size() - 3) + "c27")
+    EXPECT_EQ(Decode(withoutLetter, true),
+              std::string(c.keys).substr(0, std::string(c.keys).size() - 3) + "c27")
         << c.what;
   }
   got.clear();
@@ -186,6 +182,7 @@ TEST(TerminalKeys, ControlKeysInRawMode) {
 
 TEST(TerminalKeys, AltXAndAltC) {
   const Case cases[] = {
+      // clang-format off
       {"alt-x, escape prefix", "\x1bx", "x45"},
       {"alt-shift-x", "\x1bX", "x45"},
       {"alt-c", "\x1b" "c", "x46"},
@@ -199,6 +196,7 @@ TEST(TerminalKeys, AltXAndAltC) {
       {"alt-enter", "\x1b\r", ""},
       {"alt-backspace", "\x1b\x7f", ""},
       {"alt-a-umlaut", "\x1b\xc3\xa4", ""},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
 }
@@ -233,7 +231,9 @@ TEST(TerminalKeys, TypedCharactersBecomeCp437) {
       {"overlong four bytes", "\xf0\x80\x80\xaf", ""},
       {"surrogate", "\xed\xa0\x80", ""},
       {"above U+10FFFF", "\xf4\x90\x80\x80", ""},
+      // clang-format off
       {"stray continuation byte", "\x80" "a", "c97"},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes, true), c.keys) << c.what;
 }
@@ -259,10 +259,12 @@ TEST(TerminalKeys, LoneEscWaitsForEscDelay) {
     const char* value;
     int ms;
   } cases[] = {
-      {nullptr, 25}, {"", 25},    {"300", 300},  {"1000", 1000}, {"0", 1},
-      {"-5", 25},    {"20ms", 25}, {" 300", 25}, {"99999999999999999999", 60000},
+      {nullptr, 25},  {"", 25},     {"300", 300},
+      {"1000", 1000}, {"0", 1},     {"-5", 25},
+      {"20ms", 25},   {" 300", 25}, {"99999999999999999999", 60000},
   };
-  for (const auto& c : cases) EXPECT_EQ(terminal::LoneEscMs(c.value), c.ms) << (c.value ? c.value : "unset");
+  for (const auto& c : cases)
+    EXPECT_EQ(terminal::LoneEscMs(c.value), c.ms) << (c.value ? c.value : "unset");
 
   KeyDecoder d;
   d.loneEscMs = 300;
@@ -443,9 +445,11 @@ TEST(TerminalKeys, HalfReadMouseReportIsNoKey) {
 TEST(TerminalKeys, BracketedPasteIsOneEvent) {
   const Case cases[] = {
       {"text", "\x1b[200~John Doe\x1b[201~", "paste[John Doe]"},
-      {"line breaks and control codes dropped", "\x1b[200~a\r\nb\tc\x1b\x03\x7f\x1b[201~", "paste[abc]"},
+      {"line breaks and control codes dropped", "\x1b[200~a\r\nb\tc\x1b\x03\x7f\x1b[201~",
+       "paste[abc]"},
       {"keys' sequences inside are text", "\x1b[200~\x1b[Ay\x1b[201~", "paste[[Ay]"},
-      {"UTF-8 letters as CP437", "\x1b[200~\xc3\xa4\xe2\x82\xac\xe2\x99\xaa!\x1b[201~", "paste[\x84!]"},
+      {"UTF-8 letters as CP437", "\x1b[200~\xc3\xa4\xe2\x82\xac\xe2\x99\xaa!\x1b[201~",
+       "paste[\x84!]"},
       {"keys around it", "a\x1b[200~b\x1b[201~c", "c97 paste[b] c99"},
       {"empty", "\x1b[200~\x1b[201~", "paste[]"},
       {"right behind a lone Esc", "\x1b\x1b[200~x\x1b[201~", "c27 paste[x]"},
@@ -493,8 +497,8 @@ TEST(TerminalKeys, PastedBytesInTheTerminalsCharacterSet) {
 // and Delete outside keypad transmit; the built-in table still works.
 TEST(TerminalKeys, KeysTheTerminalDescriptionNames) {
   KeyDecoder st;
-  st.named = {{"\x1b[4h", {true, 82}}, {"\x1b[P", {true, 83}}, {"\x1b[2~", {true, 82}},
-              {"\x1b[1;5H", {true, 71}}, {"\x7f", {true, 83}}, {"x", {true, 45}}};
+  st.named = {{"\x1b[4h", {true, 82}},   {"\x1b[P", {true, 83}}, {"\x1b[2~", {true, 82}},
+              {"\x1b[1;5H", {true, 71}}, {"\x7f", {true, 83}},   {"x", {true, 45}}};
   const Case cases[] = {
       {"insert", "\x1b[4h", "x82"},
       {"delete", "\x1b[P", "x83"},

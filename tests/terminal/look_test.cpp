@@ -37,14 +37,14 @@ struct Case {
 
 TEST(TerminalLook, SixteenColoursAreExact) {
   const Case cases[] = {
-      {0x07, "7/0"},          // light grey on black
-      {0x06, "3/0"},          // brown on black: the desktop
-      {0x70, "0/7"},          // black on light grey: bars and titles
-      {0x0F, "15/0"},         // white
-      {0x1E, "11/4"},         // yellow on blue
-      {0x4F, "15/1"},         // white on red
-      {0x08, "8/0"},          // dark grey
-      {0x9C, "9/4 blink"},    // blinking light red on blue
+      {0x07, "7/0"},        // light grey on black
+      {0x06, "3/0"},        // brown on black: the desktop
+      {0x70, "0/7"},        // black on light grey: bars and titles
+      {0x0F, "15/0"},       // white
+      {0x1E, "11/4"},       // yellow on blue
+      {0x4F, "15/1"},       // white on red
+      {0x08, "8/0"},        // dark grey
+      {0x9C, "9/4 blink"},  // blinking light red on blue
       {0x00, "0/0"},
   };
   for (const Case& c : cases) {
@@ -56,13 +56,13 @@ TEST(TerminalLook, SixteenColoursAreExact) {
 TEST(TerminalLook, EightColoursUseBoldForBright) {
   const Case cases[] = {
       {0x07, "7/0"},
-      {0x0E, "3/0 bold"},       // yellow = bold brown
-      {0x1F, "7/4 bold"},       // white on blue
+      {0x0E, "3/0 bold"},  // yellow = bold brown
+      {0x1F, "7/4 bold"},  // white on blue
       {0x9C, "1/4 bold blink"},
-      {0x08, "7/0 dim"},        // dark grey on black: faint grey
-      {0x18, "0/4 bold"},       // dark grey on blue
-      {0x4C, "1/1 bold"},       // light red on red stays visible
-      {0x44, "1/1 blank"},      // red on red: nothing to see
+      {0x08, "7/0 dim"},    // dark grey on black: faint grey
+      {0x18, "0/4 bold"},   // dark grey on blue
+      {0x4C, "1/1 bold"},   // light red on red stays visible
+      {0x44, "1/1 blank"},  // red on red: nothing to see
       {0x00, "0/0 blank"},
       {0x77, "7/7 blank"},
   };
@@ -75,10 +75,7 @@ TEST(TerminalLook, EightColoursUseBoldForBright) {
 // The PC's ANSI driver: bold black is its dark grey, so no faint grey.
 TEST(TerminalLook, PcAnsiTerminalsShowBoldBlackAsDarkGrey) {
   const Case cases[] = {
-      {0x07, "7/0"},
-      {0x0E, "3/0 bold"},
-      {0x08, "0/0 bold"},
-      {0x9C, "1/4 bold blink"},
+      {0x07, "7/0"},       {0x0E, "3/0 bold"}, {0x08, "0/0 bold"}, {0x9C, "1/4 bold blink"},
       {0x44, "1/1 blank"},
   };
   for (const Case& c : cases) {
@@ -116,15 +113,16 @@ TEST(TerminalLook, CursorShapes) {
   };
   const ShapeCase cases[] = {
       {0x20, 0x00, CursorLook::kHidden},
-      {0x26, 0x07, CursorLook::kHidden},     // bit 5 hides whatever the lines
-      {12, 13, CursorLook::kUnderline},      // overwrite
-      {8, 13, CursorLook::kBlock},           // insert
-      {6, 7, CursorLook::kUnderline},        // the power-on shape
+      {0x26, 0x07, CursorLook::kHidden},  // bit 5 hides whatever the lines
+      {12, 13, CursorLook::kUnderline},   // overwrite
+      {8, 13, CursorLook::kBlock},        // insert
+      {6, 7, CursorLook::kUnderline},     // the power-on shape
       {0, 7, CursorLook::kBlock},
-      {13, 12, CursorLook::kBlock},          // start below end
+      {13, 12, CursorLook::kBlock},  // start below end
   };
   for (const ShapeCase& c : cases) {
-    EXPECT_EQ(terminal::LookOfCursor({c.start, c.end}), c.look) << int(c.start) << "," << int(c.end);
+    EXPECT_EQ(terminal::LookOfCursor({c.start, c.end}), c.look)
+        << int(c.start) << "," << int(c.end);
   }
 }
 
@@ -155,7 +153,9 @@ TEST(TerminalLook, SmallTerminalNoticeFitsTheTerminal) {
   auto wide = terminal::SmallTerminalNotice(60, 20);
   EXPECT_EQ(Joined(wide), full);
   auto narrow = terminal::SmallTerminalNotice(20, 20);
-  EXPECT_EQ(Joined(narrow), "RERARIZE needs a terminal of at least 80 x 25 (now 20 x 20). Please make the window larger.");
+  EXPECT_EQ(Joined(narrow),
+            "RERARIZE needs a terminal of at least 80 x 25 (now 20 x 20). Please make the window "
+            "larger.");
   for (const auto* lines : {&wide, &narrow}) {
     for (const std::string& l : *lines) EXPECT_LE(l.size(), lines == &wide ? 60u : 20u) << l;
   }

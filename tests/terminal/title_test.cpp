@@ -20,6 +20,7 @@ TEST(TerminalTitle, ControlCharactersAndBrokenBytesBecomeQuestionMarks) {
     bool utf8;
     std::string shown;
   } const cases[] = {
+      // clang-format off
       {"/srv/bbs/tolver", true, "/srv/bbs/tolver"},
       {"a\x1b]0;b\x07" "c\n\t", true, "a?]0;b?c??"},
       {"\xc3\xa4 \xc2\x9b" "1m \x7f", true, "\xc3\xa4 ?1m ?"},
@@ -28,6 +29,7 @@ TEST(TerminalTitle, ControlCharactersAndBrokenBytesBecomeQuestionMarks) {
       {"\x9b" "1m", false, "?1m"},
       {longAscii, true, std::string(200, 'x')},
       {"a" + many, true, "a" + kept},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(terminal::SafeTitleText(c.text, c.utf8), c.shown) << c.text;
 }

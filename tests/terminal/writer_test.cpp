@@ -21,9 +21,9 @@ WriterPen Pen(int fg, int bg) {
   return p;
 }
 
-const WriterPen kGrey = Pen(7, 0);     // PC attribute 7
-const WriterPen kBar = Pen(0, 7);      // PC attribute 112
-const WriterPen kWhite = Pen(15, 0);   // PC attribute 15
+const WriterPen kGrey = Pen(7, 0);    // PC attribute 7
+const WriterPen kBar = Pen(0, 7);     // PC attribute 112
+const WriterPen kWhite = Pen(15, 0);  // PC attribute 15
 
 void Fill(WriterScreen& s, const WriterPen& pen) {
   for (WriterCell& c : s) c = {U' ', pen};
@@ -113,7 +113,8 @@ TEST_F(WriterTest, ARowBesideTheFreedOneStaysWhenThatIsCheaper) {
   Put(want, 21, 0, U"Sorry, no WRITE here", kGrey);
   Put(want, 22, 0, U"Sorry, no REPLY here", kBar);
   const RowMove up[] = {{4, 22, 1}};
-  EXPECT_EQ(UpdateMoved(want, up), "\x1b[5H\x1b[M\x1b[22H\x1b[LSorry, no WRITE here\n\x1b[11G\x1b[30;47mREPLY");
+  EXPECT_EQ(UpdateMoved(want, up),
+            "\x1b[5H\x1b[M\x1b[22H\x1b[LSorry, no WRITE here\n\x1b[11G\x1b[30;47mREPLY");
 }
 
 // The writer does not look for moved rows itself, and a move that does not

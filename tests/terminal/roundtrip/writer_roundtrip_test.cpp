@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "support/writer_vterm.h"
 // Last: terminfo's names are macros.
@@ -23,7 +23,8 @@ using namespace writerfix;
 
 class Terminal {
  public:
-  explicit Terminal(const char* type, int lines = kRows, int columns = kColumns) : lines_(lines), columns_(columns) {
+  explicit Terminal(const char* type, int lines = kRows, int columns = kColumns)
+      : lines_(lines), columns_(columns) {
     EXPECT_TRUE(LoadTerminal(type, strings, lines, columns)) << type;
     vt = vterm_new(lines, columns);
     vterm_set_utf8(vt, 1);
@@ -74,7 +75,8 @@ class Terminal {
         int fg = ColourOf(cell.fg, true);
         int bg = ColourOf(cell.bg, false);
         bool reverse = cell.attrs.reverse != 0;
-        ASSERT_EQ(glyph, static_cast<uint32_t>(w.glyph)) << what << " at " << r << "," << c << rowText(r);
+        ASSERT_EQ(glyph, static_cast<uint32_t>(w.glyph))
+            << what << " at " << r << "," << c << rowText(r);
         ASSERT_EQ(fg, w.pen.foreground) << what << " at " << r << "," << c;
         ASSERT_EQ(bg, w.pen.background) << what << " at " << r << "," << c;
         ASSERT_EQ(cell.attrs.bold != 0, w.pen.bold) << what << " at " << r << "," << c;
@@ -89,7 +91,8 @@ class Terminal {
       for (int c = r < kRows ? kColumns : 0; c < columns_; ++c) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
-        ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == ' ') << what << " beyond, at " << r << "," << c;
+        ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == ' ')
+            << what << " beyond, at " << r << "," << c;
         ASSERT_EQ(ColourOf(cell.bg, false), -1) << what << " beyond, at " << r << "," << c;
         ASSERT_EQ(cell.attrs.reverse, 0u) << what << " beyond, at " << r << "," << c;
       }
@@ -132,7 +135,8 @@ WriterPen RandomPen(std::mt19937& rng) {
 }
 
 char32_t RandomGlyph(std::mt19937& rng) {
-  static const char32_t glyphs[] = {U' ', U' ', U' ', U'a', U'Z', U'0', U'\u2592', U'\u2550', U'\u2502', U'\u00e4'};
+  static const char32_t glyphs[] = {U' ', U' ',      U' ',      U'a',      U'Z',
+                                    U'0', U'\u2592', U'\u2550', U'\u2502', U'\u00e4'};
   return glyphs[rng() % (sizeof glyphs / sizeof glyphs[0])];
 }
 
@@ -156,7 +160,8 @@ void Change(WriterScreen& s, std::mt19937& rng, std::vector<RowMove>& moves) {
       int c = static_cast<int>(rng() % kColumns);
       WriterPen pen = RandomPen(rng);
       int n = static_cast<int>(rng() % 40);
-      for (int i = 0; i < n && c + i < kColumns; ++i) at(r, c + i) = {static_cast<char32_t>(U'a' + rng() % 26), pen};
+      for (int i = 0; i < n && c + i < kColumns; ++i)
+        at(r, c + i) = {static_cast<char32_t>(U'a' + rng() % 26), pen};
       break;
     }
     case 2:
@@ -174,7 +179,9 @@ void Change(WriterScreen& s, std::mt19937& rng, std::vector<RowMove>& moves) {
         }
       }
       RowMove move{top, bottom, up ? k : -k};
-      if (rng() % 8 == 0) move = {static_cast<int>(rng() % kRows), static_cast<int>(rng() % kRows), static_cast<int>(rng() % 7) - 3};
+      if (rng() % 8 == 0)
+        move = {static_cast<int>(rng() % kRows), static_cast<int>(rng() % kRows),
+                static_cast<int>(rng() % 7) - 3};
       moves.push_back(move);
       break;
     }
@@ -186,7 +193,8 @@ void Change(WriterScreen& s, std::mt19937& rng, std::vector<RowMove>& moves) {
       break;
     }
     default: {  // one cell
-      at(static_cast<int>(rng() % kRows), static_cast<int>(rng() % kColumns)) = {RandomGlyph(rng), RandomPen(rng)};
+      at(static_cast<int>(rng() % kRows), static_cast<int>(rng() % kColumns)) = {RandomGlyph(rng),
+                                                                                 RandomPen(rng)};
       break;
     }
   }
@@ -213,8 +221,12 @@ TEST(WriterRoundTrip, RandomScreensOnXterm256) { RunRandom("xterm-256color", kRo
 TEST(WriterRoundTrip, RandomScreensOnALargerXterm) { RunRandom("xterm-256color", 30, 100, 2); }
 TEST(WriterRoundTrip, RandomScreensOnTmux) { RunRandom("tmux-256color", kRows, kColumns, 3); }
 TEST(WriterRoundTrip, RandomScreensOnScreen) { RunRandom("screen-256color", kRows, kColumns, 7); }
-TEST(WriterRoundTrip, RandomScreensOnAnEightColourXterm) { RunRandom("xterm", kRows, kColumns, 4, 8); }
+TEST(WriterRoundTrip, RandomScreensOnAnEightColourXterm) {
+  RunRandom("xterm", kRows, kColumns, 4, 8);
+}
 TEST(WriterRoundTrip, RandomScreensOnTheLinuxConsole) { RunRandom("linux", kRows, kColumns, 5, 8); }
-TEST(WriterRoundTrip, RandomScreensOnAMonochromeVt100) { RunRandom("vt100", kRows, kColumns, 6, 0); }
+TEST(WriterRoundTrip, RandomScreensOnAMonochromeVt100) {
+  RunRandom("vt100", kRows, kColumns, 6, 0);
+}
 
 }  // namespace
