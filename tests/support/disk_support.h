@@ -50,7 +50,8 @@ inline Bytes ReadFile(const fs::path& p) {
 
 inline bool WriteFile(const fs::path& p, const Bytes& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }
@@ -203,10 +204,10 @@ inline bool CanMountSmallDisk(std::string& why) {
 // --- The table of faults -----------------------------------------------------------
 // The file a table is made for.
 struct SavedFile {
-  std::string name;      // TOLVER.CFG, TOLVER01.LNG
-  std::string tempName;  // where another tool writes its copy before renaming it
-  std::size_t size;      // of the record
-  Bytes othersRecord;    // a valid record that another tool might write
+  std::string name;         // TOLVER.CFG, TOLVER01.LNG
+  std::string tempName;     // where another tool writes its copy before renaming it
+  std::size_t size;         // of the record
+  Bytes othersRecord;       // a valid record that another tool might write
   std::size_t shortSave;    // bytes a short write lets through at a save
   std::size_t shortCreate;  // and at a creation
 };
@@ -235,27 +236,36 @@ struct SaveFault {
 
 inline std::vector<SaveFault> SaveFaults(const SavedFile& f) {
   auto armOnce = [](FaultPoint p) { return [p](SmallDisk&) { Arm(p, 1); }; };
-  auto limit = [](std::size_t bytes) { return [bytes](SmallDisk&) { platform::dos::SetWriteLimit(bytes); }; };
+  auto limit = [](std::size_t bytes) {
+    return [bytes](SmallDisk&) { platform::dos::SetWriteLimit(bytes); };
+  };
   auto noLimit = [](SmallDisk&) { platform::dos::SetWriteLimit(platform::dos::kNoWriteLimit); };
   const std::string name = f.name;
   const std::string temp = f.tempName;
   const Bytes others = f.othersRecord;
   std::vector<SaveFault> faults = {
-      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingMeanwhile, true, NothingOnDisk, 0640},
-      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingMeanwhile, true, NothingOnDisk, 0640},
-      {"short write, then disk full", kDisk, limit(f.shortSave), NothingMeanwhile, true, noLimit, 0640},
+      {"fault at create", kDisk, armOnce(FaultPoint::Create), NothingMeanwhile, true, NothingOnDisk,
+       0640},
+      {"fault at write", kDisk, armOnce(FaultPoint::Write), NothingMeanwhile, true, NothingOnDisk,
+       0640},
+      {"short write, then disk full", kDisk, limit(f.shortSave), NothingMeanwhile, true, noLimit,
+       0640},
       {"disk full before the first byte", kDisk, limit(0), NothingMeanwhile, true, noLimit, 0640},
-      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingMeanwhile, true, NothingOnDisk, 0640},
-      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingMeanwhile, true, NothingOnDisk, 0640},
+      {"fault at flush", kDisk, armOnce(FaultPoint::Flush), NothingMeanwhile, true, NothingOnDisk,
+       0640},
+      {"fault at rename", kDisk, armOnce(FaultPoint::Rename), NothingMeanwhile, true, NothingOnDisk,
+       0640},
       {"read-only file", kDisk, [name](SmallDisk&) { fs::permissions(name, fs::perms(0444)); },
-       NothingMeanwhile, true, [name](SmallDisk&) { fs::permissions(name, fs::perms(0640)); }, 0640},
+       NothingMeanwhile, true, [name](SmallDisk&) { fs::permissions(name, fs::perms(0640)); },
+       0640},
       {"directory without write permission", kPermissionBits,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0555)); }, NothingMeanwhile, true,
        [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }, 0640},
       {"small disk full", kSmallDisk, [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
        NothingMeanwhile, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640},
-      {"small disk mounted read-only", kSmallDisk, [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
-       NothingMeanwhile, true, [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
+      {"small disk mounted read-only", kSmallDisk,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); }, NothingMeanwhile, true,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }, 0640},
       {"removed between load and save", kDisk, NothingOnDisk, [name] { fs::remove(name); }, false,
        NothingOnDisk, 0},
       {"replaced by another tool between load and save", kDisk, NothingOnDisk,
@@ -281,17 +291,16 @@ inline std::vector<SaveFault> SaveFaults(const SavedFile& f) {
   // One free page for a record larger than a page: the kernel takes the
   // first page and then reports the disk full.
   if (f.size > static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
-    faults.push_back(
-        {"small disk with room for part of the file", kSmallDisk,
-         [](SmallDisk&) {
-           const std::size_t filled = SmallDisk::Fill("FILLER");
-           unsigned long blockSize = 0;
-           SmallDisk::FreeBlocks(&blockSize);
-           ASSERT_GT(filled, blockSize);
-           fs::resize_file("FILLER", (filled / blockSize - 1) * blockSize);
-           ASSERT_EQ(SmallDisk::FreeBlocks(), 1u);
-         },
-         NothingMeanwhile, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640});
+    faults.push_back({"small disk with room for part of the file", kSmallDisk,
+                      [](SmallDisk&) {
+                        const std::size_t filled = SmallDisk::Fill("FILLER");
+                        unsigned long blockSize = 0;
+                        SmallDisk::FreeBlocks(&blockSize);
+                        ASSERT_GT(filled, blockSize);
+                        fs::resize_file("FILLER", (filled / blockSize - 1) * blockSize);
+                        ASSERT_EQ(SmallDisk::FreeBlocks(), 1u);
+                      },
+                      NothingMeanwhile, true, [](SmallDisk&) { fs::remove("FILLER"); }, 0640});
   }
   return faults;
 }
@@ -321,7 +330,8 @@ inline std::vector<CreateFault> CreateFaults(const SavedFile& f) {
        [](SmallDisk&) { fs::permissions(".", fs::perms(0755)); }},
       {"small disk full", kSmallDisk, [](SmallDisk&) { ASSERT_GT(SmallDisk::Fill("FILLER"), 0u); },
        [](SmallDisk&) { fs::remove("FILLER"); }},
-      {"small disk mounted read-only", kSmallDisk, [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
+      {"small disk mounted read-only", kSmallDisk,
+       [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
        [](SmallDisk& d) { ASSERT_TRUE(d.SetReadOnly(false)); }},
   };
 }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "support/scripted.h"
 #include "support/dir_snapshot.h"
+#include "support/scripted.h"
 
 namespace dostest {
 

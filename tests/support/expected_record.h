@@ -30,13 +30,13 @@ struct Slot {
 inline std::vector<uint8_t> NewRecord() {
   std::vector<uint8_t> r(4000, 0);
   Put(r, 0, {0x05, 'T', 'O', 'L', 'V', '4'});
-  Put(r, 286, {2});                                                 // bbsType
-  Put(r, 299, {0xF8, 0x03, 0xF8, 0x02, 0xE8, 0x03, 0xE8, 0x02});   // comBase
-  Put(r, 316, {4, 3, 4, 3});                                        // comIrq
-  Put(r, 324, {0, 7, 7, 0, 7, 0, 1, 15, 6, 0, 0, 9, 6, 1});         // ColourPairs
-  Put(r, 338, {3, 14, 5, 14});                                      // foreground bytes
-  Put(r, 889, {7, 0, 13, 14, 11});                                  // light bar .. highlight
-  Put(r, 894, {0x10, 0x27});                                        // maxMsgLength 10000
+  Put(r, 286, {2});                                               // bbsType
+  Put(r, 299, {0xF8, 0x03, 0xF8, 0x02, 0xE8, 0x03, 0xE8, 0x02});  // comBase
+  Put(r, 316, {4, 3, 4, 3});                                      // comIrq
+  Put(r, 324, {0, 7, 7, 0, 7, 0, 1, 15, 6, 0, 0, 9, 6, 1});       // ColourPairs
+  Put(r, 338, {3, 14, 5, 14});                                    // foreground bytes
+  Put(r, 889, {7, 0, 13, 14, 11});                                // light bar .. highlight
+  Put(r, 894, {0x10, 0x27});                                      // maxMsgLength 10000
   PutText(r, 957, "@> ");
   PutText(r, 963, "UUCP");
   const Slot slots[] = {

@@ -123,7 +123,8 @@ class MemoryFiles final : public platform::FileSystem {
     if ((parent->mode & S_IWUSR) == 0) return Error(EACCES);
     std::string name;
     do {
-      name = pattern.substr(0, pattern.size() - 6) + std::to_string(100000 + ++temporaries_ % 900000);
+      name =
+          pattern.substr(0, pattern.size() - 6) + std::to_string(100000 + ++temporaries_ % 900000);
     } while (entries_.count(Absolute(name)) != 0);
     pattern = name;
     auto node = NewNode('f', 0600);
@@ -176,7 +177,9 @@ class MemoryFiles final : public platform::FileSystem {
   int ChangeOwner(int, uid_t, gid_t) override { return Error(EPERM); }
   int Close(int fd) override { return open_.erase(fd) != 0 ? 0 : Error(EBADF); }
 
-  int Rename(const std::string& from, const std::string& to) override { return Move(from, to, true); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Move(from, to, true);
+  }
   int RenameNoReplace(const std::string& from, const std::string& to) override {
     return Move(from, to, false);
   }
@@ -227,7 +230,10 @@ class MemoryFiles final : public platform::FileSystem {
 
   void StatusOf(const Node& node, struct stat& st) const {
     st = {};
-    const mode_t type = node.kind == 'd' ? S_IFDIR : node.kind == 'p' ? S_IFIFO : node.kind == 'l' ? S_IFLNK : S_IFREG;
+    const mode_t type = node.kind == 'd'   ? S_IFDIR
+                        : node.kind == 'p' ? S_IFIFO
+                        : node.kind == 'l' ? S_IFLNK
+                                           : S_IFREG;
     st.st_mode = type | node.mode;
     st.st_size = node.kind == 'f' ? static_cast<off_t>(node.bytes.size()) : 0;
     st.st_ino = node.inode;

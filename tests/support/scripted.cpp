@@ -130,7 +130,8 @@ std::vector<uint8_t> TempDir::Read(const std::string& name) const {
 
 void TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 bool TempDir::Exists(const std::string& name) const {

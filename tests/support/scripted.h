@@ -18,10 +18,12 @@ namespace support {
 struct ScriptEnded {};
 
 // Scan codes of the extended keys.
+// clang-format off
 enum Scan : uint8_t {
   kAltX = 45, kAltC = 46, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
   kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
 };
+// clang-format on
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBackspace = 8;
@@ -37,8 +39,8 @@ class ScriptedBackend : public platform::Backend {
 
   // Script building; each returns *this so calls chain.
   ScriptedBackend& Type(std::string_view cp437);  // ordinary keys, byte by byte
-  ScriptedBackend& Key(uint8_t code);              // one ordinary key
-  ScriptedBackend& Ext(uint8_t scan);              // one extended key
+  ScriptedBackend& Key(uint8_t code);             // one ordinary key
+  ScriptedBackend& Ext(uint8_t scan);             // one extended key
   ScriptedBackend& Repeat(uint8_t scan, int times);
   // A mouse report at a cell (1-based); Click is a left press and its release.
   ScriptedBackend& Mouse(platform::MouseEvent::Action action, int column, int row);

@@ -71,7 +71,8 @@ inline std::vector<uint8_t> rivalWrite;
 inline bool RivalWrites(platform::dos::FaultPoint p, const std::string& path) {
   if (p != platform::dos::FaultPoint::Create || rivalWrite.empty()) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(rivalWrite.data()), static_cast<std::streamsize>(rivalWrite.size()));
+  out.write(reinterpret_cast<const char*>(rivalWrite.data()),
+            static_cast<std::streamsize>(rivalWrite.size()));
   rivalWrite.clear();
   return false;
 }

@@ -27,7 +27,8 @@ constexpr int kColumns = platform::kColumns;
 
 // Reads the strings of terminal type `type` into strings, for a terminal
 // of lines x columns; false when terminfo has no such type.
-inline bool LoadTerminal(const char* type, WriterTerminal& strings, int lines = kRows, int columns = kColumns) {
+inline bool LoadTerminal(const char* type, WriterTerminal& strings, int lines = kRows,
+                         int columns = kColumns) {
   int error = 0;
   const bool known = setupterm(type, -1, &error) == OK;
   terminal::LoadWriterTerminal(strings, lines, columns);
@@ -35,7 +36,8 @@ inline bool LoadTerminal(const char* type, WriterTerminal& strings, int lines = 
 }
 
 // text written into s from (row, column) on, in pen.
-inline void Put(WriterScreen& s, int row, int column, const std::u32string& text, const WriterPen& pen) {
+inline void Put(WriterScreen& s, int row, int column, const std::u32string& text,
+                const WriterPen& pen) {
   for (std::size_t i = 0; i < text.size(); ++i) s[row * kColumns + column + i] = {text[i], pen};
 }
 

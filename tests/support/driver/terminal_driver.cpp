@@ -62,7 +62,8 @@ int RunDriver() {
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) Put(c, r, ' ', 7);
   for (int a = 0; a < 256; ++a) Put(a % 16 + 1, a / 16 + 1, 'A', static_cast<uint8_t>(a));
-  for (int code = 0; code < 256; ++code) Put(code % 64 + 1, code / 64 + 17, static_cast<uint8_t>(code), 7);
+  for (int code = 0; code < 256; ++code)
+    Put(code % 64 + 1, code / 64 + 17, static_cast<uint8_t>(code), 7);
   platform::CursorShape shape{0x20, 0};
   std::span<const platform::DisplayScroll> scrolled;
   const platform::DisplayScroll logScroll[] = {{1, 21, 80, 24, 1}};

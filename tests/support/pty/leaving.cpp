@@ -30,7 +30,8 @@ bool QuitAtSavePrompt(PtyProgram& p, std::string_view answer) {
   p.Send(keys::kEsc);
   if (!p.WaitForText(kSavePrompt)) return Failed(p, "Esc: no \"SAVE CHANGES (Y/n)\"");
   p.Send(answer);
-  if (!p.WaitExit()) return Failed(p, "the program did not end after \"" + std::string(answer) + "\"");
+  if (!p.WaitExit())
+    return Failed(p, "the program did not end after \"" + std::string(answer) + "\"");
   return true;
 }
 

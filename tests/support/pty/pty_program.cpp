@@ -88,27 +88,14 @@ struct VtermCallbacks {
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<PtyProgram*>(user);
     switch (prop) {
-      case VTERM_PROP_CURSORVISIBLE:
-        self->cursorVisible_ = value->boolean != 0;
-        break;
-      case VTERM_PROP_CURSORBLINK:
-        self->cursorBlink_ = value->boolean != 0;
-        break;
-      case VTERM_PROP_CURSORSHAPE:
-        self->cursorShape_ = value->number;
-        break;
-      case VTERM_PROP_ALTSCREEN:
-        self->altScreen_ = value->boolean != 0;
-        break;
-      case VTERM_PROP_MOUSE:
-        self->mouseMode_ = value->number;
-        break;
+      case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORSHAPE: self->cursorShape_ = value->number; break;
+      case VTERM_PROP_ALTSCREEN: self->altScreen_ = value->boolean != 0; break;
+      case VTERM_PROP_MOUSE: self->mouseMode_ = value->number; break;
       case VTERM_PROP_TITLE:
-      case VTERM_PROP_ICONNAME:
-        self->title_ = value->string != nullptr ? value->string : "";
-        break;
-      default:
-        break;
+      case VTERM_PROP_ICONNAME: self->title_ = value->string != nullptr ? value->string : ""; break;
+      default: break;
     }
     return 1;
   }
@@ -462,9 +449,7 @@ void PtyProgram::SendKey(Key key) {
   const Encoding encoding(encodingKey_);
   VTermKey special = VTERM_KEY_NONE;
   switch (key.kind) {
-    case Key::kChar:
-      vterm_keyboard_unichar(vt_, key.ch, VTERM_MOD_NONE);
-      return;
+    case Key::kChar: vterm_keyboard_unichar(vt_, key.ch, VTERM_MOD_NONE); return;
     case Key::kEnter: special = VTERM_KEY_ENTER; break;
     case Key::kEsc: special = VTERM_KEY_ESCAPE; break;
     case Key::kBackspace: special = VTERM_KEY_BACKSPACE; break;

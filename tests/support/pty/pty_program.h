@@ -46,7 +46,9 @@ inline constexpr std::string_view kDel = "\x1b[3~";
 inline constexpr std::string_view kPgUp = "\x1b[5~";
 inline constexpr std::string_view kPgDn = "\x1b[6~";
 inline constexpr std::string_view kAltX = "\x1bx";
+// clang-format off
 inline constexpr std::string_view kAltC = "\x1b" "c";
+// clang-format on
 }  // namespace keys
 
 // A key that the terminal encodes in whatever mode the program set
@@ -272,7 +274,7 @@ class PtyProgram {
   long long loneEscAt_ = -1;
   int answerDelayMs_ = 0;
   bool holdAnswers_ = false;
-  bool encodingKey_ = false;  // the key encoder writes, not the terminal's answers
+  bool encodingKey_ = false;      // the key encoder writes, not the terminal's answers
   std::string* burst_ = nullptr;  // keys collected for one write
   std::vector<std::pair<long long, std::string>> answers_;  // due time (ms), bytes
   Clock::time_point started_;
