@@ -59,8 +59,8 @@ TEST(Command, WrongCommandLinesExitWithTwoAndAHint) {
     const textfix::Result r = Tool(c.args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tolver-text: " + c.message +
-                         "\nTry 'tolver-text --help' for more information.\n");
+    EXPECT_EQ(r.err,
+              "tolver-text: " + c.message + "\nTry 'tolver-text --help' for more information.\n");
   }
   // After "--" a name that starts with a dash is a name.
   const textfix::Result r = Tool({"show-config", "--", "-odd"});
@@ -82,7 +82,8 @@ TEST(Command, SwappedArgumentsAreNamedFirst) {
   const std::string cfgHint =
       ": this is a configuration (it starts with the signature TOLV4), not a text (give the TEXT "
       "first)\n";
-  const std::string lngHint = ": this is a language file (it starts with the signature TOLV8), not ";
+  const std::string lngHint =
+      ": this is a language file (it starts with the signature TOLV8), not ";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -97,7 +98,9 @@ TEST(Command, SwappedArgumentsAreNamedFirst) {
        "tolver-text: TOLVER02.LNG" + lngHint + "a text (give the TEXT first)\n"},
       {{"import-cfg", "TOLVER.CFG"}, "tolver-text: TOLVER.CFG" + cfgHint},
       {{"import-cfg", "TOLVER.CFG", "de.txt"}, "tolver-text: TOLVER.CFG" + cfgHint},
-      {{"import-cfg", "-"}, "tolver-text: standard input" + cfgHint, std::string(cfg.begin(), cfg.end())},
+      {{"import-cfg", "-"},
+       "tolver-text: standard input" + cfgHint,
+       std::string(cfg.begin(), cfg.end())},
   };
   for (const Case& c : cases) {
     const textfix::Result r = Tool(c.args, c.input);
@@ -120,10 +123,10 @@ TEST(Command, DosNamesResolveThroughTheDriveMap) {
 
   textfix::Result r = Tool({"show-config", "d:\\DOOR\\TOLVER.CFG"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\nbbs-program                   = 'RA 2.0x'\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nbbs-program                   = 'RA 2.0x'\n"), std::string::npos)
+      << r.out;
 
-  r = Tool({"import-lng", "-", "D:/door\\TOLVER07.LNG"},
-           "format = 1\ndescription = \"Sieben\"\n");
+  r = Tool({"import-lng", "-", "D:/door\\TOLVER07.LNG"}, "format = 1\ndescription = \"Sieben\"\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "D:/door\\\\TOLVER07.LNG: the description changed\n");
   const std::vector<uint8_t> lng = dir.Read("bbs/door/tolver07.lng");

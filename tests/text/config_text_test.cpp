@@ -88,14 +88,14 @@ std::vector<uint8_t> OddConfigFile() {
   c[325] = 20;                          // textColour: foreground 20
   c[420] = 0xFF;                        // gateAddress zone 65535
   c[421] = 0xFF;
-  c[430] = 1;     // emailCosts 65536
-  c[508] = 7;     // noWriting
-  c[600] = 0xAB;  // reserved7
-  c[889] = 0;     // lightBarColour: background 0, read as 7
-  c[893] = 0;     // highlightColour, read as 11
-  c[1031] = 'x';  // protocol 1: a lower-case hot-key
-  c[1032] = 9;    // protocol 1: batch
-  c[1457] = 1;    // reserved part of protocol slot 2 (1300 + 157)
+  c[430] = 1;                                  // emailCosts 65536
+  c[508] = 7;                                  // noWriting
+  c[600] = 0xAB;                               // reserved7
+  c[889] = 0;                                  // lightBarColour: background 0, read as 7
+  c[893] = 0;                                  // highlightColour, read as 11
+  c[1031] = 'x';                               // protocol 1: a lower-case hot-key
+  c[1032] = 9;                                 // protocol 1: batch
+  c[1457] = 1;                                 // reserved part of protocol slot 2 (1300 + 157)
   textfix::PutShort(c, 846, "J\x94rg\x07\"");  // sysOpName: a bell and a quote
   return c;
 }
@@ -172,8 +172,8 @@ TEST_F(ConfigTextTest, ExportShowsOddBytesInFormsThatReadBack) {
       "email-costs = 65536",
       "# The file holds 7 here; RERARIZE makes it true when the option's page is opened.",
       "allow-writing = 7",
-      "reserved.586 = [0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
-      "0x00, 0xAB, 0x00]",
+      "reserved.586 = [0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
+      "0x00, 0x00, 0xAB, 0x00]",
       "sysop-name = \"J\xC3\xB6rg\\u0007\\\"\"",
       "# RERARIZE reads it as 'black/light-grey'.",
       "lightbar-colour = 'black/black'",
@@ -181,8 +181,8 @@ TEST_F(ConfigTextTest, ExportShowsOddBytesInFormsThatReadBack) {
       "highlight-colour = 'black'",
       "hot-key = 'x'",
       "batch = 9",
-      "reserved.157 = [0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
-      "0x00, 0x00, 0x00]",
+      "reserved.157 = [0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
+      "0x00, 0x00, 0x00, 0x00]",
   };
   for (const char* line : expected) EXPECT_TRUE(HasLine(e, line)) << line << "\n" << e;
 }
@@ -191,7 +191,8 @@ TEST_F(ConfigTextTest, ExportShowsOddBytesInFormsThatReadBack) {
 // the file's. A text's characters are its code page 437 bytes.
 TEST_F(ConfigTextTest, AnIndependentTomlReaderSeesTheFilesValues) {
   std::vector<std::vector<uint8_t>> files = {textfix::NewConfigFile(), OddConfigFile()};
-  for (uint32_t seed = 1; seed <= 8; ++seed) files.push_back(support::BusyConfigFile(seed * 104729u));
+  for (uint32_t seed = 1; seed <= 8; ++seed)
+    files.push_back(support::BusyConfigFile(seed * 104729u));
   const std::string script =
       "import sys, tomllib\n"
       "for name in sys.argv[1:]:\n"
@@ -201,7 +202,8 @@ TEST_F(ConfigTextTest, AnIndependentTomlReaderSeesTheFilesValues) {
       "             p['10']['upload-command']]\n"
       "    print(' '.join(t.encode('cp437').hex() for t in texts), d['format'],\n"
       "          d['com-port-addresses'], d['com-port-irqs'], d['max-message-length'],\n"
-      "          d['multiline'], d['allow-tagging'], sorted(p), d.get('reserved', {}).get('586'))\n";
+      "          d['multiline'], d['allow-tagging'], sorted(p), d.get('reserved', "
+      "{}).get('586'))\n";
   dir.Write("read.py", std::vector<uint8_t>(script.begin(), script.end()));
   std::string command = "python3 read.py";
   std::vector<std::string> wants;
@@ -231,15 +233,17 @@ TEST_F(ConfigTextTest, AnIndependentTomlReaderSeesTheFilesValues) {
     for (std::size_t k = 586; k < 602; ++k) zero = zero && f[k] == 0;
     if (!zero) {
       reserved = "[";
-      for (std::size_t k = 586; k < 602; ++k) reserved += (k > 586 ? ", " : "") + std::to_string(f[k]);
+      for (std::size_t k = 586; k < 602; ++k)
+        reserved += (k > 586 ? ", " : "") + std::to_string(f[k]);
       reserved += "]";
     }
-    wants.push_back(hex(88, 60) + " " + hex(846, 40) + " " + hex(957, 5) + " " + hex(1000, 30) + " " +
-                    hex(3795, 60) + " 2 [" + word(299) + ", " + word(301) + ", " + word(303) + ", " +
-                    word(305) + "] [" + std::to_string(f[316]) + ", " + std::to_string(f[317]) + ", " +
-                    std::to_string(f[318]) + ", " + std::to_string(f[319]) + "] " + word(894) + " " +
-                    flag(287, false) + " " + flag(510, true) +
-                    " ['1', '10', '2', '3', '4', '5', '6', '7', '8', '9'] " + reserved);
+    wants.push_back(hex(88, 60) + " " + hex(846, 40) + " " + hex(957, 5) + " " + hex(1000, 30) +
+                    " " + hex(3795, 60) + " 2 [" + word(299) + ", " + word(301) + ", " + word(303) +
+                    ", " + word(305) + "] [" + std::to_string(f[316]) + ", " +
+                    std::to_string(f[317]) + ", " + std::to_string(f[318]) + ", " +
+                    std::to_string(f[319]) + "] " + word(894) + " " + flag(287, false) + " " +
+                    flag(510, true) + " ['1', '10', '2', '3', '4', '5', '6', '7', '8', '9'] " +
+                    reserved);
   }
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -254,7 +258,8 @@ TEST_F(ConfigTextTest, AnIndependentTomlReaderSeesTheFilesValues) {
 
 TEST_F(ConfigTextTest, ExportThenImportWritesNothingEvenForDamagedFiles) {
   std::vector<std::vector<uint8_t>> files = {textfix::NewConfigFile(), OddConfigFile()};
-  for (uint32_t seed = 1; seed <= 24; ++seed) files.push_back(support::BusyConfigFile(seed * 7919u));
+  for (uint32_t seed = 1; seed <= 24; ++seed)
+    files.push_back(support::BusyConfigFile(seed * 7919u));
   std::vector<uint8_t> longer = textfix::NewConfigFile();
   longer.resize(4100, 0x55);
   files.push_back(longer);
@@ -288,7 +293,8 @@ void ExpectEdits(ConfigTextTest& t, std::span<const Edit> edits, const std::stri
     std::vector<uint8_t> want = start;
     std::copy(e.bytes.begin(), e.bytes.end(), want.begin() + static_cast<std::ptrdiff_t>(e.offset));
     const std::string text = e.text;
-    if (text.find("[protocol.3]") != std::string::npos || text.find("[protocol 3]") != std::string::npos)
+    if (text.find("[protocol.3]") != std::string::npos ||
+        text.find("[protocol 3]") != std::string::npos)
       want[1756] = 0;
     const std::vector<uint8_t> got = t.dir.Read("TOLVER.CFG");
     ASSERT_EQ(got.size(), 4000u);
@@ -345,7 +351,9 @@ TEST_F(ConfigTextTest, TextsOfFormatOneAreStillRead) {
   const Edit edits[] = {
       {"sysop name = \"Jo Doe\"", 846, {6, 'J', 'o', ' ', 'D', 'o', 'e'}},
       {"system path = \"c:\\\\bbs\"", 88, {7, 'C', ':', '\\', 'B', 'B', 'S', '\\'}},
-      {"nodelist path = \"d:\\\\nodes\\\\\\\\\"", 434, {9, 'D', ':', '\\', 'N', 'O', 'D', 'E', 'S', '\\'}},
+      {"nodelist path = \"d:\\\\nodes\\\\\\\\\"",
+       434,
+       {9, 'D', ':', '\\', 'N', 'O', 'D', 'E', 'S', '\\'}},
       {"quote string = \"@> \" + 41", 957, {3, '@', '>', ' ', 0x41}},
       {"signature = \"TOLV4\" + 00", 0, {5, 'T', 'O', 'L', 'V', '4'}},
       {"bbs program = \"pb 2.10\"", 286, {7}},
@@ -446,8 +454,9 @@ TEST_F(ConfigTextTest, DryRunAndADirectoryForTheFile) {
   EXPECT_NE(r.out.find("\nmultiline                     = true\n"), std::string::npos) << r.out;
   r = Tool({"export-cfg", "door", "door/TOLVER.CFG"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tolver-text: door/TOLVER.CFG: names the configuration tolver.cfg itself under DOS "
-                   "rules (case does not matter); give another OUT\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: door/TOLVER.CFG: names the configuration tolver.cfg itself under DOS "
+            "rules (case does not matter); give another OUT\n");
   EXPECT_EQ(fs::current_path(), dir.path());
 }
 
@@ -488,7 +497,8 @@ TEST_F(ConfigTextTest, EachValueThatTheEditorsWouldNotStoreIsRefused) {
       {"email-to-line = 'J\xC3\xB6rg'", 1, "email-to-line: the character '\xC3\xB6'" + kCannot},
       {"system-path = 'C:\\MY BBS'", 1, "system-path: the character ' '" + kCannot},
       {"sysop-name = \"Jo\\tDoe\"", 1, "sysop-name: the character \"\\u0009\"" + kCannot},
-      {"quote-string = '@@>>>>'", 1, "quote-string: the text has 6 characters, more than its maximum 5"},
+      {"quote-string = '@@>>>>'", 1,
+       "quote-string: the text has 6 characters, more than its maximum 5"},
       {"quote-string = '@> '\nbehind.quote-string = [0x41, 0x42, 0x43]", 1,
        "quote-string: the text and the bytes behind it are 6 bytes, more than the field's 5"},
       {"behind.quote-string = [0x41, 256]", 1,
@@ -506,7 +516,8 @@ TEST_F(ConfigTextTest, EachValueThatTheEditorsWouldNotStoreIsRefused) {
       {"multiline = 2027-01-01", 1, "multiline: expected true or false, not 2027-01-01"},
       {"quote-string = ['@']", 1, "quote-string: expected a text in quotes, not an array"},
       {"gate-address = '240/100'", 1, "gate-address: '240/100'" + kNoAddress},
-      {"gate-address = 2", 1, "gate-address: expected an address in quotes, such as '2:240/100.0', not 2"},
+      {"gate-address = 2", 1,
+       "gate-address: expected an address in quotes, such as '2:240/100.0', not 2"},
       {"gate-address = '2:240/100.65001'", 1,
        "gate-address: a part of the address is 65001, more than 65000, the most RERARIZE stores"},
       {"bbs-program = 'RA 3'", 1, "bbs-program: 'RA 3'" + kChooser},
@@ -516,14 +527,17 @@ TEST_F(ConfigTextTest, EachValueThatTheEditorsWouldNotStoreIsRefused) {
       {"multiline = 1", 1, "multiline: expected true or false, not 1"},
       {"allow-tagging = 'yes'", 1, "allow-tagging: expected true or false, not 'yes'"},
       {"text-colour = 'white'", 1, "text-colour: give the colour as FOREGROUND/BACKGROUND"},
-      {"marks-colour = 'white/black'", 1, "marks-colour: only a foreground colour can be set for this field"},
+      {"marks-colour = 'white/black'", 1,
+       "marks-colour: only a foreground colour can be set for this field"},
       {"text-colour = 'white/yellow'", 1, "text-colour: background 14 is out of range (0 to 7)"},
-      {"text-colour = 7", 1, "text-colour: expected a colour in quotes, such as 'white/blue', not 7"},
+      {"text-colour = 7", 1,
+       "text-colour: expected a colour in quotes, such as 'white/blue', not 7"},
       {"com-port-irqs = [4, 3, 4]", 1, "com-port-irqs: expected four numbers, for COM1 to COM4"},
       {"com-port-irqs = [4, 3, 4, 256]", 1, "com-port-irqs: 256 is no number from 0 to 255"},
       {"com-port-addresses = '0x3F8'", 1,
        "com-port-addresses: expected four numbers in brackets, for COM1 to COM4, not '0x3F8'"},
-      {"reserved.600 = [0x100]", 1, "reserved.600: expected bytes in brackets, such as [0x41, 0x00]"},
+      {"reserved.600 = [0x100]", 1,
+       "reserved.600: expected bytes in brackets, such as [0x41, 0x00]"},
       {"reserved.844 = [1, 2, 3]", 1, "reserved.844: " + kRanges},
       {"reserved.88 = [1]", 1, "reserved.88: " + kRanges},
       {"reserved.x = [1]", 1, "reserved.x: the key must be the offset of the first byte"},
@@ -554,7 +568,8 @@ TEST_F(ConfigTextTest, FormatOneValuesThatTheEditorsWouldNotStoreAreRefused) {
       {"quote string = \"@> \" + 41 42 43", 2,
        "quote-string: the text and the bytes behind it are 6 bytes, more than the field's 5"},
       {"quote string = \"@> \" 41", 2,
-       "quote-string: behind the closing quote only \"+ HH ...\" may follow (the bytes behind the text)"},
+       "quote-string: behind the closing quote only \"+ HH ...\" may follow (the bytes behind the "
+       "text)"},
       {"quote string = \"@> \" + 4", 2,
        "quote-string: \"4\" is no byte (write two hexadecimal digits, such as 0A)"},
       {"quote string = @>", 2, "quote-string: the value must be written in double quotes"},
@@ -567,9 +582,11 @@ TEST_F(ConfigTextTest, FormatOneValuesThatTheEditorsWouldNotStoreAreRefused) {
       {"multiline = 1", 2, "multiline: expected yes or no, not \"1\""},
       {"text colour = pink/black", 2, "text-colour: unknown colour \"pink\""},
       {"com port irqs = 4 3 4 256", 2, "com-port-irqs: \"256\" is no number from 0 to 255"},
-      {"reserved 600 = 0G", 2, "reserved.600: \"0G\" is no byte (write two hexadecimal digits, such as 0A)"},
+      {"reserved 600 = 0G", 2,
+       "reserved.600: \"0G\" is no byte (write two hexadecimal digits, such as 0A)"},
       {"reserved 844 = 01 02 03", 2, "reserved.844: " + kRanges},
-      {"[protocol 2]\nhot key = \"AB\"", 3, "protocol.2.hot-key: a hot key is one character, not 2"},
+      {"[protocol 2]\nhot key = \"AB\"", 3,
+       "protocol.2.hot-key: a hot key is one character, not 2"},
       {"[protocol 3]\nreserved 150 = 01", 3,
        "protocol.3.reserved.150: the bytes must lie in one reserved range (157-299)"},
   };
@@ -624,7 +641,8 @@ TEST_F(ConfigTextTest, FormatOneProblemsAreListedWithTheirLines) {
 // What the TOML reader refuses, at its line; a text that reads as format 1
 // without saying so is told to say so.
 TEST_F(ConfigTextTest, SyntaxErrorsAndOldTextsWithoutTheirFormatLine) {
-  const std::string hint = " (this reads as a text of format 1: add the line \"format = 1\" at its start)";
+  const std::string hint =
+      " (this reads as a text of format 1: add the line \"format = 1\" at its start)";
   const struct {
     std::string text;
     int line;
@@ -671,8 +689,9 @@ TEST_F(ConfigTextTest, AFileChangedSinceItWasReadIsNotOverwritten) {
   EXPECT_TRUE(textfix::rivalWrite.empty()) << "the rival did not write";
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tolver-text: TOLVER.CFG: not written: changed by someone else since it was read; "
-                   "import again\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: TOLVER.CFG: not written: changed by someone else since it was read; "
+            "import again\n");
   EXPECT_EQ(dir.Read("TOLVER.CFG"), theirs);
 }
 

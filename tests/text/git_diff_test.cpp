@@ -31,10 +31,9 @@ struct Git {
   // configuration of its own only; gives standard output.
   std::string operator()(const std::string& args) {
     const fs::path errFile = home / "git.err";
-    const std::string command = "cd " + Quoted(repo) + " && HOME=" + Quoted(home) +
-                                " XDG_CONFIG_HOME=" + Quoted(home) +
-                                " GIT_CONFIG_NOSYSTEM=1 LC_ALL=C git -c color.ui=false " + args +
-                                " 2>" + Quoted(errFile);
+    const std::string command =
+        "cd " + Quoted(repo) + " && HOME=" + Quoted(home) + " XDG_CONFIG_HOME=" + Quoted(home) +
+        " GIT_CONFIG_NOSYSTEM=1 LC_ALL=C git -c color.ui=false " + args + " 2>" + Quoted(errFile);
     std::string out;
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return out;
@@ -55,7 +54,9 @@ void Put(const fs::path& file, const std::vector<uint8_t>& bytes) {
   std::fclose(f);
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // The "-" and "+" lines of one file's part of a diff.
 struct Changes {
@@ -114,8 +115,8 @@ TEST(GitDiff, DoorFilesDiffByNameAndOtherFilesAsHex) {
   git("add -A && git commit -q -m one");
   ASSERT_EQ(git.status, 0) << git.err;
 
-  textfix::PutShort(cfg, 846, "Jo Doe");     // the sysop's name
-  textfix::PutShort(lng, 5984, "Deutsch");   // the language's description
+  textfix::PutShort(cfg, 846, "Jo Doe");    // the sysop's name
+  textfix::PutShort(lng, 5984, "Deutsch");  // the language's description
   Put(git.repo / "TOLVER.CFG", cfg);
   Put(git.repo / "TOLVER01.LNG", lng);
   Put(git.repo / "OTHER.CFG", Bytes("[Setup]\nPort=2\n"));
@@ -139,10 +140,12 @@ TEST(GitDiff, DoorFilesDiffByNameAndOtherFilesAsHex) {
     ExpectOneSetting(ChangesOf(diff, "TOLVER01.LNG"), "Deutsch", "TOLVER01.LNG");
     const Changes other = ChangesOf(diff, "OTHER.CFG");
     EXPECT_FALSE(other.binary);
-    EXPECT_EQ(other.removed, std::vector<std::string>{
-                                 "00000000  5B 53 65 74 75 70 5D 0A  50 6F 72 74 3D 31 0A     |[Setup].Port=1.|"});
-    EXPECT_EQ(other.added, std::vector<std::string>{
-                               "00000000  5B 53 65 74 75 70 5D 0A  50 6F 72 74 3D 32 0A     |[Setup].Port=2.|"});
+    EXPECT_EQ(other.removed,
+              std::vector<std::string>{
+                  "00000000  5B 53 65 74 75 70 5D 0A  50 6F 72 74 3D 31 0A     |[Setup].Port=1.|"});
+    EXPECT_EQ(other.added,
+              std::vector<std::string>{
+                  "00000000  5B 53 65 74 75 70 5D 0A  50 6F 72 74 3D 32 0A     |[Setup].Port=2.|"});
   }
 }
 

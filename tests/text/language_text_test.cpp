@@ -13,15 +13,17 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "support/text_fixture.h"
 #include "support/dir_snapshot.h"
+#include "support/text_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using textfix::Tool;
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // A language file as RERARIZE writes it, with data where no text reaches:
 // both reserved blocks, bytes behind lengths, a damaged length, a hot-key of
@@ -34,11 +36,11 @@ std::vector<uint8_t> OddLanguageFile() {
   r[16] = 0xAA;  // entry 1 "[^W^]rite" fills 7..15 of its field 6..18
   r[17] = 0xBB;
   r[18] = 0xCC;
-  r[129] = 200;  // entry 16, maximum 79
+  r[129] = 200;                               // entry 16, maximum 79
   textfix::PutShort(r, 389, "Posting\x07!");  // entry 41
-  r[1636] = 0;    // entry 78, the unreceived-mail mark
-  r[1640] = 'y';  // entry 82, the YES key
-  r[5480] = 0x02;  // entry 1 has no colour, yet its word is 0x0102
+  r[1636] = 0;                                // entry 78, the unreceived-mail mark
+  r[1640] = 'y';                              // entry 82, the YES key
+  r[5480] = 0x02;                             // entry 1 has no colour, yet its word is 0x0102
   r[5481] = 0x01;
   r[5662] = 0x01;  // entry 92 takes a foreground only, yet holds 0x0401
   r[5663] = 0x04;
@@ -80,31 +82,34 @@ TEST_F(LanguageTextTest, ExportShowsEachEntryWithItsFacts) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "format = 2"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "description = 'Odd '"), 1);
   // Nothing hidden: the bytes behind the description's four characters.
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "description-behind = [0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, "
-                       "0xEE, 0xEE]"),
-            1);
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(),
+                 "description-behind = [0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, "
+                 "0xEE, 0xEE]"),
+      1);
 
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(Block(e, "[entry.1]"), (Lines{"[entry.1]", "# en: '[^W^]rite'", "max = 12",
-                                          "behind = [0xAA, 0xBB, 0xCC]", "colour = 0x0102",
-                                          "text = '[^W^]rite'"}));
-  EXPECT_EQ(Block(e, "[entry.2]"), (Lines{"[entry.2]", "# en: 'W'", "# Expect Hot-Key for string above.",
-                                          "max = 1", "text = 'W'"}));
+  EXPECT_EQ(Block(e, "[entry.1]"),
+            (Lines{"[entry.1]", "# en: '[^W^]rite'", "max = 12", "behind = [0xAA, 0xBB, 0xCC]",
+                   "colour = 0x0102", "text = '[^W^]rite'"}));
+  EXPECT_EQ(Block(e, "[entry.2]"),
+            (Lines{"[entry.2]", "# en: 'W'", "# Expect Hot-Key for string above.", "max = 1",
+                   "text = 'W'"}));
   const Lines entry16 = Block(e, "[entry.16]");
   ASSERT_EQ(entry16.size(), 6u);
   EXPECT_NE(entry16[2].find("length 200"), std::string::npos) << entry16[2];
   EXPECT_EQ(entry16[3], "max = 79");
   EXPECT_EQ(entry16[4], "length = 200");
   // Cut to 79: the 78 characters of the built-in text and the byte 0 behind.
-  EXPECT_EQ(entry16[5], "text = \"Msg #  From                To                  Subject           "
-                        "         Date\\u0000\"");
+  EXPECT_EQ(entry16[5],
+            "text = \"Msg #  From                To                  Subject                    "
+            "Date\\u0000\"");
   EXPECT_EQ(Block(e, "[entry.34]")[3], "colour = 'cyan/default'");
   // The shorter text leaves "essage." of the built-in one behind it.
   EXPECT_EQ(Block(e, "[entry.41]"),
             (Lines{"[entry.41]", "# en: 'Posting Message.'", "max = 60",
-                   "behind = [0x65, 0x73, 0x73, 0x61, 0x67, 0x65, 0x2E]", "colour = 'white/default'",
-                   "text = \"Posting\\u0007!\""}));
+                   "behind = [0x65, 0x73, 0x73, 0x61, 0x67, 0x65, 0x2E]",
+                   "colour = 'white/default'", "text = \"Posting\\u0007!\""}));
   EXPECT_EQ(Block(e, "[entry.44]")[3], "colour = 'default'");
   EXPECT_EQ(Block(e, "[entry.78]").back(), "text = \"\\u0000\"");
   EXPECT_EQ(Block(e, "[entry.79]")[2], "# Expect Hot-Key for cursor mark.");
@@ -134,9 +139,7 @@ TEST_F(LanguageTextTest, ExportShowsEachEntryWithItsFacts) {
   EXPECT_EQ(reserved[55], row(5974, 10, 5, 3));
 }
 
-bool HavePythonToml() {
-  return std::system("python3 -c 'import tomllib' >/dev/null 2>&1") == 0;
-}
+bool HavePythonToml() { return std::system("python3 -c 'import tomllib' >/dev/null 2>&1") == 0; }
 
 // An independent TOML reader sees every value as it is meant: Python's
 // tomllib reads the export, and what it found is compared with values
@@ -144,28 +147,32 @@ bool HavePythonToml() {
 TEST_F(LanguageTextTest, AnotherTomlReaderReadsTheExport) {
   if (!HavePythonToml()) GTEST_SKIP() << "python3 with tomllib is not installed";
   std::vector<uint8_t> file = OddLanguageFile();
+  // clang-format off
   textfix::PutShort(file, 20, "C:\\x\\ Gr\x81\xE1" "e");  // entry 3: backslashes, u umlaut, sharp s
   textfix::PutShort(file, 34, "it's \"x\"");                // entry 5: both quotes
+  // clang-format on
   dir.Write("TOLVER01.LNG", file);
   ASSERT_EQ(Tool({"export-lng", "TOLVER01.LNG", "out.toml"}).status, 0);
-  dir.Write("read.py", Bytes(
-                           "import sys, tomllib\n"
-                           "d = tomllib.load(open('out.toml', 'rb'))\n"
-                           "e = d['entry']\n"
-                           "print(d['format'], repr(d['description']), len(e))\n"
-                           "for n in ['1', '2', '3', '5', '16', '34', '41', '78', '82', '92', '93']:\n"
-                           "    print(n, repr(e[n]['text']), e[n].get('colour'), e[n]['max'])\n"
-                           "print(e['1']['behind'], e['16']['length'], d['description-behind'][0])\n"
-                           "r = d['reserved']\n"
-                           "print(len(r), r['4778'][:3], r['5974'][-1])\n"));
-  ASSERT_EQ(std::system("python3 read.py > seen.txt 2>&1"), 0) << textfix::Slurp(dir.path() / "seen.txt");
+  dir.Write("read.py",
+            Bytes("import sys, tomllib\n"
+                  "d = tomllib.load(open('out.toml', 'rb'))\n"
+                  "e = d['entry']\n"
+                  "print(d['format'], repr(d['description']), len(e))\n"
+                  "for n in ['1', '2', '3', '5', '16', '34', '41', '78', '82', '92', '93']:\n"
+                  "    print(n, repr(e[n]['text']), e[n].get('colour'), e[n]['max'])\n"
+                  "print(e['1']['behind'], e['16']['length'], d['description-behind'][0])\n"
+                  "r = d['reserved']\n"
+                  "print(len(r), r['4778'][:3], r['5974'][-1])\n"));
+  ASSERT_EQ(std::system("python3 read.py > seen.txt 2>&1"), 0)
+      << textfix::Slurp(dir.path() / "seen.txt");
   EXPECT_EQ(textfix::Slurp(dir.path() / "seen.txt"),
             "2 'Odd ' 167\n"
             "1 '[^W^]rite' 258 12\n"
             "2 'W' None 1\n"
             "3 'C:\\\\x\\\\ Grüße' None 12\n"
             "5 'it\\'s \"x\"' None 12\n"
-            "16 'Msg #  From                To                  Subject                    Date\\x00' None 79\n"
+            "16 'Msg #  From                To                  Subject                    "
+            "Date\\x00' None 79\n"
             "34 'Msg' cyan/default 7\n"
             "41 'Posting\\x07!' white/default 60\n"
             "78 '\\x00' None 1\n"
@@ -181,8 +188,8 @@ TEST_F(LanguageTextTest, AnotherTomlReaderReadsTheExport) {
 }
 
 TEST_F(LanguageTextTest, UnchangedExportImportsToTheSameBytes) {
-  for (const std::vector<uint8_t>& file : {textfix::NewLanguageFile(), OddLanguageFile(),
-                                           textfix::BusyLanguageFile()}) {
+  for (const std::vector<uint8_t>& file :
+       {textfix::NewLanguageFile(), OddLanguageFile(), textfix::BusyLanguageFile()}) {
     const std::string e = Export(file);
     const textfix::Result r = Import(e);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -292,9 +299,11 @@ TEST_F(LanguageTextTest, BytesBehindTextsAndReservedBytesChangeAsGiven) {
       {"description-behind = [0x20]\n", "the description changed", description},
       {"[reserved]\n4778 = [0x00]\n5983 = [0xFF]\n", "the reserved bytes changed", reserved},
       {"[entry.1]\ntext = 'Neu'\nbehind = [0xAA, 0xBB, 0xCC]\n", "1 entry changed", shorter},
-      {"description = 'Deutsch'\ndescription-behind = " + ees + "\n", "the description changed", longer},
+      {"description = 'Deutsch'\ndescription-behind = " + ees + "\n", "the description changed",
+       longer},
       // As read they change nothing, whatever else changes.
-      {"[entry.1]\nbehind = [0xAA, 0xBB, 0xCC, 0, 0]\n[entry.16]\nlength = 200\n", "no changes", odd},
+      {"[entry.1]\nbehind = [0xAA, 0xBB, 0xCC, 0, 0]\n[entry.16]\nlength = 200\n", "no changes",
+       odd},
   };
   for (const Case& c : cases) {
     dir.Write("TOLVER01.LNG", odd);
@@ -356,20 +365,20 @@ TEST_F(LanguageTextTest, PartialTextChangesTextsHotKeysColoursAndDescription) {
       "[entry 93] colour=14/default\r\n";
 
   std::vector<uint8_t> want = base;
-  want[19] = 'S';                 // entry 2: hot-keys are stored upper-case
-  want[5546] = 0x01;              // entry 34: background blue,
-  want[5547] = 0x0C;              //   foreground light red
+  want[19] = 'S';     // entry 2: hot-keys are stored upper-case
+  want[5546] = 0x01;  // entry 34: background blue,
+  want[5547] = 0x0C;  //   foreground light red
   const std::string leer = "  Leer \x07 ";
   want[389] = static_cast<uint8_t>(leer.size());  // entry 41
   std::copy(leer.begin(), leer.end(), want.begin() + 390);
-  want[5560] = 0x00;              // entry 41: 0x0F00 becomes the TEXT colour
+  want[5560] = 0x00;  // entry 41: 0x0F00 becomes the TEXT colour
   want[5561] = 0x00;
-  want[1640] = 0x8E;              // entry 82: a umlaut, upper-cased
-  want[5662] = 0x00;              // entry 92: yellow, no background
+  want[1640] = 0x8E;  // entry 82: a umlaut, upper-cased
+  want[5662] = 0x00;  // entry 92: yellow, no background
   want[5663] = 0x0E;
-  want[5664] = 0x00;              // entry 93: 0x0400 becomes 0x0E00
+  want[5664] = 0x00;  // entry 93: 0x0400 becomes 0x0E00
   want[5665] = 0x0E;
-  want[5984] = 7;                 // description
+  want[5984] = 7;  // description
   const std::string deutsch = "Deutsch";
   std::copy(deutsch.begin(), deutsch.end(), want.begin() + 5985);
   for (const std::string& text : {toml, format1}) {
@@ -394,9 +403,10 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {"[entry.1]\ntext = 'a'\ntext = 'b'\n", 3, "cannot redefine existing string 'text'"},
       {"text = \n", 1, "expected value"},
       // An earlier version's text without its format line.
-      {"[entry 1]\ntext = \"x\"\n", 1, "(this reads as a text of an earlier tolver-text: add the "
-                                          "line \"format = 1\" at its top)"},
-      {"# head\nformat = 3\n", 2, "format 3 is not known here (this tolver-text reads formats 1 and 2)"},
+      {"[entry 1]\ntext = \"x\"\n", 1,
+       "(this reads as a text of an earlier tolver-text: add the line \"format = 1\" at its top)"},
+      {"# head\nformat = 3\n", 2,
+       "format 3 is not known here (this tolver-text reads formats 1 and 2)"},
       {"format = '2'\n", 1, "format must be the number 2"},
       {"colours = 1\n", 1, "unknown key \"colours\" (a language text has format, description"},
       {"entry = 5\n", 1, "entry must be a table of entries"},
@@ -415,23 +425,27 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {"[entry.34]\ncolour = 'black/blue'\n", 2, "black cannot be stored"},
       {"[entry.34]\ncolour = 0x0C01\n", 2, "only keeps the one read (0x0300)"},
       {"[entry.34]\ncolour = true\n", 2, "entry 34: colour must be a string in quotes"},
-      {"[entry.34]\ncolour = 'red'\ncolor = 'blue'\n", 3, "entry 34 has a second colour (the first is "
-                                                         "on line 2)"},
+      {"[entry.34]\ncolour = 'red'\ncolor = 'blue'\n", 3,
+       "entry 34 has a second colour (the first is on line 2)"},
       {"[entry.92]\ncolour = 'red/blue'\n", 2, "only a foreground colour"},
       {"description = '1234567890123456'\n", 1, "16 characters, more than 15"},
       {"description = 7\n", 1, "description must be a string in quotes"},
-      {"[entry.1]\nbehind = [1, 2, 3, 4]\n", 2, "entry 1: behind: the text and the bytes behind it "
-                                                "are 13 bytes, more than the field's 12"},
+      {"[entry.1]\nbehind = [1, 2, 3, 4]\n", 2,
+       "entry 1: behind: the text and the bytes behind it are 13 bytes, more than the field's 12"},
       {"[entry.1]\nbehind = [256]\n", 2, "a byte is a number from 0 to 255"},
       {"[entry.1]\nbehind = 'x'\n", 2, "entry 1: behind must be an array of bytes"},
-      {"[entry.2]\nbehind = [1]\n", 2, "unknown key \"behind\" in entry 2 (a hot-key has text and max)"},
+      {"[entry.2]\nbehind = [1]\n", 2,
+       "unknown key \"behind\" in entry 2 (a hot-key has text and max)"},
       {"[entry.1]\nlength = 10\n", 2, "the file gives the text the length 9; a length only keeps"},
       {"description = 'Deutsch'\ndescription-behind = [1, 2, 3, 4, 5, 6, 7, 8, 9]\n", 2,
-       "description-behind: the text and the bytes behind it are 16 bytes, more than the field's 15"},
+       "description-behind: the text and the bytes behind it are 16 bytes, more than the field's "
+       "15"},
       {"[reserved]\n4777 = [1]\n", 2, "reserved 4777: the bytes must lie in one reserved block"},
-      {"[reserved]\n5470 = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]\n", 2, "must lie in one reserved block"},
+      {"[reserved]\n5470 = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]\n", 2,
+       "must lie in one reserved block"},
       {"[reserved]\nx = [1]\n", 2, "reserved: \"x\" is no offset"},
-      {"[reserved]\n4778 = [1, 2]\n4779 = [3]\n", 3, "reserved byte 4779 is given twice (first on line 2)"},
+      {"[reserved]\n4778 = [1, 2]\n4779 = [3]\n", 3,
+       "reserved byte 4779 is given twice (first on line 2)"},
       {"reserved = 1\n", 1, "reserved must be a table of rows"},
       {"format = 1\n[entry 168]\ntext = \"x\"\n", 2, "there is no entry 168"},
       {"format = 1\n[entry x]\n", 2, "expected an entry line"},
@@ -442,9 +456,11 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
        "13 characters, more than its maximum 12"},
       {"format = 1\n[entry 1]\ntext = \"\"\n", 3, "may not be empty"},
       {"format = 1\n[entry 1]\ntext = abc\n", 3, "double quotes"},
-      {"format = 1\n[entry 1]\ntext = \"a\"\ntext = \"b\"\n", 4, "second text (the first is on line 3)"},
+      {"format = 1\n[entry 1]\ntext = \"a\"\ntext = \"b\"\n", 4,
+       "second text (the first is on line 3)"},
       {"format = 1\n[entry 5]\n[entry 5]\n", 3, "appears twice (first on line 2)"},
-      {"format = 1\n[entry 5]\ntext = \"\xE2\x82\xAC\"\n", 3, "U+20AC has no code in code page 437"},
+      {"format = 1\n[entry 5]\ntext = \"\xE2\x82\xAC\"\n", 3,
+       "U+20AC has no code in code page 437"},
       {"format = 1\n[entry 2]\ntext = \"WA\"\n", 3, "a hot-key is one character, not 2"},
       {"format = 1\n[entry 2]\ntext = \"\"\n", 3, "a hot-key is one character, not 0"},
       {"format = 1\n[entry 1] max=20\n", 2, "the maximum of entry 1 is 12, not 20"},
@@ -455,8 +471,9 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
       {"format = 1\n[entry 34] colour=purple\n", 2, "unknown colour \"purple\""},
       {"format = 1\n[entry 34] colour=black/blue\n", 2, "black cannot be stored"},
       // 0 is black by number, not default.
-      {"format = 1\n[entry 34] colour=0/1\n", 2, "black cannot be stored: a colour of 0 stands for "
-       "the TEXT colour of TOLVER.CFG (write default)"},
+      {"format = 1\n[entry 34] colour=0/1\n", 2,
+       "black cannot be stored: a colour of 0 stands for the TEXT colour of TOLVER.CFG (write "
+       "default)"},
       {"format = 1\n[entry 34] colour=red/0\n", 2, "black cannot be stored"},
       {"format = 1\n[entry 92] colour=00\n", 2, "black cannot be stored"},
       {"format = 1\n[entry 34] colour=red colour=blue\n", 2,
@@ -486,6 +503,7 @@ TEST_F(LanguageTextTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
 TEST_F(LanguageTextTest, EveryProblemOfATextIsListedInLineOrder) {
   const std::vector<uint8_t> base = textfix::NewLanguageFile();
   dir.Write("TOLVER01.LNG", base);
+  // clang-format off
   const textfix::Result r = Import(
       "format = 1\n"
       "[entry 3]\n"
@@ -496,6 +514,7 @@ TEST_F(LanguageTextTest, EveryProblemOfATextIsListedInLineOrder) {
       "text = \"ignored with its entry\"\n"
       "[entry 6]\n"
       "text = \"\\z\"\n");                  // 9
+  // clang-format on
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "t.txt:3: entry 3: the text has 20 characters, more than its maximum 12\n"
@@ -508,6 +527,7 @@ TEST_F(LanguageTextTest, EveryProblemOfATextIsListedInLineOrder) {
 TEST_F(LanguageTextTest, EveryProblemOfATomlTextIsListedInLineOrder) {
   const std::vector<uint8_t> base = textfix::NewLanguageFile();
   dir.Write("TOLVER01.LNG", base);
+  // clang-format off
   const textfix::Result r = Import(
       "[entry.3]\n"
       "text = '[^G^]ebiete, zu lang'\n"  // 2
@@ -517,6 +537,7 @@ TEST_F(LanguageTextTest, EveryProblemOfATomlTextIsListedInLineOrder) {
       "text = 'G'\n"                     // good
       "[entry.2]\n"
       "max = 2\n");                      // 8
+  // clang-format on
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "t.txt:2: entry 3: the text has 20 characters, more than its maximum 12\n"
@@ -624,7 +645,8 @@ TEST_F(LanguageTextTest, FilesThatAreNoLanguageFilesAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {std::vector<uint8_t>(base.begin(), base.begin() + 5999), "5999 bytes, shorter than a language file"},
+      {std::vector<uint8_t>(base.begin(), base.begin() + 5999),
+       "5999 bytes, shorter than a language file"},
       {badSignature, "not a language file of the door"},
   };
   for (const Case& c : cases) {
@@ -700,24 +722,31 @@ TEST_F(LanguageTextTest, ExportWritesOutButNeverOverTheLanguageFile) {
       {"door/TOLVER01.LNG", "c:/tolver01.lng"},
       {"C:\\TOLVER01.LNG", door + "/tolver01.lng"},
       {"C:\\TOLVER01.LNG", "door/TOLVER01.LNG"},
+      // clang-format off
       {"door/tolver\xC3\xA4" "1.lng", "door/TOLVER\xC3\x84" "1.LNG"},  // a umlaut, both cases
+      // clang-format on
   };
+  // clang-format off
   fs::copy_file("TOLVER01.LNG", "door/tolver\xC3\xA4" "1.lng");
+  // clang-format on
   const support::DirSnapshot before = support::SnapshotDir(".", true);
   for (const Case& c : refused) {
     for (const char* command : {"export-lng", "export-po"}) {
       r = Tool({command, c.file, c.out});
       EXPECT_EQ(r.status, 1) << command << " " << c.out;
-      EXPECT_NE(r.err.find(": names the language file "), std::string::npos) << c.out << ": " << r.err;
+      EXPECT_NE(r.err.find(": names the language file "), std::string::npos)
+          << c.out << ": " << r.err;
       EXPECT_NE(r.err.find(" itself under DOS rules (case does not matter); give another OUT\n"),
-                std::string::npos) << r.err;
+                std::string::npos)
+          << r.err;
       EXPECT_TRUE(support::SnapshotDir(".", true) == before) << command << " " << c.out;
       EXPECT_EQ(dir.Read("door/TOLVER01.LNG"), base);
     }
   }
   r = Tool({"export-lng", "TOLVER01.LNG", "tolver01.lng"});
-  EXPECT_EQ(r.err, "tolver-text: tolver01.lng: names the language file TOLVER01.LNG itself under "
-                   "DOS rules (case does not matter); give another OUT\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: tolver01.lng: names the language file TOLVER01.LNG itself under DOS "
+            "rules (case does not matter); give another OUT\n");
   // Another name in the same directory and a DOS name on a mapped drive are
   // fine; an unmapped drive is named.
   for (const std::string out : {"TOLVER01.TXT", "C:\\DE.TXT"}) {

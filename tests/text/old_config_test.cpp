@@ -19,16 +19,17 @@ using textfix::Tool;
 std::vector<uint8_t> OldConfig() {
   std::vector<uint8_t> r = textfix::NewConfigFile();
   textfix::PutShort(r, 0, "TOLV3");
-  textfix::PutShort(r, 846, "Jo Doe");   // sysop name
+  textfix::PutShort(r, 846, "Jo Doe");    // sysop name
   textfix::PutShort(r, 88, "C:\\BBS\\");  // system path
-  r[510] = 1;                            // tagging not allowed
-  r[341] = 12;                           // marks colour light-red
-  r[100] = 0x42;                         // a reserved byte
+  r[510] = 1;                             // tagging not allowed
+  r[341] = 12;                            // marks colour light-red
+  r[100] = 0x42;                          // a reserved byte
   return r;
 }
 
 const std::string kWarning =
-    "warning: not signed TOLV4 but \"TOLV3\" (another format, or an older version); read as a configuration";
+    "warning: not signed TOLV4 but \"TOLV3\" (another format, or an older version); read as a "
+    "configuration";
 
 TEST(OldConfig, TheViewsReadItWithAWarning) {
   support::TempDir dir;
@@ -40,7 +41,8 @@ TEST(OldConfig, TheViewsReadItWithAWarning) {
   EXPECT_NE(shown.out.find("Jo Doe"), std::string::npos);
   const textfix::Result exported = Tool({"export-cfg", "TOLVER.BAK"});
   EXPECT_EQ(exported.status, 0);
-  EXPECT_EQ(exported.err, "tolver-text: TOLVER.BAK: " + kWarning + "; exported with the signature TOLV4\n");
+  EXPECT_EQ(exported.err,
+            "tolver-text: TOLVER.BAK: " + kWarning + "; exported with the signature TOLV4\n");
   EXPECT_EQ(exported.out.find("TOLV3"), std::string::npos) << "the export is for a signed file";
   EXPECT_EQ(dir.Read("TOLVER.BAK"), OldConfig()) << "nothing is written";
 }
@@ -85,8 +87,8 @@ TEST(OldConfig, OnlyTheViewsAndOnlyARecordsSize) {
       {{"show-config", "TOLVER01.LNG"}, "tolver-text: TOLVER01.LNG" + notSigned},
       {{"import-cfg", "t.txt", "TOLVER.BAK"}, "tolver-text: TOLVER.BAK" + notSigned},
       {{"import-cfg", "TOLVER.BAK", "TOLVER01.LNG"},
-       "tolver-text: TOLVER.BAK: this is no text but a file of a configuration's size; export it first: "
-       "tolver-text export-cfg TOLVER.BAK | tolver-text import-cfg - FILE\n"},
+       "tolver-text: TOLVER.BAK: this is no text but a file of a configuration's size; export it "
+       "first: tolver-text export-cfg TOLVER.BAK | tolver-text import-cfg - FILE\n"},
   };
   for (const auto& c : cases) {
     const textfix::Result r = Tool(c.args);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "support/text_fixture.h"
 #include "support/dir_snapshot.h"
+#include "support/text_fixture.h"
 
 namespace {
 
@@ -76,8 +76,12 @@ TEST_F(OutTest, AnOutThatNamesOrHoldsADoorFileIsRefused) {
       {{"export-po", "TOLVER01.LNG"}, "tolver02.LNG", named},
       {{"export-po", "TOLVER01.LNG"}, "C:\\SUB\\TOLVER.CFG", named},
       {{"export-pot"}, "lng.bak", ": holds a language file of the door; give another OUT\n"},
-      {{"export-lng", "TOLVER01.LNG"}, "cfg-copy", ": holds a configuration of the door; give another OUT\n"},
-      {{"export-cfg", "TOLVER.CFG"}, "C:\\lng.bak", ": holds a language file of the door; give another OUT\n"},
+      {{"export-lng", "TOLVER01.LNG"},
+       "cfg-copy",
+       ": holds a configuration of the door; give another OUT\n"},
+      {{"export-cfg", "TOLVER.CFG"},
+       "C:\\lng.bak",
+       ": holds a language file of the door; give another OUT\n"},
   };
   const std::set<std::string> before = Listing();
   for (const Case& c : cases) {

@@ -59,23 +59,35 @@ TEST(Output, NoMessageCarriesRawBytes) {
       {{"show-config", "x\\y\x1B[2J/TOLVER.CFG"}, "", "x\\\\y\\x1B[2J/TOLVER.CFG: No such file"},
       {{"check", "\x1B[2J\xFF"}, "", "\\x1B[2J\\xFF: No such file"},
       {{"\x1B[2Jconvert"}, "", "unknown command '\\x1B[2Jconvert'"},
+      // clang-format off
       {{"import-lng", "--\x9B" "2J", "-", "TOLVER01.LNG"}, "", "unknown option '--\\x9B2J'"},
       {{"import-lng", "--\xC2\x9B" "2J", "-", "TOLVER01.LNG"}, "", "unknown option '--\\xC2\\x9B2J'"},
+      // clang-format on
       {{"import-lng", "\x1B[2J.txt", "TOLVER01.LNG"}, "", "\\x1B[2J.txt: No such file"},
       {{"export-lng", "TOLVER01.LNG", "no/\x1B]2;x\x07"}, "", "no/\\x1B]2;x\\x07: No such file"},
-      {{"import-lng", "-", "TOLVER01.LNG"}, head + " colour=\x1B[2J\n",
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       head + " colour=\x1B[2J\n",
        "unknown colour \"\\x1B[2J\""},
-      {{"import-lng", "-", "TOLVER01.LNG"}, head + " colour=0x\x1B\n", "\"0x\\x1B\" is no colour word"},
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       head + " colour=0x\x1B\n",
+       "\"0x\\x1B\" is no colour word"},
       {{"import-lng", "-", "TOLVER01.LNG"}, head + " max=\x1B[2J\n", "not \\x1B[2J (it is fixed"},
-      {{"import-lng", "-", "TOLVER01.LNG"}, head + " \x1B]0;x\x07\n", "unknown word \"\\x1B]0;x\\x07\""},
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       head + " \x1B]0;x\x07\n",
+       "unknown word \"\\x1B]0;x\\x07\""},
       {{"import-lng", "-", "TOLVER01.LNG"}, head + " \xFF\xC3\n", "unknown word \"\\xFF\\xC3\""},
-      {{"import-lng", "-", "TOLVER01.LNG"}, "format = 1\nformat = \x1B[2J\n", "a second format line"},
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       "format = 1\nformat = \x1B[2J\n",
+       "a second format line"},
       {{"import-lng", "-", "TOLVER01.LNG"}, "[entry\x1B]\n", "saw '\\u001B'"},
-      {{"import-lng", "-", "TOLVER01.LNG"}, head + "\ntext = \"a\\\x1B[2J\"\n",
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       head + "\ntext = \"a\\\x1B[2J\"\n",
        "unknown escape \"\\\\\\x1B\""},
-      {{"import-lng", "-", "TOLVER01.LNG"}, head + "\ntext = \"a\\\xC3\xA9\"\n",
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       head + "\ntext = \"a\\\xC3\xA9\"\n",
        "unknown escape \"\\\\\xC3\xA9\""},
-      {{"import-lng", "-", "TOLVER01.LNG"}, head + "\ntext = \"a\\\xFF\"\n",
+      {{"import-lng", "-", "TOLVER01.LNG"},
+       head + "\ntext = \"a\\\xFF\"\n",
        "unknown escape \"\\\\\\xFF\""},
       {{"import-cfg", "-", "TOLVER.CFG"}, "\"\\u001B[2J\" = 1\n", "unknown field \\x1B[2J"},
       {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \"\\u009B\"\n", "not \"\\xC2\\x9B\""},
@@ -83,7 +95,8 @@ TEST(Output, NoMessageCarriesRawBytes) {
       {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \x1B[2J\n", "standard input:1: "},
       {{"import-cfg", "-", "TOLVER.CFG"}, "multiline = \xC2\x9B\n", "standard input:1: "},
       {{"import-cfg", "-", "TOLVER.CFG"}, "[\x1B]0;x\x07]\n", "standard input:1: "},
-      {{"import-cfg", "-", "TOLVER.CFG"}, "format = 1\nreserved 600 = \x1B]0\n",
+      {{"import-cfg", "-", "TOLVER.CFG"},
+       "format = 1\nreserved 600 = \x1B]0\n",
        "\"\\x1B]0\" is no byte"},
       {{"export-cfg", "\x1B]0;owned\x07"}, "", "\\x1B]0;owned\\x07: No such file"},
   };
@@ -98,7 +111,7 @@ TEST(Output, NoMessageCarriesRawBytes) {
 TEST(Output, ValuesAndFindingsAreShownWithTheEscapesOfTheExport) {
   support::TempDir dir;
   std::vector<uint8_t> cfg = textfix::NewConfigFile();
-  textfix::PutShort(cfg, 88, "C:\\x1B\x1B]0;x\x07\\");          // systemPath
+  textfix::PutShort(cfg, 88, "C:\\x1B\x1B]0;x\x07\\");         // systemPath
   textfix::PutShort(cfg, 700 + 300 + 34, "\x1B[2J\\DSZ.COM");  // protocol 1 download
   dir.Write("TOLVER.CFG", cfg);
   dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
@@ -111,7 +124,8 @@ TEST(Output, ValuesAndFindingsAreShownWithTheEscapesOfTheExport) {
 
   r = Tool({"export-cfg"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\nsystem-path = \"C:\\\\x1B\\u001B]0;x\\u0007\\\\\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nsystem-path = \"C:\\\\x1B\\u001B]0;x\\u0007\\\\\"\n"), std::string::npos)
+      << r.out;
   EXPECT_TRUE(Harmless(r.out + r.err));
 
   // check shows a path as the user writes it, one backslash, and escapes
@@ -144,9 +158,14 @@ TEST(Output, AWriteErrorOnStandardOutputFailsEveryCommand) {
   dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
   dir.Write("t.txt", {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
   const std::vector<std::string> commands[] = {
-      {"show-config"}, {"check"}, {"export-lng", "TOLVER01.LNG"}, {"export-cfg"},
+      {"show-config"},
+      {"check"},
+      {"export-lng", "TOLVER01.LNG"},
+      {"export-cfg"},
       {"import-cfg", "-n", "t.txt"},
-      {"import-lng", "t.txt", "TOLVER01.LNG"}, {"--help"}, {"--version"},
+      {"import-lng", "t.txt", "TOLVER01.LNG"},
+      {"--help"},
+      {"--version"},
   };
   for (const auto& args : commands) {
     FullDisk disk;

@@ -35,7 +35,9 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // A language file with the bytes that PO has no plain place for: control
 // bytes, a backslash and a byte 255 in texts, a hot-key of 0, a text whose
@@ -90,14 +92,15 @@ TEST_F(PoTest, TemplateHoldsEveryEntryWithItsHelpLineAndMaximum) {
   EXPECT_EQ(pot.find("X-Tolver-Description"), std::string::npos);
 
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(Message(pot, 1), (Lines{"#. Expect string with max. length 12", "#. At most 12 characters.",
-                                    "#, max-length:12", "msgctxt \"entry 1\"", "msgid \"[^W^]rite\"",
-                                    "msgstr \"\""}));
-  EXPECT_EQ(Message(pot, 45),
-            (Lines{"#. Expect Hot-Key for string above.",
-                   "#. One character: the hot-key of entry 44 (\"[^F^]rom name\"); a letter is stored "
-                   "upper-case.",
-                   "#, max-length:1", "msgctxt \"entry 45\"", "msgid \"F\"", "msgstr \"\""}));
+  EXPECT_EQ(Message(pot, 1), (Lines{"#. Expect string with max. length 12",
+                                    "#. At most 12 characters.", "#, max-length:12",
+                                    "msgctxt \"entry 1\"", "msgid \"[^W^]rite\"", "msgstr \"\""}));
+  EXPECT_EQ(
+      Message(pot, 45),
+      (Lines{"#. Expect Hot-Key for string above.",
+             "#. One character: the hot-key of entry 44 (\"[^F^]rom name\"); a letter is stored "
+             "upper-case.",
+             "#, max-length:1", "msgctxt \"entry 45\"", "msgid \"F\"", "msgstr \"\""}));
   EXPECT_EQ(Message(pot, 79)[1],
             "#. One character: the cursor mark; a letter is stored upper-case.");
   EXPECT_EQ(Message(pot, 88)[0],
@@ -111,28 +114,32 @@ TEST_F(PoTest, TemplateHoldsEveryEntryWithItsHelpLineAndMaximum) {
 TEST_F(PoTest, ExportCarriesTextsDescriptionAndOddBytesAndImportsToTheSameBytes) {
   const std::vector<uint8_t> odd = OddLanguageFile();
   dir.Write("TOLVER01.LNG", odd);
-  struct utimbuf when {981173100, 981173100};  // 2001-02-03 04:05 UTC
+  struct utimbuf when {
+    981173100, 981173100
+  };  // 2001-02-03 04:05 UTC
   ASSERT_EQ(::utime("TOLVER01.LNG", &when), 0);
   ASSERT_EQ(Tool({"export-po", "TOLVER01.LNG", "pt_BR.po"}).status, 0);
   const std::string po = textfix::Slurp(dir.path() / "pt_BR.po");
-  for (const char* field : {"\"Language: pt_BR\\n\"", "\"PO-Revision-Date: 2001-02-03 04:05+0000\\n\"",
-                            "\"X-Tolver-Description: \\\"Odd \\\"\\n\"",
-                            "\"Content-Type: text/plain; charset=UTF-8\\n\"",
-                            "\"Project-Id-Version: THE TOLVER language files (RERARIZE 4.40)\\n\"",
-                            "\"Report-Msgid-Bugs-To: \\n\"",
-                            "\"POT-Creation-Date: 2027-01-01 12:00+0000\\n\""}) {
+  for (const char* field :
+       {"\"Language: pt_BR\\n\"", "\"PO-Revision-Date: 2001-02-03 04:05+0000\\n\"",
+        "\"X-Tolver-Description: \\\"Odd \\\"\\n\"",
+        "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+        "\"Project-Id-Version: THE TOLVER language files (RERARIZE 4.40)\\n\"",
+        "\"Report-Msgid-Bugs-To: \\n\"", "\"POT-Creation-Date: 2027-01-01 12:00+0000\\n\""}) {
     EXPECT_NE(po.find(field), std::string::npos) << field;
   }
   // The text format's escapes inside the PO string: \x07 \\ \x1B ... \xFF,
   // each backslash doubled once more by PO.
   EXPECT_EQ(Message(po, 41).back(), "msgstr \"Post\\\\x07\\\\\\\\\\\\x1B[1m\\\\xFF\\\"!\"");
   EXPECT_EQ(Message(po, 78).back(), "msgstr \"\\\\x00\"");
-  EXPECT_EQ(Message(po, 16)[0], "# The file gives this text the length 200; it is shown cut to its maximum.");
+  EXPECT_EQ(Message(po, 16)[0],
+            "# The file gives this text the length 200; it is shown cut to its maximum.");
   // A text that is still the built-in English one is exported untranslated.
   EXPECT_EQ(Message(po, 2).back(), "msgstr \"\"");
   EXPECT_EQ(Message(po, 1).back(), "msgstr \"\"");
 
-  for (const std::vector<uint8_t>& file : {textfix::NewLanguageFile(), odd, textfix::BusyLanguageFile()}) {
+  for (const std::vector<uint8_t>& file :
+       {textfix::NewLanguageFile(), odd, textfix::BusyLanguageFile()}) {
     ExportPo(file);
     const textfix::Result r = ImportPo();
     EXPECT_EQ(r.status, 0) << r.err;
@@ -150,8 +157,8 @@ TEST_F(PoTest, MsgfmtAcceptsEveryExport) {
   NEED_TOOL("msgfmt");
   ASSERT_EQ(Tool({"export-pot", "t.pot"}).status, 0);
   EXPECT_EQ(Shell("msgfmt --check -o /dev/null t.pot 2>/dev/null"), 0);
-  for (const std::vector<uint8_t>& file : {textfix::NewLanguageFile(), OddLanguageFile(),
-                                           textfix::BusyLanguageFile()}) {
+  for (const std::vector<uint8_t>& file :
+       {textfix::NewLanguageFile(), OddLanguageFile(), textfix::BusyLanguageFile()}) {
     ExportPo(file, "de.po");
     // With Language set, msgfmt has not even a warning.
     EXPECT_EQ(Shell("msgfmt --check -o /dev/null de.po 2>err.txt"), 0);
@@ -170,8 +177,9 @@ TEST_F(PoTest, MsgfmtCountsOnlyTranslatedEntries) {
     std::vector<uint8_t> file;
     std::string statistics;
   };
-  for (const Case& c : {Case{textfix::NewLanguageFile(), "0 translated messages, 167 untranslated messages.\n"},
-                        Case{partly, "2 translated messages, 165 untranslated messages.\n"}}) {
+  for (const Case& c :
+       {Case{textfix::NewLanguageFile(), "0 translated messages, 167 untranslated messages.\n"},
+        Case{partly, "2 translated messages, 165 untranslated messages.\n"}}) {
     ExportPo(c.file, "de.po");
     EXPECT_EQ(Shell("msgfmt --statistics -o /dev/null de.po 2>stats.txt"), 0);
     EXPECT_EQ(textfix::Slurp(dir.path() / "stats.txt"), c.statistics);
@@ -211,17 +219,18 @@ TEST_F(PoTest, AnExportEditedWithMsgcatAndMsgattribImportsToTheExpectedBytes) {
   ExportPo(before);
   // A translator's file: new texts, a lower-case hot-key, a fuzzy text, an
   // escape, an empty text and a new description.
-  dir.Write("de.po", Bytes("msgid \"\"\n"
-                           "msgstr \"\"\n"
-                           "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                           "\"X-Tolver-Description: \\\"Deutsch\\\"\\n\"\n\n"
-                           "msgctxt \"entry 1\"\nmsgid \"[^W^]rite\"\nmsgstr \"[^S^]chreib\"\n\n"
-                           "msgctxt \"entry 2\"\nmsgid \"W\"\nmsgstr \"s\"\n\n"
-                           "#, fuzzy\nmsgctxt \"entry 3\"\nmsgid \"[^A^]reas\"\nmsgstr \"[^B^]ereiche\"\n\n"
-                           "msgctxt \"entry 41\"\nmsgid \"Posting Message.\"\n"
-                           "msgstr \"Schreibe \\\\x10 Grü\\\\\\\\e\"\n\n"
-                           "msgctxt \"entry 43\"\nmsgid \"Searching messages according to a criteria.\"\n"
-                           "msgstr \"\"\n"));
+  dir.Write("de.po",
+            Bytes("msgid \"\"\n"
+                  "msgstr \"\"\n"
+                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                  "\"X-Tolver-Description: \\\"Deutsch\\\"\\n\"\n\n"
+                  "msgctxt \"entry 1\"\nmsgid \"[^W^]rite\"\nmsgstr \"[^S^]chreib\"\n\n"
+                  "msgctxt \"entry 2\"\nmsgid \"W\"\nmsgstr \"s\"\n\n"
+                  "#, fuzzy\nmsgctxt \"entry 3\"\nmsgid \"[^A^]reas\"\nmsgstr \"[^B^]ereiche\"\n\n"
+                  "msgctxt \"entry 41\"\nmsgid \"Posting Message.\"\n"
+                  "msgstr \"Schreibe \\\\x10 Grü\\\\\\\\e\"\n\n"
+                  "msgctxt \"entry 43\"\nmsgid \"Searching messages according to a criteria.\"\n"
+                  "msgstr \"\"\n"));
   ASSERT_EQ(Shell("msgcat --use-first -o merged.po de.po x.po"), 0);
 
   std::vector<uint8_t> expected = before;
@@ -232,8 +241,9 @@ TEST_F(PoTest, AnExportEditedWithMsgcatAndMsgattribImportsToTheExpectedBytes) {
   textfix::Result r = ImportPo("merged.po");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "TOLVER01.LNG: 3 entries and the description changed\n");
-  EXPECT_EQ(r.err, "merged.po: warning: 1 fuzzy entry left as it is (a text is taken once its "
-                   "fuzzy flag is cleared)\n");
+  EXPECT_EQ(r.err,
+            "merged.po: warning: 1 fuzzy entry left as it is (a text is taken once its fuzzy flag "
+            "is cleared)\n");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), expected);
 
   // The translated file exported and every message marked fuzzy: nothing
@@ -244,8 +254,9 @@ TEST_F(PoTest, AnExportEditedWithMsgcatAndMsgattribImportsToTheExpectedBytes) {
   dir.Write("TOLVER01.LNG", before);
   r = ImportPo("fuzzy.po");
   EXPECT_EQ(r.out, "TOLVER01.LNG: no changes\n") << r.err;
-  EXPECT_EQ(r.err, "fuzzy.po: warning: 3 fuzzy entries left as they are (a text is taken once its "
-                   "fuzzy flag is cleared)\n");
+  EXPECT_EQ(r.err,
+            "fuzzy.po: warning: 3 fuzzy entries left as they are (a text is taken once its fuzzy "
+            "flag is cleared)\n");
   EXPECT_EQ(dir.Read("TOLVER01.LNG"), before);
   r = ImportPo("cleared.po");
   EXPECT_EQ(r.out, "TOLVER01.LNG: 3 entries and the description changed\n") << r.err;
@@ -273,12 +284,14 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
        "x.po:6: entry 3: \\\\x needs two hexadecimal digits\n"},
       {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"ab\"\n",
        "x.po:6: entry 2: a hot-key is one character, not 2\n"},
-      {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"\\\\x41\"\n\nmsgctxt \"entry 2\"\nmsgid \"y\"\n"
+      {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"\\\\x41\"\n\nmsgctxt \"entry 2\"\nmsgid "
+              "\"y\"\n"
               "msgstr \"B\"\n",
        "x.po:10: entry 2 appears twice (first on line 6)\n"},
       // The same message twice, which the reader finds; the first
       // definition is named by its msgstr line, as msgfmt names it.
-      {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"A\"\n\n#. again\nmsgctxt \"entry 2\"\nmsgid \"x\"\n"
+      {head + "msgctxt \"entry 2\"\nmsgid \"x\"\nmsgstr \"A\"\n\n#. again\nmsgctxt \"entry "
+              "2\"\nmsgid \"x\"\n"
               "msgstr \"B\"\n",
        "x.po:10: duplicate message definition (first on line 6)\n"},
       {head, "x.po: the PO file holds no entry (each message names one by msgctxt \"entry N\")\n"},
@@ -297,7 +310,8 @@ TEST_F(PoTest, EachProblemIsListedWithItsLineAndNothingIsWritten) {
        "--to-code=UTF-8)\n"},
       // Errors of the PO syntax come from the reader, with the line where
       // it found them.
-      {head + "msgctxt \"entry 1\"\nmsgid \"x\"\nmsgstr \"y\n", "x.po:7: end-of-line within string\n"},
+      {head + "msgctxt \"entry 1\"\nmsgid \"x\"\nmsgstr \"y\n",
+       "x.po:7: end-of-line within string\n"},
   };
   for (const Case& c : cases) {
     dir.Write("x.po", Bytes(c.po));
@@ -328,8 +342,9 @@ TEST_F(PoTest, DryRunStandardInputByteOrderMarkAndSwappedArguments) {
   // (command_test.cpp has every import).
   r = Tool({"import-po", "TOLVER01.LNG", "x.po"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tolver-text: TOLVER01.LNG: this is a language file (it starts with the "
-                   "signature TOLV8), not a PO file (give the PO file first)\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: TOLVER01.LNG: this is a language file (it starts with the signature "
+            "TOLV8), not a PO file (give the PO file first)\n");
 }
 
 // import-po saves as import-lng does: a file that a co-translator changed
@@ -355,9 +370,10 @@ TEST_F(PoTest, AFileChangedSinceItWasReadIsNotOverwritten) {
 // file reaches the terminal except what the command writes to err.
 TEST_F(PoTest, TheReaderWritesNothingOfItsOwnToStandardError) {
   dir.Write("TOLVER01.LNG", textfix::NewLanguageFile());
-  dir.Write("x.po", Bytes("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=BOGUS\\n\"\n\n"
-                          "msgctxt \"entry 1\"\nmsgid \"a\\q\"\nmsgstr \"\xFF\xFE\"\n"
-                          "msgid \"a\"\nmsgstr \"b\"\nmsgid \"a\"\nmsgstr \"b\"\nmsgstr \"b\"\n\"x\n"));
+  dir.Write("x.po",
+            Bytes("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=BOGUS\\n\"\n\n"
+                  "msgctxt \"entry 1\"\nmsgid \"a\\q\"\nmsgstr \"\xFF\xFE\"\n"
+                  "msgid \"a\"\nmsgstr \"b\"\nmsgid \"a\"\nmsgstr \"b\"\nmsgstr \"b\"\n\"x\n"));
   std::fflush(stderr);
   const int saved = ::dup(2);
   const int capture = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -379,7 +395,8 @@ namespace {
 
 TEST(PoCommand, HelpNamesThePoCommandsAndWrongCommandLinesExitWithTwo) {
   const textfix::Result help = Tool({"--help"});
-  for (const char* command : {"export-pot [OUT]", "export-po FILE [OUT]", "import-po [-n] PO FILE"}) {
+  for (const char* command :
+       {"export-pot [OUT]", "export-po FILE [OUT]", "import-po [-n] PO FILE"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
   support::TempDir dir;

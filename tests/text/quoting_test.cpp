@@ -36,6 +36,7 @@ TEST(QuoteInput, KeepsCharactersAndEscapesControlsAndBrokenBytes) {
     std::string quoted;
   };
   const Case cases[] = {
+      // clang-format off
       {"J\xC3\xB6rg \"x\" \xE2\x94\x80", "J\xC3\xB6rg \"x\" \xE2\x94\x80"},  // ö, ─
       {"a\\x1B", "a\\\\x1B"},
       {"\x1B]0;t\x07\x7F", "\\x1B]0;t\\x07\\x7F"},
@@ -45,6 +46,7 @@ TEST(QuoteInput, KeepsCharactersAndEscapesControlsAndBrokenBytes) {
       {"end\xE2\x94", "end\\xE2\\x94"},        // cut short
       {"\xC0\xAF", "\\xC0\\xAF"},              // overlong "/"
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(text::QuoteInput(c.utf8), c.quoted) << c.quoted;
 }
@@ -65,11 +67,13 @@ TEST(UnquoteText, TakesEscapesAndCharactersOfTheCodePage) {
   const Case cases[] = {
       {"\\\\", "\\"},
       {"\\\"", "\""},
+      // clang-format off
       {"a\\x07b", "a\x07" "b"},
+      // clang-format on
       {"\\xff\\XAB", "\xFF\xAB"},
-      {"\xE2\x98\xBA", "\x01"},          // U+263A, the picture of 1
-      {"\xC3\x84rger", "\x8Erger"},      // Ärger
-      {"\xC2\xA0", "\xFF"},              // no-break space
+      {"\xE2\x98\xBA", "\x01"},      // U+263A, the picture of 1
+      {"\xC3\x84rger", "\x8Erger"},  // Ärger
+      {"\xC2\xA0", "\xFF"},          // no-break space
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -89,8 +93,8 @@ TEST(UnquoteText, RefusesWhatCannotBeStored) {
       {"a\tb", "control character U+0009"},
       {"\x7F", "control character U+007F"},
       {"\xC3", "not valid UTF-8"},
-      {"\xC0\x80", "not valid UTF-8"},          // overlong NUL
-      {"\xED\xA0\x80", "not valid UTF-8"},      // a surrogate
+      {"\xC0\x80", "not valid UTF-8"},      // overlong NUL
+      {"\xED\xA0\x80", "not valid UTF-8"},  // a surrogate
       {"\xFF", "not valid UTF-8"},
       {"\\q", "unknown escape \"\\\\q\""},
       {"ends\\", "a backslash ends the text"},
@@ -121,10 +125,10 @@ TEST(ParseColour, NamesInAnySpellingAndNumbers) {
     int colour;
   };
   const Case cases[] = {
-      {"black", 0},        {"Blue", 1},          {"brown", 6},      {"light-grey", 7},
-      {"LightGray", 7},    {"light_grey", 7},    {"dark-gray", 8},  {"light-magenta", 13},
-      {"yellow", 14},      {"WHITE", 15},        {"0", 0},          {"15", 15},
-      {"99", 99},          {"purple", -1},       {"", -1},          {"1x", -1},
+      {"black", 0},     {"Blue", 1},       {"brown", 6},     {"light-grey", 7},
+      {"LightGray", 7}, {"light_grey", 7}, {"dark-gray", 8}, {"light-magenta", 13},
+      {"yellow", 14},   {"WHITE", 15},     {"0", 0},         {"15", 15},
+      {"99", 99},       {"purple", -1},    {"", -1},         {"1x", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(text::ParseColour(c.token), c.colour) << c.token;
   EXPECT_EQ(text::ColourName(3), "cyan");

@@ -18,7 +18,8 @@ using textfix::Tool;
 
 // The fenced block of the README that holds the translated Write entry.
 std::string ExampleBlock() {
-  const fs::path readme = fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
+  const fs::path readme =
+      fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
   std::ifstream in(readme);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (std::size_t at = text.find("```toml\n"); at != std::string::npos;

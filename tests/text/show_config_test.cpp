@@ -83,11 +83,23 @@ TEST(ShowConfig, NewRecordFieldByField) {
   EXPECT_NE(r.out.find("\nsystem-path                   = ''\n"), std::string::npos) << r.out;
 
   // Record order, and reserved ranges of zeros not shown.
-  const std::vector<std::string> landmarks = {
-      "signature", "system-path", "bbs-program", "com-port-addresses", "text-colour", "marks-colour",
-      "log-file-name", "email-area", "nodelist-path", "allow-searching", "echomail-net-replies",
-      "sysop-name", "lightbar-colour", "email-to-line", "protocol.1.name", "protocol.7.change-dir",
-      "# protocol.10: [Unused]"};
+  const std::vector<std::string> landmarks = {"signature",
+                                              "system-path",
+                                              "bbs-program",
+                                              "com-port-addresses",
+                                              "text-colour",
+                                              "marks-colour",
+                                              "log-file-name",
+                                              "email-area",
+                                              "nodelist-path",
+                                              "allow-searching",
+                                              "echomail-net-replies",
+                                              "sysop-name",
+                                              "lightbar-colour",
+                                              "email-to-line",
+                                              "protocol.1.name",
+                                              "protocol.7.change-dir",
+                                              "# protocol.10: [Unused]"};
   std::size_t at = 0;
   for (const std::string& name : landmarks) {
     while (at < order.size() && order[at] != name) ++at;
@@ -109,13 +121,13 @@ std::vector<uint8_t> OddFile() {
   std::copy(gate, gate + 8, c.begin() + 420);
   c[428] = 5;  // emailCosts 0x00010005
   c[430] = 1;
-  c[432] = 1;     // netmailWrite
-  c[508] = 7;     // noWriting
-  c[510] = 1;     // noTagging
-  c[600] = 0xAB;  // reserved7
+  c[432] = 1;                                // netmailWrite
+  c[508] = 7;                                // noWriting
+  c[510] = 1;                                // noTagging
+  c[600] = 0xAB;                             // reserved7
   textfix::PutShort(c, 846, "J\x94rg\x07");  // sysOpName
-  c[855] = 0x42;                              // a byte behind it
-  c[889] = 0;  // lightBarColour: background 0, foreground 4
+  c[855] = 0x42;                             // a byte behind it
+  c[889] = 0;                                // lightBarColour: background 0, foreground 4
   c[890] = 4;
   c[893] = 0;   // highlightColour
   c[1457] = 1;  // reserved part of protocol slot 2 (1300 + 157)
@@ -136,7 +148,8 @@ TEST(ShowConfig, OddValuesAreShownForWhatTheyAre) {
       {"gate-address", "'2:240/100.0'"},
       {"email-costs", "65541  # More than 65000, which the editor of RERARIZE cannot store."},
       {"allow-writing-netmails", "true"},
-      {"allow-writing", "7  # The file holds 7 here; RERARIZE makes it true when the option's page is opened."},
+      {"allow-writing",
+       "7  # The file holds 7 here; RERARIZE makes it true when the option's page is opened."},
       {"allow-tagging", "false"},
       {"sysop-name", "\"J\xC3\xB6rg\\u0007\""},
       {"behind.sysop-name", "[0x00, 0x00, 0x00, 0x42]"},
@@ -153,8 +166,10 @@ TEST(ShowConfig, OddValuesAreShownForWhatTheyAre) {
   // systemPath: cut to its 60 characters (all zero bytes here), with a note.
   std::string cut = "\"";
   for (int i = 0; i < 60; ++i) cut += "\\u0000";
-  EXPECT_EQ(f["system-path"], cut + "\"  # The file gives this text the length 70, more than its maximum 60; "
-                                   "it is shown cut to it.")
+  EXPECT_EQ(f["system-path"],
+            cut +
+                "\"  # The file gives this text the length 70, more than its maximum 60; it is "
+                "shown cut to it.")
       << f["system-path"];
   EXPECT_EQ(f.count("reserved.6"), 0u);
 }
@@ -187,7 +202,8 @@ TEST(ShowConfig, FilesThatAreNoConfigurationAreRefused) {
   dir.Write("TOLVER.CFG", std::vector<uint8_t>(c.begin(), c.begin() + 3999));
   r = Tool({"show-config"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tolver-text: TOLVER.CFG: 3999 bytes, shorter than a configuration (4000 bytes)\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: TOLVER.CFG: 3999 bytes, shorter than a configuration (4000 bytes)\n");
 
   // Unsigned and longer than a record (a record's size is read with a
   // warning: old_config_test.cpp).
@@ -196,7 +212,8 @@ TEST(ShowConfig, FilesThatAreNoConfigurationAreRefused) {
   dir.Write("TOLVER.CFG", c);
   r = Tool({"show-config"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tolver-text: TOLVER.CFG: not a configuration of the door (no signature TOLV4)\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: TOLVER.CFG: not a configuration of the door (no signature TOLV4)\n");
 }
 
 TEST(ShowConfig, FileInAnotherDirectoryAndALongerFile) {

@@ -12,7 +12,9 @@ namespace {
 
 using textfix::Tool;
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // A door file shows as its export, whatever name the file has: a diff tool
 // hands over temporary files of its own names.
@@ -55,10 +57,12 @@ TEST(Textconv, BytesBehindTheRecordFollowAsComments) {
   dir.Write("long.cfg", cfg);
   const textfix::Result r = Tool({"textconv", "long.cfg"});
   EXPECT_EQ(r.status, 0);
+  // clang-format off
   EXPECT_EQ(r.out, view +
                        "\n# 5 bytes behind the record, which the door does not read:\n"
                        "# 00000FA0  01 02 41 42 43" + std::string(36, ' ') + "|..ABC|\n"
                        "# 00000FA5\n");
+  // clang-format on
 }
 
 // Anything else, near misses of the door's files included, is a hex listing.
@@ -73,6 +77,7 @@ TEST(Textconv, AnyOtherFileIsAHexListing) {
     std::string bytes;
     std::string listing;  // the whole listing, or its first and last line
   } cases[] = {
+      // clang-format off
       {"", "00000000\n"},
       {mixed,
        "00000000  41 42 00 1F 20 7E 7F 80  FF 78 79 7A 30 31 32 33  |AB.. ~...xyz0123|\n"
@@ -84,6 +89,7 @@ TEST(Textconv, AnyOtherFileIsAHexListing) {
       {shortConfig,
        "00000000  05 54 4F 4C 56 34 00 00  00 00 00 00 00 00 00 00  |.TOLV4..........|\n"
        "00000F9F\n"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     dir.Write("OTHER.CFG", Bytes(c.bytes));
@@ -112,8 +118,9 @@ TEST(Textconv, AnUnsignedConfigurationShowsWithAWarning) {
   dir.Write("TOLVER.BAK", cfg);
   const textfix::Result r = Tool({"textconv", "TOLVER.BAK"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "tolver-text: TOLVER.BAK: warning: not signed TOLV4 but \"TOLV3\" (another format, or "
-                   "an older version); read as a configuration\n");
+  EXPECT_EQ(r.err,
+            "tolver-text: TOLVER.BAK: warning: not signed TOLV4 but \"TOLV3\" (another format, or "
+            "an older version); read as a configuration\n");
   EXPECT_NE(r.out.find("TOLV3"), std::string::npos) << r.out;
   cfg[5] = '4';
   dir.Write("TOLVER.CFG", cfg);
@@ -137,8 +144,11 @@ TEST(Textconv, WhatCannotBeReadIsAnError) {
   } cases[] = {
       {{"textconv", "missing"}, 1, "tolver-text: missing: No such file or directory\n"},
       {{"textconv", "sub"}, 1, "tolver-text: sub: Is a directory\n"},
-      {{"textconv"}, 2, "tolver-text: textconv needs FILE\nTry 'tolver-text --help' for more information.\n"},
-      {{"textconv", "a", "b"}, 2,
+      {{"textconv"},
+       2,
+       "tolver-text: textconv needs FILE\nTry 'tolver-text --help' for more information.\n"},
+      {{"textconv", "a", "b"},
+       2,
        "tolver-text: textconv needs FILE\nTry 'tolver-text --help' for more information.\n"},
   };
   for (const auto& c : cases) {

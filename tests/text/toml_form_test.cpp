@@ -27,8 +27,8 @@ TEST(TomlForm, StringsAreLiteralUnlessTheyMustBeEscaped) {
       {"", "''"},
       {"say \"hi\"", "'say \"hi\"'"},
       {"it's", "\"it's\""},
-      {"\x84rger", "'\xC3\xA4rger'"},            // 0x84 is a-umlaut
-      {"\xFF", "'\xC2\xA0'"},                    // no-break space
+      {"\x84rger", "'\xC3\xA4rger'"},                              // 0x84 is a-umlaut
+      {"\xFF", "'\xC2\xA0'"},                                      // no-break space
       {"\xC9\xCD\xBB", "'\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97'"},  // box corners
       {"\x01\t\x1F\x7F", "\"\\u0001\\u0009\\u001F\\u007F\""},
       {"C:\\\x07'", "\"C:\\\\\\u0007'\""},
@@ -47,7 +47,8 @@ TEST(TomlForm, EveryByteReadsBackAsItself) {
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   for (const std::string& s : {all, std::string("\0", 1), std::string("'\\")}) {
     std::string back, problem;
-    EXPECT_TRUE(text::TomlStringBytes(ReadBack("k = " + text::TomlString(s)), back, problem)) << problem;
+    EXPECT_TRUE(text::TomlStringBytes(ReadBack("k = " + text::TomlString(s)), back, problem))
+        << problem;
     EXPECT_EQ(back, s);
   }
 }

@@ -59,7 +59,8 @@ TEST(ValueKinds, OneShownAndOneExportedLinePerKind) {
        [](auto& r) { r[287] = 1; }, "YES", Row("multiline", "true"), "multiline = true"},
       {"odd yes/no", config::ConfigField(config::fields::multiLine), config::fields::multiLine,
        [](auto& r) { r[287] = 7; }, "YES",
-       Row("multiline", "7  # The file holds 7 here, which RERARIZE reads as true."), "multiline = 7"},
+       Row("multiline", "7  # The file holds 7 here, which RERARIZE reads as true."),
+       "multiline = 7"},
       {"option", config::ConfigField(config::fields::noTagging), config::fields::noTagging,
        [](auto& r) { r[510] = 1; }, "NO ", Row("allow-tagging", "false"), "allow-tagging = false"},
       {"odd option", config::ConfigField(config::fields::noTagging), config::fields::noTagging,
@@ -72,7 +73,8 @@ TEST(ValueKinds, OneShownAndOneExportedLinePerKind) {
        "max-message-length = 2000"},
       {"long", config::ConfigField(config::fields::emailCosts), config::fields::emailCosts,
        [](auto& r) { std::fill(r.begin() + 428, r.begin() + 432, 0xFF); }, "4294967295",
-       Row("email-costs", "4294967295  # More than 65000, which the editor of RERARIZE cannot store."),
+       Row("email-costs",
+           "4294967295  # More than 65000, which the editor of RERARIZE cannot store."),
        "email-costs = 4294967295"},
       {"address", config::ConfigField(gateAddress), gateAddress,
        [](auto& r) {
@@ -83,11 +85,11 @@ TEST(ValueKinds, OneShownAndOneExportedLinePerKind) {
       {"port addresses", config::ConfigField(config::fields::comBase), config::fields::comBase,
        [](auto&) {}, nullptr, Row("com-port-addresses", "[0x3F8, 0x2F8, 0x3E8, 0x2E8]"),
        "com-port-addresses = [0x3F8, 0x2F8, 0x3E8, 0x2E8]"},
-      {"port IRQs", config::ConfigField(config::fields::comIrq), config::fields::comIrq, [](auto&) {},
-       nullptr, Row("com-port-irqs", "[4, 3, 4, 3]"), "com-port-irqs = [4, 3, 4, 3]"},
+      {"port IRQs", config::ConfigField(config::fields::comIrq), config::fields::comIrq,
+       [](auto&) {}, nullptr, Row("com-port-irqs", "[4, 3, 4, 3]"), "com-port-irqs = [4, 3, 4, 3]"},
       {"colour pair", config::ConfigField(config::fields::infoLineColour),
-       config::fields::infoLineColour, [](auto&) {}, nullptr, Row("infoline-colour", "'white/blue'"),
-       "infoline-colour = 'white/blue'"},
+       config::fields::infoLineColour, [](auto&) {}, nullptr,
+       Row("infoline-colour", "'white/blue'"), "infoline-colour = 'white/blue'"},
       {"colour pair a load repairs", config::ConfigField(config::fields::lightBarColour),
        config::fields::lightBarColour, [](auto& r) { r[889] = 0, r[890] = 0; }, nullptr,
        Row("lightbar-colour", "'black/black'  # RERARIZE reads it as 'black/light-grey'."),
@@ -106,10 +108,11 @@ TEST(ValueKinds, OneShownAndOneExportedLinePerKind) {
        Row("protocol.1.hot-key", "''"), "hot-key = ''"},
       {"reserved", config::ConfigField(config::fields::reserved1), config::fields::reserved1,
        [](auto& r) { r[6] = 0xAB; }, nullptr,
-       Row("reserved.6", "[0xAB, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
-                         "0x00, 0x00, 0x00, 0x00]"),
-       "reserved.6 = [0xAB, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
-       "0x00, 0x00, 0x00]"},
+       Row("reserved.6",
+           "[0xAB, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
+           "0x00, 0x00]"),
+       "reserved.6 = [0xAB, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, "
+       "0x00, 0x00, 0x00, 0x00]"},
       {"protocols", config::ConfigField(config::fields::protocols), config::fields::protocols,
        [](auto&) {}, nullptr, "# protocol.8: [Unused]", "[protocol.8]"},
   };
