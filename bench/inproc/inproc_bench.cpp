@@ -342,8 +342,8 @@ void PresentInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   }
   state.SetItemsProcessed(state.iterations());
   // The bytes that Stop sends are a few dozen; they stay in.
-  state.counters["bytes_per_present"] =
-      benchmark::Counter(iterations > 0 ? static_cast<double>(sent) / static_cast<double>(iterations) : 0);
+  state.counters["bytes_per_present"] = benchmark::Counter(
+      iterations > 0 ? static_cast<double>(sent) / static_cast<double>(iterations) : 0);
 }
 
 void BM_PresentBarMove(benchmark::State& state) {
@@ -391,7 +391,8 @@ void WriteInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   auto cells = [](const Frame& f) {
     terminal::WriterScreen s;
     for (std::size_t i = 0; i < s.size(); ++i) {
-      terminal::TerminalLook look = terminal::LookOfAttribute(f.cells[i * 2 + 1], terminal::ColourDepth::kSixteen);
+      terminal::TerminalLook look =
+          terminal::LookOfAttribute(f.cells[i * 2 + 1], terminal::ColourDepth::kSixteen);
       s[i].glyph = look.blank ? U' ' : platform::Cp437ToUnicode(f.cells[i * 2]);
       s[i].pen.foreground = look.foreground;
       s[i].pen.background = look.background;
@@ -408,7 +409,8 @@ void WriteInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   auto moves = [](const std::vector<platform::DisplayScroll>& scrolls) {
     std::vector<terminal::RowMove> out;
     for (const platform::DisplayScroll& s : scrolls) {
-      if (s.left == 1 && s.right == platform::kColumns) out.push_back({s.top - 1, s.bottom - 1, s.lines});
+      if (s.left == 1 && s.right == platform::kColumns)
+        out.push_back({s.top - 1, s.bottom - 1, s.lines});
     }
     return out;
   };
@@ -419,15 +421,15 @@ void WriteInTurn(benchmark::State& state, const Frame& a, const Frame& b) {
   long bytes = 0;
   bool flip = false;
   for (auto _ : state) {
-    std::string out =
-        terminal::WriteUpdate(shown, flip ? screenA : screenB, writer, strings, false, 0, 0, flip ? back : forth);
+    std::string out = terminal::WriteUpdate(shown, flip ? screenA : screenB, writer, strings, false,
+                                            0, 0, flip ? back : forth);
     bytes += static_cast<long>(out.size());
     benchmark::DoNotOptimize(out);
     flip = !flip;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["bytes_per_present"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(1, state.iterations())));
+  state.counters["bytes_per_present"] = benchmark::Counter(
+      static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(1, state.iterations())));
 }
 
 void BM_WriterBarMove(benchmark::State& state) {
@@ -499,9 +501,11 @@ void AppendMarkdown(const std::string& path, const std::vector<CollectingReporte
   out << "|---|---:|---:|---:|\n";
   for (const auto& r : rows) {
     char line[256];
-    std::snprintf(line, sizeof line, "| %s | %.2f | %.0f | %s |\n", r.name.c_str(), r.nsPerItem / 1e3,
-                  r.itemsPerSecond,
-                  r.bytesPerPresent < 0 ? "-" : std::to_string(static_cast<long>(r.bytesPerPresent + 0.5)).c_str());
+    std::snprintf(line, sizeof line, "| %s | %.2f | %.0f | %s |\n", r.name.c_str(),
+                  r.nsPerItem / 1e3, r.itemsPerSecond,
+                  r.bytesPerPresent < 0
+                      ? "-"
+                      : std::to_string(static_cast<long>(r.bytesPerPresent + 0.5)).c_str());
     out << line;
   }
 }

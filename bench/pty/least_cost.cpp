@@ -11,7 +11,8 @@ namespace {
 constexpr long kInf = 1L << 40;
 constexpr long kMaxMove = 8;  // ESC [ rr ; cc H
 constexpr int kNoBlank = INT_MIN;
-constexpr int kDefaultBgToken = -2;  // the default background, told apart from the default foreground
+// The default background, told apart from the default foreground.
+constexpr int kDefaultBgToken = -2;
 
 int Digits(int n) {
   int d = 1;
@@ -72,8 +73,8 @@ struct Flag {
   const char* off;
 };
 constexpr Flag kFlags[] = {
-    {&Pen::bold, "1", "22"},    {&Pen::underline, "4", "24"}, {&Pen::italic, "3", "23"},
-    {&Pen::blink, "5", "25"},   {&Pen::reverse, "7", "27"},   {&Pen::conceal, "8", "28"},
+    {&Pen::bold, "1", "22"},   {&Pen::underline, "4", "24"}, {&Pen::italic, "3", "23"},
+    {&Pen::blink, "5", "25"},  {&Pen::reverse, "7", "27"},   {&Pen::conceal, "8", "28"},
     {&Pen::strike, "9", "29"},
 };
 
@@ -96,7 +97,7 @@ int Horizontal(int c0, int c1) {
   int best = AbsoluteCost(c1);
   if (c1 > c0) return std::min(best, CountedCost(c1 - c0));
   best = std::min(best, CountedCost(c0 - c1));
-  best = std::min(best, c0 - c1);                              // backspaces
+  best = std::min(best, c0 - c1);                             // backspaces
   best = std::min(best, 1 + (c1 > 0 ? CountedCost(c1) : 0));  // CR, then forward
   return best;
 }
@@ -235,8 +236,10 @@ std::vector<State> WriteRow(const Screen& current, const Screen& after, int r,
   blankRun[n - 1] = blankBg[n - 1] != kNoBlank ? 1 : 0;
   nextReq[n - 1] = required[n - 1] ? n - 1 : n;
   for (int c = n - 2; c >= 0; --c) {
-    suffixBlank[c] = blankBg[c] != kNoBlank && blankBg[c] == suffixBlank[c + 1] ? blankBg[c] : kNoBlank;
-    blankRun[c] = blankBg[c] == kNoBlank ? 0 : (blankBg[c + 1] == blankBg[c] ? blankRun[c + 1] + 1 : 1);
+    suffixBlank[c] =
+        blankBg[c] != kNoBlank && blankBg[c] == suffixBlank[c + 1] ? blankBg[c] : kNoBlank;
+    blankRun[c] =
+        blankBg[c] == kNoBlank ? 0 : (blankBg[c + 1] == blankBg[c] ? blankRun[c + 1] + 1 : 1);
     nextReq[c] = required[c] ? c : nextReq[c + 1];
   }
 
@@ -336,7 +339,8 @@ long WriteScreen(const Screen& current, const Screen& after, int row, int column
   int stateRow = row;
   for (int r = 0; r < kScreenRows; ++r) {
     bool work = false;
-    for (int c = 0; c < kScreenColumns && !work; ++c) work = !SameLook(current.At(r, c), after.At(r, c));
+    for (int c = 0; c < kScreenColumns && !work; ++c)
+      work = !SameLook(current.At(r, c), after.At(r, c));
     if (!work) continue;
     states = WriteRow(current, after, r, states, stateRow, pens);
     stateRow = r;
@@ -473,10 +477,12 @@ std::vector<Pen> ScrollPens(const Screen& before, const Screen& after) {
   std::vector<Pen> cellPens;
   for (const Cell& c : after.cells) {
     int bg = BlankBg(c);
-    if (bg != kNoBlank && std::find(backgrounds.begin(), backgrounds.end(), bg) == backgrounds.end()) {
+    if (bg != kNoBlank &&
+        std::find(backgrounds.begin(), backgrounds.end(), bg) == backgrounds.end()) {
       backgrounds.push_back(bg);
     }
-    if (std::find(cellPens.begin(), cellPens.end(), c.pen) == cellPens.end()) cellPens.push_back(c.pen);
+    if (std::find(cellPens.begin(), cellPens.end(), c.pen) == cellPens.end())
+      cellPens.push_back(c.pen);
   }
   std::vector<Pen> pens = {before.pen, Pen{}};
   auto add = [&pens](const Pen& p) {
@@ -520,11 +526,12 @@ bool SameScreen(const Screen& a, const Screen& b) {
     if (!SameLook(a.cells[i], b.cells[i])) return false;
   }
   if (a.cursorVisible != b.cursorVisible) return false;
-  if ((a.cursorPlaced || b.cursorPlaced) && (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn)) {
+  if ((a.cursorPlaced || b.cursorPlaced) &&
+      (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn)) {
     return false;
   }
-  if (a.cursorVisible &&
-      (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn || a.cursorShape != b.cursorShape)) {
+  if (a.cursorVisible && (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn ||
+                          a.cursorShape != b.cursorShape)) {
     return false;
   }
   return true;
@@ -565,9 +572,10 @@ LeastCost ComputeLeastCost(const Screen& before, const Screen& after) {
   if (before.cursorVisible != after.cursorVisible) extras += 6;  // ESC [ ? 2 5 h / l
   if (after.cursorVisible && before.cursorShape != after.cursorShape) extras += 5;  // ESC [ n SP q
   if (result.changedCells == 0) {
-    long move = after.cursorVisible || after.cursorPlaced
-                    ? MoveCost(before.cursorRow, before.cursorColumn, after.cursorRow, after.cursorColumn)
-                    : 0;
+    long move =
+        after.cursorVisible || after.cursorPlaced
+            ? MoveCost(before.cursorRow, before.cursorColumn, after.cursorRow, after.cursorColumn)
+            : 0;
     result.bytes = move + extras;
     return result;
   }
@@ -591,7 +599,8 @@ LeastCost ComputeLeastCost(const Screen& before, const Screen& after) {
         // A second move of other rows, with the same pen.
         for (const Region& second : seconds) {
           Screen twice = Scrolled(moved, second.top, second.bottom, second.k, pen);
-          for (const ScrollOp& op2 : ScrollOps(second.top, second.bottom, second.k, op.row, op.column)) {
+          for (const ScrollOp& op2 :
+               ScrollOps(second.top, second.bottom, second.k, op.row, op.column)) {
             long start2 = start + op2.cost;
             if (start2 >= best) continue;
             long total2 = WriteScreen(twice, after, op2.row, op2.column, pen, start2);

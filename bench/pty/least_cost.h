@@ -59,8 +59,8 @@ struct Screen {
 
 struct LeastCost {
   long bytes = 0;
-  int changedCells = 0;  // cells that look different after
-  bool scrolled = false; // the least uses a scroll of whole rows
+  int changedCells = 0;   // cells that look different after
+  bool scrolled = false;  // the least uses a scroll of whole rows
 };
 
 // True when two cells look the same: blanks compare by background alone,

@@ -71,7 +71,7 @@ struct Cycle {
 struct SessionPlan {
   std::string name;
   std::vector<std::string> args;
-  std::string readyText;   // shows on the first screen when it is complete
+  std::string readyText;     // shows on the first screen when it is complete
   bool firstScreen = false;  // its first screen is the one the table reports
   std::vector<Cycle> cycles;
 };
@@ -96,7 +96,8 @@ constexpr std::string_view kStatusRequest = "\x1b[5n";
 
 long StatusRequestBytes(const std::string& bytes) {
   long n = 0;
-  for (std::size_t at = bytes.find(kStatusRequest); at != std::string::npos; at = bytes.find(kStatusRequest, at + 1)) {
+  for (std::size_t at = bytes.find(kStatusRequest); at != std::string::npos;
+       at = bytes.find(kStatusRequest, at + 1)) {
     n += static_cast<long>(kStatusRequest.size());
   }
   return n;
@@ -108,8 +109,8 @@ struct Figures {
   std::vector<long> firstBytes;
   std::vector<long> firstLeast;
   long peakRssKiB = 0;
-  int idleKeys = 0;        // measured keys that changed nothing and sent nothing
-  int unscrolledKeys = 0;  // one-line scrolls whose least moved no rows
+  int idleKeys = 0;                  // measured keys that changed nothing and sent nothing
+  int unscrolledKeys = 0;            // one-line scrolls whose least moved no rows
   std::map<Action, int> beatenKeys;  // keys whose answer took fewer bytes than the least
 };
 
@@ -122,7 +123,7 @@ struct Settings {
   int quietMs = 15;
   int firstByteMs = 300;
   int startQuietMs = 150;
-  int starts = 10;  // extra starts per round and program
+  int starts = 10;    // extra starts per round and program
   std::string trace;  // file for the bytes of the first answers of each action
   int traceKeys = 4;
   int linkRounds = 1;  // sessions per program and rate on the slow link
@@ -161,8 +162,8 @@ std::string Escaped(const std::string& bytes) {
 
 void Trace(const std::string& program, Action a, const std::string& bytes, long least) {
   if (!traceFile.is_open()) return;
-  traceFile << program << " / " << ActionName(a) << ": " << bytes.size() << " B (least " << least << ")\n  "
-            << Escaped(bytes) << "\n";
+  traceFile << program << " / " << ActionName(a) << ": " << bytes.size() << " B (least " << least
+            << ")\n  " << Escaped(bytes) << "\n";
 }
 
 Step Keys(std::vector<Key> keys, int times, Action action = Action::kNone) {
@@ -238,9 +239,9 @@ Cycle Once(std::vector<Step> steps) {
 }
 
 const char* const kMenuItems[] = {
-    "SysOp`s Name", "System-Path",  "Hudson-Msgbase", "File-Attaches", "Ext. Editor",
-    "Log-FileName", "BBS-Program",  "MultiLine",      "InterNet",      "Netmails",
-    "User Options", "System Options", "Quote String", "MaxLen of Msg", "To SysOp Area",
+    "SysOp`s Name", "System-Path",    "Hudson-Msgbase", "File-Attaches", "Ext. Editor",
+    "Log-FileName", "BBS-Program",    "MultiLine",      "InterNet",      "Netmails",
+    "User Options", "System Options", "Quote String",   "MaxLen of Msg", "To SysOp Area",
 };
 
 std::vector<std::string> PeerMenuArgs() {
@@ -278,7 +279,11 @@ ProgramPlan PeerPlan(const std::string& name, int listRows) {
   p.peer = true;
   p.sessions = {
       {"menu", PeerMenuArgs(), "Quote String", true, {BarMoves(15, false)}},
-      {"list", PeerListArgs(name == "whiptail"), "[^W^]rite", false, {Scrolls(listRows), PageJumps()}},
+      {"list",
+       PeerListArgs(name == "whiptail"),
+       "[^W^]rite",
+       false,
+       {Scrolls(listRows), PageJumps()}},
       {"input", PeerInputArgs(), "SysOp`s Name", false, {Typing()}},
   };
   return p;
@@ -296,7 +301,8 @@ ProgramPlan RerarizePlan() {
        {},
        "[1] General Config",
        true,
-       {Once({Keys({Key::Char('1')}, 1)}), BarMoves(15, true), Once({Keys({kEnter}, 1)}), Typing()}},
+       {Once({Keys({Key::Char('1')}, 1)}), BarMoves(15, true), Once({Keys({kEnter}, 1)}),
+        Typing()}},
       {"list",
        {},
        "[1] General Config",
@@ -310,7 +316,8 @@ ProgramPlan EchoPlan() {
   ProgramPlan p;
   p.name = "pty echo (cat)";
   p.program = "/bin/cat";
-  p.sessions = {{"echo", {}, "", false, {Once({Keys({Key::Char('x')}, settings.minKeys, Action::kTyping)})}}};
+  p.sessions = {
+      {"echo", {}, "", false, {Once({Keys({Key::Char('x')}, settings.minKeys, Action::kTyping)})}}};
   return p;
 }
 
@@ -367,7 +374,8 @@ void PrepareDoor(const std::filesystem::path& door) {
   o.dir = door;
   if (!s.Start(o)) Fail(s.Error());
   auto expect = [&](const char* text) {
-    if (!s.WaitForText(text, 5000)) Fail(std::string("set-up: no \"") + text + "\" on\n" + ScreenDump(s));
+    if (!s.WaitForText(text, 5000))
+      Fail(std::string("set-up: no \"") + text + "\" on\n" + ScreenDump(s));
   };
   expect("PRESS <SPACE>");
   s.SendKey(Key::Char(' '));
@@ -389,7 +397,8 @@ void PrepareDoor(const std::filesystem::path& door) {
   s.SendKey(Key{Key::kEsc, 0});
   expect("[2] Language Files");
   if (!pty::QuitAtSavePrompt(s, "y")) Fail("set-up: " + s.Error());
-  if (!std::filesystem::exists(door / "TOLVER.CFG") || !std::filesystem::exists(door / "TOLVER49.LNG")) {
+  if (!std::filesystem::exists(door / "TOLVER.CFG") ||
+      !std::filesystem::exists(door / "TOLVER49.LNG")) {
     Fail("set-up: TOLVER.CFG or TOLVER49.LNG missing in " + door.string());
   }
 }
@@ -401,7 +410,8 @@ int Count(const Figures& f, Action a) {
 
 // Runs one step; `before` is the screen before it and becomes the screen
 // after it.
-void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figures& f, Screen& before) {
+void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figures& f,
+             Screen& before) {
   for (int i = 0; i < step.times; ++i) {
     const Key& key = step.keys[static_cast<std::size_t>(i) % step.keys.size()];
     Answer a = s.Exchange(key, settings.quietMs, settings.firstByteMs);
@@ -416,7 +426,8 @@ void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figure
         ++f.idleKeys;
       } else {
         LeastCost least = ComputeLeastCost(before, after);
-        Sample sample{a.bytes, least.bytes, a.latencyMs, a.any, least.scrolled, StatusRequestBytes(s.LastBytes())};
+        Sample sample{a.bytes, least.bytes,    a.latencyMs,
+                      a.any,   least.scrolled, StatusRequestBytes(s.LastBytes())};
         if (step.action == Action::kScroll && !least.scrolled) ++f.unscrolledKeys;
         bool beaten = a.bytes < least.bytes;
         if (beaten) ++f.beatenKeys[step.action];
@@ -431,8 +442,8 @@ void RunStep(const std::string& program, PtyProgram& s, const Step& step, Figure
   }
 }
 
-void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::filesystem::path& dir,
-                Figures& f) {
+void RunSession(const ProgramPlan& program, const SessionPlan& plan,
+                const std::filesystem::path& dir, Figures& f) {
   PtyProgram s;
   pty::Options o;
   o.program = program.program;
@@ -441,16 +452,19 @@ void RunSession(const ProgramPlan& program, const SessionPlan& plan, const std::
   o.rawTerminal = program.program == "/bin/cat";
   if (!s.Start(o)) Fail(s.Error());
   // A program that shows nothing at start (cat) is not waited for long.
-  Answer start = plan.readyText.empty() ? s.ReadStart(20, 100) : s.ReadStart(settings.startQuietMs, 5000);
+  Answer start =
+      plan.readyText.empty() ? s.ReadStart(20, 100) : s.ReadStart(settings.startQuietMs, 5000);
   if (!plan.readyText.empty() && !s.HasText(plan.readyText)) {
-    Fail(program.name + " " + plan.name + ": first screen lacks \"" + plan.readyText + "\":\n" + ScreenDump(s));
+    Fail(program.name + " " + plan.name + ": first screen lacks \"" + plan.readyText + "\":\n" +
+         ScreenDump(s));
   }
   Screen before = Snapshot(s, ParksCursor(program.name));
   if (plan.firstScreen) {
     f.startupMs.push_back(start.latencyMs);
     f.firstBytes.push_back(start.bytes);
     f.firstLeast.push_back(ComputeLeastCost(Screen{}, before).bytes);
-    if (f.firstBytes.size() == 1) Trace(program.name, Action::kNone, s.LastBytes(), f.firstLeast.back());
+    if (f.firstBytes.size() == 1)
+      Trace(program.name, Action::kNone, s.LastBytes(), f.firstLeast.back());
   }
   for (const Cycle& cycle : plan.cycles) {
     int startCount = Count(f, cycle.goal);
@@ -469,8 +483,10 @@ struct BurstKind {
   Key key;
   int count;
 };
-const BurstKind kBursts[] = {
-    {"10 Down", kDown, 10}, {"60 Down", kDown, 60}, {"200 Down", kDown, 200}, {"10 PgDn", kPgDn, 10}};
+const BurstKind kBursts[] = {{"10 Down", kDown, 10},
+                             {"60 Down", kDown, 60},
+                             {"200 Down", kDown, 200},
+                             {"10 PgDn", kPgDn, 10}};
 constexpr int kLinkRates[] = {960, 5600};
 constexpr int kAnswerDelays[] = {0, 200, pty::kNeverAnswer};
 // The first screen's bytes for a terminal that never answers, when every
@@ -497,8 +513,8 @@ struct StartSample {
 };
 struct Extra {
   std::map<std::string, std::vector<BurstSample>> bursts;
-  std::map<int, std::vector<LinkSample>> links;   // by bytes per second
-  std::map<int, std::vector<StartSample>> starts;  // by answer delay
+  std::map<int, std::vector<LinkSample>> links;                        // by bytes per second
+  std::map<int, std::vector<StartSample>> starts;                      // by answer delay
   std::map<std::pair<int, int>, std::vector<StartSample>> linkStarts;  // by rate and answer delay
   std::vector<long> sameSize;  // bytes after a size signal at the same size
 };
@@ -557,15 +573,16 @@ class Link {
 // The long list: the entry editor of TOLVER49.LNG, or the peer's menu of
 // 170 items, its first item chosen; over `link` when given (the whole
 // session then runs over it).
-void OpenList(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
-              PtyProgram& s, Link* link = nullptr) {
+void OpenList(const ProgramPlan& p, const std::filesystem::path& door,
+              const std::filesystem::path& empty, PtyProgram& s, Link* link = nullptr) {
   pty::Options o;
   o.program = p.program;
   o.dir = p.peer ? empty : door;
   if (p.peer) o.args = p.sessions[1].args;
   if (!s.Start(o)) Fail(s.Error());
   auto expect = [&](const char* text) {
-    bool seen = link != nullptr ? link->PumpUntil(s, [&] { return s.HasText(text); }, 60000)
+    bool seen = link != nullptr ? link->PumpUntil(
+                                      s, [&] { return s.HasText(text); }, 60000)
                                 : s.WaitForText(text, 5000);
     if (!seen) Fail(p.name + ": no \"" + text + "\" on\n" + ScreenDump(s));
   };
@@ -585,7 +602,8 @@ void OpenList(const ProgramPlan& p, const std::filesystem::path& door, const std
   }
 }
 
-void RunBursts(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty) {
+void RunBursts(const ProgramPlan& p, const std::filesystem::path& door,
+               const std::filesystem::path& empty) {
   for (const BurstKind& b : kBursts) {
     PtyProgram s;
     OpenList(p, door, empty, s);
@@ -603,8 +621,8 @@ void RunBursts(const ProgramPlan& p, const std::filesystem::path& door, const st
 // The program's output read at `rate` bytes per second (a link that is
 // idle banks nothing), Down held on the long list; from the last key to
 // the last change of the screen.
-void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
-                 int rate) {
+void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door,
+                 const std::filesystem::path& empty, int rate) {
   PtyProgram s;
   Link link(rate);
   OpenList(p, door, empty, s, &link);
@@ -636,14 +654,16 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door, const 
     if (sent == kHeldKeys && t - lastByteMs > 1500 && t - lastKeyMs > 1500) break;
     if (t > 180000) Fail(p.name + ": the slow link did not settle");
   }
-  extras[p.name].links[rate].push_back({lastChangeMs - lastKeyMs, static_cast<long>(s.Output().size() - mark),
+  extras[p.name].links[rate].push_back({lastChangeMs - lastKeyMs,
+                                        static_cast<long>(s.Output().size() - mark),
                                         ComputeLeastCost(before, shown).bytes});
   s.Finish();
 }
 
 // A size signal at the size the terminal has (a multiplexer's attach),
 // once the first screen stands: the bytes it brings.
-long RunSameSizeSignal(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty) {
+long RunSameSizeSignal(const ProgramPlan& p, const std::filesystem::path& door,
+                       const std::filesystem::path& empty) {
   const SessionPlan& plan = p.sessions[0];
   PtyProgram s;
   pty::Options o;
@@ -651,7 +671,8 @@ long RunSameSizeSignal(const ProgramPlan& p, const std::filesystem::path& door, 
   o.args = plan.args;
   o.dir = p.peer ? empty : door;
   if (!s.Start(o)) Fail(s.Error());
-  if (!s.WaitForText(plan.readyText, 5000)) Fail(p.name + ": first screen lacks \"" + plan.readyText + "\"");
+  if (!s.WaitForText(plan.readyText, 5000))
+    Fail(p.name + ": first screen lacks \"" + plan.readyText + "\"");
   s.WaitStable(1500, 10000);
   std::size_t mark = s.Output().size();
   kill(s.Pid(), SIGWINCH);
@@ -664,8 +685,8 @@ long RunSameSizeSignal(const ProgramPlan& p, const std::filesystem::path& door, 
 // From the start to the last change of the first screen, with the
 // terminal's answers late by `delay` ms (or never), the output read at
 // `rate` bytes per second (0: as fast as it comes).
-StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door, const std::filesystem::path& empty,
-                         int delay, int rate = 0) {
+StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door,
+                         const std::filesystem::path& empty, int delay, int rate = 0) {
   const SessionPlan& plan = p.sessions[0];
   PtyProgram s;
   pty::Options o;
@@ -797,7 +818,8 @@ std::string LoadAverage() {
 
 const char* Met(bool ok) { return ok ? "met" : "**not met**"; }
 
-void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string, Figures>& figures) {
+void WriteReport(const std::vector<ProgramPlan>& programs,
+                 std::map<std::string, Figures>& figures) {
   std::ostringstream md;
   utsname host{};
   uname(&host);
@@ -808,12 +830,14 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
   md << "# Benchmark results\n\n";
   md << "Written by `tools/bench.sh` on " << date << "";
   if (!settings.label.empty()) md << " for " << settings.label;
-  md << ". " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux " << host.release
+  md << ". " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux "
+     << host.release
      << ". Pseudo-terminal of 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, decoded with libvterm; "
      << settings.rounds << " rounds taking turns, each with " << settings.starts
      << " more starts of each program; a key's answer ends after " << settings.quietMs
-     << " ms without output, a start's after " << settings.startQuietMs << " ms. Load average at the end: "
-     << LoadAverage() << ". Peers: " << CommandOutput("dialog --version 2>&1") << " (dialog), "
+     << " ms without output, a start's after " << settings.startQuietMs
+     << " ms. Load average at the end: " << LoadAverage()
+     << ". Peers: " << CommandOutput("dialog --version 2>&1") << " (dialog), "
      << CommandOutput("whiptail --version 2>&1") << ".\n\n";
 
   const Figures& R = figures["RERARIZE"];
@@ -823,8 +847,8 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
   md << "## Bytes per key\n\n";
   md << "The least is what an xterm-compatible terminal needs to go from the screen before the key "
         "to the screen after it (see README). Best peer: the smaller of dialog and whiptail.\n\n";
-  md << "| Action | Program | Keys | Bytes per key | Without ESC[5n | Least per key | x least | x best peer | "
-        "Latency median (ms) | Latency p95 (ms) |\n";
+  md << "| Action | Program | Keys | Bytes per key | Without ESC[5n | Least per key | x least | x "
+        "best peer | Latency median (ms) | Latency p95 (ms) |\n";
   md << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   // First full screen.
   auto firstRow = [&](const char* name, const Figures& f, double bestPeer) {
@@ -832,8 +856,9 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     std::vector<double> least(f.firstLeast.begin(), f.firstLeast.end());
     double b = Median(bytes);
     double l = Median(least);
-    md << "| first full screen | " << name << " | " << f.firstBytes.size() << " | " << Fixed(b, 0) << " | - | "
-       << Fixed(l, 0) << " | " << Ratio(b, l) << " | " << Ratio(b, bestPeer) << " | - | - |\n";
+    md << "| first full screen | " << name << " | " << f.firstBytes.size() << " | " << Fixed(b, 0)
+       << " | - | " << Fixed(l, 0) << " | " << Ratio(b, l) << " | " << Ratio(b, bestPeer)
+       << " | - | - |\n";
   };
   auto median = [](const std::vector<long>& v) {
     return Median(std::vector<double>(v.begin(), v.end()));
@@ -848,9 +873,11 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     ActionFigures w = Summarise(W, info.action);
     double best = std::min(d.bytesPerKey, w.bytesPerKey);
     auto row = [&](const char* name, const ActionFigures& a) {
-      md << "| " << info.name << " | " << name << " | " << a.keys << " | " << Fixed(a.bytesPerKey, 1) << " | "
-         << Fixed(a.withoutStatusPerKey, 1) << " | " << Fixed(a.leastPerKey, 1) << " | " << Ratio(a.bytesPerKey, a.leastPerKey) << " | "
-         << Ratio(a.bytesPerKey, best) << " | " << Fixed(a.medianMs, 3) << " | " << Fixed(a.p95Ms, 3) << " |\n";
+      md << "| " << info.name << " | " << name << " | " << a.keys << " | "
+         << Fixed(a.bytesPerKey, 1) << " | " << Fixed(a.withoutStatusPerKey, 1) << " | "
+         << Fixed(a.leastPerKey, 1) << " | " << Ratio(a.bytesPerKey, a.leastPerKey) << " | "
+         << Ratio(a.bytesPerKey, best) << " | " << Fixed(a.medianMs, 3) << " | "
+         << Fixed(a.p95Ms, 3) << " |\n";
     };
     row("RERARIZE", r);
     row("dialog", d);
@@ -858,13 +885,14 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
   }
 
   md << "\n## Time and memory\n\n";
-  md << "| Program | Latency median (ms) | Latency p95 (ms) | Start-up to first screen, median (ms) | Peak RSS "
-        "(MiB) |\n";
+  md << "| Program | Latency median (ms) | Latency p95 (ms) | Start-up to first screen, median "
+        "(ms) | Peak RSS (MiB) |\n";
   md << "|---|---:|---:|---:|---:|\n";
   for (const ProgramPlan& p : programs) {
     const Figures& f = figures[p.name];
     std::vector<double> lat = AllLatencies(f);
-    md << "| " << p.name << " | " << Fixed(Median(lat), 3) << " | " << Fixed(Percentile(lat, 0.95), 3) << " | "
+    md << "| " << p.name << " | " << Fixed(Median(lat), 3) << " | "
+       << Fixed(Percentile(lat, 0.95), 3) << " | "
        << (f.startupMs.empty() ? std::string("-") : Fixed(Median(f.startupMs), 1)) << " | "
        << Fixed(f.peakRssKiB / 1024.0, 1) << " |\n";
   }
@@ -876,23 +904,24 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     return Median(v);
   };
   const char* const kPrograms[] = {"RERARIZE", "dialog", "whiptail"};
-  md << "\n## Bursts in one write\n\nKeys written to the long list (entry editor, or the peer's menu of 170 "
-        "items) in one write, from its first item; bytes until 200 ms pass without output, medians of "
-        << settings.rounds << " rounds.\n\n";
+  md << "\n## Bursts in one write\n\nKeys written to the long list (entry editor, or the peer's "
+        "menu of 170 items) in one write, from its first item; bytes until 200 ms pass without "
+        "output, medians of "
+     << settings.rounds << " rounds.\n\n";
   md << "| Burst | Program | Bytes | Least | x least |\n|---|---|---:|---:|---:|\n";
   for (const BurstKind& b : kBursts) {
     for (const char* name : kPrograms) {
       const auto& v = extras[name].bursts[b.name];
       double bytes = medianOf(v, &BurstSample::bytes);
       double least = medianOf(v, &BurstSample::least);
-      md << "| " << b.name << " | " << name << " | " << Fixed(bytes, 0) << " | " << Fixed(least, 0) << " | "
-         << Ratio(bytes, least) << " |\n";
+      md << "| " << b.name << " | " << name << " | " << Fixed(bytes, 0) << " | " << Fixed(least, 0)
+         << " | " << Ratio(bytes, least) << " |\n";
     }
   }
-  md << "\n## A slow link\n\nThe pseudo-terminal read at so many bytes per second (the terminal answers "
-        "as it reads), Down held on the long list for 2 s at 30 keys per second; from the last key to the "
-        "last change of the screen, beside the least bytes from the screen before the first key to the "
-        "final one over the rate. "
+  md << "\n## A slow link\n\nThe pseudo-terminal read at so many bytes per second (the terminal "
+        "answers as it reads), Down held on the long list for 2 s at 30 keys per second; from the "
+        "last key to the last change of the screen, beside the least bytes from the screen before "
+        "the first key to the final one over the rate. "
      << settings.linkRounds << " session(s) per program and rate.\n\n";
   md << "| Rate (B/s) | Program | Last key to final screen (s) | Least / rate (s) | x | Bytes |\n"
         "|---:|---|---:|---:|---:|---:|\n";
@@ -901,37 +930,42 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
       const auto& v = extras[name].links[rate];
       double ms = medianOf(v, &LinkSample::lastKeyToFinalMs);
       double least = medianOf(v, &LinkSample::least) * 1000.0 / rate;
-      md << "| " << rate << " | " << name << " | " << Fixed(ms / 1000, 2) << " | " << Fixed(least / 1000, 2) << " | "
-         << Ratio(ms, least) << " | " << Fixed(medianOf(v, &LinkSample::bytes), 0) << " |\n";
+      md << "| " << rate << " | " << name << " | " << Fixed(ms / 1000, 2) << " | "
+         << Fixed(least / 1000, 2) << " | " << Ratio(ms, least) << " | "
+         << Fixed(medianOf(v, &LinkSample::bytes), 0) << " |\n";
     }
   }
   auto delayName = [](int delay) {
     return delay == pty::kNeverAnswer ? std::string("never") : std::to_string(delay) + " ms";
   };
-  md << "\n## Start-up with late answers\n\nThe terminal's answers (cursor and status reports) reach the "
-        "program so late, or never; from the start to the screen's text complete (the menu readable) and "
-        "to the last change of the first screen, and the bytes until then. Medians of "
+  md << "\n## Start-up with late answers\n\nThe terminal's answers (cursor and status reports) "
+        "reach the program so late, or never; from the start to the screen's text complete (the "
+        "menu readable) and to the last change of the first screen, and the bytes until then. "
+        "Medians of "
      << settings.lateStarts * settings.rounds << " starts.\n\n";
   md << "| Answers | Program | Readable (ms) | Final (ms) | Bytes |\n|---|---|---:|---:|---:|\n";
   for (int delay : kAnswerDelays) {
     for (const char* name : kPrograms) {
       const auto& v = extras[name].starts[delay];
-      md << "| " << delayName(delay) << " | " << name << " | " << Fixed(medianOf(v, &StartSample::readyMs), 1)
-         << " | " << Fixed(medianOf(v, &StartSample::firstScreenMs), 1) << " | "
+      md << "| " << delayName(delay) << " | " << name << " | "
+         << Fixed(medianOf(v, &StartSample::readyMs), 1) << " | "
+         << Fixed(medianOf(v, &StartSample::firstScreenMs), 1) << " | "
          << Fixed(medianOf(v, &StartSample::bytes), 0) << " |\n";
     }
   }
-  md << "\n## A size signal at the same size\n\nSIGWINCH without a change of size (tmux and screen send "
-        "one on attach), once the first screen stands: the bytes until 300 ms pass without output, medians "
-        "of " << settings.rounds << ".\n\n| Program | Bytes |\n|---|---:|\n";
+  md << "\n## A size signal at the same size\n\nSIGWINCH without a change of size (tmux and screen "
+        "send one on attach), once the first screen stands: the bytes until 300 ms pass without "
+        "output, medians of "
+     << settings.rounds << ".\n\n| Program | Bytes |\n|---|---:|\n";
   for (const char* name : kPrograms) {
     const auto& v = extras[name].sameSize;
-    md << "| " << name << " | " << Fixed(Median(std::vector<double>(v.begin(), v.end())), 0) << " |\n";
+    md << "| " << name << " | " << Fixed(Median(std::vector<double>(v.begin(), v.end())), 0)
+       << " |\n";
   }
-  md << "\n## The first screen on a slow link\n\nThe pseudo-terminal read at so many bytes per second, the "
-        "terminal's answers late as above; from the start to the screen's text complete (the menu "
-        "readable) and to the last change of the screen, the bytes until then beside the least for the "
-        "screen from a blank one. "
+  md << "\n## The first screen on a slow link\n\nThe pseudo-terminal read at so many bytes per "
+        "second, the terminal's answers late as above; from the start to the screen's text "
+        "complete (the menu readable) and to the last change of the screen, the bytes until then "
+        "beside the least for the screen from a blank one. "
      << settings.linkRounds << " start(s) per program, rate and delay.\n\n";
   md << "| Rate (B/s) | Answers | Program | Readable (s) | Final (s) | Bytes | Least | x least |\n"
         "|---:|---|---|---:|---:|---:|---:|---:|\n";
@@ -943,8 +977,8 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
         double least = medianOf(v, &StartSample::least);
         md << "| " << rate << " | " << delayName(delay) << " | " << name << " | "
            << Fixed(medianOf(v, &StartSample::readyMs) / 1000, 2) << " | "
-           << Fixed(medianOf(v, &StartSample::firstScreenMs) / 1000, 2) << " | " << Fixed(bytes, 0) << " | "
-           << Fixed(least, 0) << " | " << Ratio(bytes, least) << " |\n";
+           << Fixed(medianOf(v, &StartSample::firstScreenMs) / 1000, 2) << " | " << Fixed(bytes, 0)
+           << " | " << Fixed(least, 0) << " | " << Ratio(bytes, least) << " |\n";
       }
     }
   }
@@ -952,7 +986,8 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
   md << "\n## Targets\n\n| Target | Measured | |\n|---|---|---|\n";
   for (const BurstKind& b : kBursts) {
     const auto& v = RX.bursts[b.name];
-    double ratio = medianOf(v, &BurstSample::bytes) / std::max(1.0, medianOf(v, &BurstSample::least));
+    double ratio =
+        medianOf(v, &BurstSample::bytes) / std::max(1.0, medianOf(v, &BurstSample::least));
     md << "| burst of " << b.name << ": at most 1.25 x the least | " << Fixed(ratio, 2) << " x | "
        << Met(ratio <= 1.25) << " |\n";
   }
@@ -960,71 +995,83 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     const auto& v = RX.links[rate];
     double least = medianOf(v, &LinkSample::least) * 1000.0 / rate;
     double ratio = medianOf(v, &LinkSample::lastKeyToFinalMs) / std::max(1.0, least);
-    md << "| slow link at " << rate << " B/s: last key to final screen at most 1.25 x least / rate | "
-       << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25) << " |\n";
+    md << "| slow link at " << rate
+       << " B/s: last key to final screen at most 1.25 x least / rate | " << Fixed(ratio, 2)
+       << " x | " << Met(ratio <= 1.25) << " |\n";
   }
   for (int delay : kAnswerDelays) {
     double r = medianOf(RX.starts[delay], &StartSample::readyMs);
     double slower = std::max(medianOf(extras["dialog"].starts[delay], &StartSample::readyMs),
                              medianOf(extras["whiptail"].starts[delay], &StartSample::readyMs));
-    md << "| first screen readable with answers " << delayName(delay) << ": no later than the slower peer | "
-       << Fixed(r, 1) << " ms against " << Fixed(slower, 1) << " ms | " << Met(r <= slower) << " |\n";
+    md << "| first screen readable with answers " << delayName(delay)
+       << ": no later than the slower peer | " << Fixed(r, 1) << " ms against " << Fixed(slower, 1)
+       << " ms | " << Met(r <= slower) << " |\n";
   }
   {
     double r = medianOf(RX.starts[pty::kNeverAnswer], &StartSample::bytes);
-    md << "| first screen with answers never: no more bytes than when the shade went out glyph by glyph ("
-       << kNeverAnsweredBefore << " B) | " << Fixed(r, 0) << " B | " << Met(r <= kNeverAnsweredBefore) << " |\n";
+    md << "| first screen with answers never: no more bytes than when the shade went out glyph "
+          "by glyph ("
+       << kNeverAnsweredBefore << " B) | " << Fixed(r, 0) << " B | "
+       << Met(r <= kNeverAnsweredBefore) << " |\n";
     double same = Median(std::vector<double>(RX.sameSize.begin(), RX.sameSize.end()));
-    md << "| a size signal at the same size: nothing sent | " << Fixed(same, 0) << " B | " << Met(same == 0) << " |\n";
+    md << "| a size signal at the same size: nothing sent | " << Fixed(same, 0) << " B | "
+       << Met(same == 0) << " |\n";
   }
   for (int rate : kLinkRates) {
     double r = medianOf(RX.linkStarts[{rate, 0}], &StartSample::readyMs);
-    double faster = std::min(medianOf(extras["dialog"].linkStarts[{rate, 0}], &StartSample::readyMs),
-                             medianOf(extras["whiptail"].linkStarts[{rate, 0}], &StartSample::readyMs));
-    md << "| first screen at " << rate << " B/s: readable no later than the faster peer's | " << Fixed(r / 1000, 2)
-       << " s against " << Fixed(faster / 1000, 2) << " s | " << Met(r <= faster) << " |\n";
+    double faster =
+        std::min(medianOf(extras["dialog"].linkStarts[{rate, 0}], &StartSample::readyMs),
+                 medianOf(extras["whiptail"].linkStarts[{rate, 0}], &StartSample::readyMs));
+    md << "| first screen at " << rate << " B/s: readable no later than the faster peer's | "
+       << Fixed(r / 1000, 2) << " s against " << Fixed(faster / 1000, 2) << " s | "
+       << Met(r <= faster) << " |\n";
   }
   for (int rate : kLinkRates) {
     for (int delay : {0, 200}) {
       const auto& v = RX.linkStarts[{rate, delay}];
-      double ratio = medianOf(v, &StartSample::bytes) / std::max(1.0, medianOf(v, &StartSample::least));
+      double ratio =
+          medianOf(v, &StartSample::bytes) / std::max(1.0, medianOf(v, &StartSample::least));
       md << "| first screen at " << rate << " B/s, answers " << delayName(delay)
-         << ": at most 1.25 x the least bytes | " << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25) << " |\n";
+         << ": at most 1.25 x the least bytes | " << Fixed(ratio, 2) << " x | "
+         << Met(ratio <= 1.25) << " |\n";
     }
   }
   for (const ActionInfo& info : kActions) {
     ActionFigures r = Summarise(R, info.action);
     double ratio = r.leastPerKey > 0 ? r.bytesPerKey / r.leastPerKey : 0;
-    md << "| " << info.name << ": at most 1.25 x the least | " << Fixed(ratio, 2) << " x | " << Met(ratio <= 1.25)
-       << " |\n";
+    md << "| " << info.name << ": at most 1.25 x the least | " << Fixed(ratio, 2) << " x | "
+       << Met(ratio <= 1.25) << " |\n";
   }
   {
     double r = median(R.firstBytes);
-    md << "| first full screen: no more than the best peer | " << Fixed(r, 0) << " B against " << Fixed(bestFirst, 0)
-       << " B | " << Met(r <= bestFirst) << " |\n";
+    md << "| first full screen: no more than the best peer | " << Fixed(r, 0) << " B against "
+       << Fixed(bestFirst, 0) << " B | " << Met(r <= bestFirst) << " |\n";
   }
   for (const ActionInfo& info : kActions) {
     ActionFigures r = Summarise(R, info.action);
-    double best = std::min(Summarise(D, info.action).bytesPerKey, Summarise(W, info.action).bytesPerKey);
-    md << "| " << info.name << ": no more than the best peer | " << Fixed(r.bytesPerKey, 1) << " B against "
-       << Fixed(best, 1) << " B | " << Met(r.bytesPerKey <= best) << " |\n";
+    double best =
+        std::min(Summarise(D, info.action).bytesPerKey, Summarise(W, info.action).bytesPerKey);
+    md << "| " << info.name << ": no more than the best peer | " << Fixed(r.bytesPerKey, 1)
+       << " B against " << Fixed(best, 1) << " B | " << Met(r.bytesPerKey <= best) << " |\n";
   }
   {
     double p95 = Percentile(AllLatencies(R), 0.95);
     md << "| latency p95 at most 1 ms | " << Fixed(p95, 3) << " ms | " << Met(p95 <= 1.0) << " |\n";
     double rs = Median(R.startupMs);
     double ws = Median(W.startupMs);
-    md << "| start-up no slower than whiptail | " << Fixed(rs, 1) << " ms against " << Fixed(ws, 1) << " ms | "
-       << Met(rs <= ws) << " |\n";
+    md << "| start-up no slower than whiptail | " << Fixed(rs, 1) << " ms against " << Fixed(ws, 1)
+       << " ms | " << Met(rs <= ws) << " |\n";
     md << "| peak RSS no more than dialog | " << Fixed(R.peakRssKiB / 1024.0, 1) << " MiB against "
-       << Fixed(D.peakRssKiB / 1024.0, 1) << " MiB | " << Met(R.peakRssKiB <= D.peakRssKiB) << " |\n";
+       << Fixed(D.peakRssKiB / 1024.0, 1) << " MiB | " << Met(R.peakRssKiB <= D.peakRssKiB)
+       << " |\n";
   }
 
   std::string warnings;
   for (const ProgramPlan& p : programs) {
     const Figures& f = figures[p.name];
     if (f.idleKeys > 0) {
-      warnings += "- " + p.name + ": " + std::to_string(f.idleKeys) + " measured keys changed nothing (left out)\n";
+      warnings += "- " + p.name + ": " + std::to_string(f.idleKeys) +
+                  " measured keys changed nothing (left out)\n";
     }
     if (f.unscrolledKeys > 0) {
       warnings += "- " + p.name + ": " + std::to_string(f.unscrolledKeys) +
@@ -1033,7 +1080,8 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
     // The echo's keys are timed, not held to the least (it wraps lines).
     if (p.program == "/bin/cat") continue;
     for (const auto& [action, count] : f.beatenKeys) {
-      warnings += "- " + p.name + ": " + std::to_string(count) + " keys of \"" + ActionName(action) +
+      warnings += "- " + p.name + ": " + std::to_string(count) + " keys of \"" +
+                  ActionName(action) +
                   "\" took fewer bytes than their least (the model misses a way)\n";
     }
   }
@@ -1046,10 +1094,12 @@ void WriteReport(const std::vector<ProgramPlan>& programs, std::map<std::string,
 }
 
 void Usage() {
+  // clang-format off
   std::fprintf(stderr,
                "usage: rerarize_ptybench --rerarize PATH [--out FILE] [--rounds N] [--keys N]\n"
                "                         [--quiet-ms N] [--starts N] [--label TEXT] [--trace FILE]\n"
                "                         [--link-rounds N] [--late-starts N] [--only keys|bursts|link|late]\n");
+  // clang-format on
   std::exit(2);
 }
 
@@ -1104,7 +1154,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(empty);
   PrepareDoor(door);
 
-  std::vector<ProgramPlan> programs = {RerarizePlan(), PeerPlan("dialog", 17), PeerPlan("whiptail", 19)};
+  std::vector<ProgramPlan> programs = {RerarizePlan(), PeerPlan("dialog", 17),
+                                       PeerPlan("whiptail", 19)};
   std::map<std::string, Figures> figures;
   for (int round = 0; round < settings.rounds; ++round) {
     for (std::size_t turn = 0; turn < programs.size(); ++turn) {
@@ -1117,17 +1168,20 @@ int main(int argc, char** argv) {
         if (!s.firstScreen) continue;
         SessionPlan start = s;
         start.cycles.clear();
-        for (int i = 0; i < settings.starts; ++i) RunSession(p, start, p.peer ? empty : door, figures[p.name]);
+        for (int i = 0; i < settings.starts; ++i)
+          RunSession(p, start, p.peer ? empty : door, figures[p.name]);
       }
       if (Runs("bursts")) RunBursts(p, door, empty);
       for (int delay : kAnswerDelays) {
         for (int i = 0; i < settings.lateStarts && Runs("late"); ++i) {
           extras[p.name].starts[delay].push_back(RunLateStart(p, door, empty, delay));
         }
-        if (delay == 0 && Runs("late")) extras[p.name].sameSize.push_back(RunSameSizeSignal(p, door, empty));
+        if (delay == 0 && Runs("late"))
+          extras[p.name].sameSize.push_back(RunSameSizeSignal(p, door, empty));
         for (int rate : kLinkRates) {
           if (round < settings.linkRounds && Runs("late")) {
-            extras[p.name].linkStarts[{rate, delay}].push_back(RunLateStart(p, door, empty, delay, rate));
+            extras[p.name].linkStarts[{rate, delay}].push_back(
+                RunLateStart(p, door, empty, delay, rate));
           }
         }
       }

@@ -42,7 +42,12 @@ TEST(LeastCost, SgrCosts) {
       {"ESC[101m", Pen{}, Colours(-1, 9), 6},
       {"ESC[38;5;200m", Pen{}, Colours(200, -1), 11},
       {"ESC[7m", Pen{}, reverse, 4},
-      {"ESC[;31m beats ESC[31;22;27m", [] { Pen p = Colours(7, -1); p.bold = p.reverse = true; return p; }(),
+      {"ESC[;31m beats ESC[31;22;27m",
+       [] {
+         Pen p = Colours(7, -1);
+         p.bold = p.reverse = true;
+         return p;
+       }(),
        Colours(1, -1), 6},
   };
   for (const Case& c : cases) EXPECT_EQ(SgrCost(c.from, c.to), c.bytes) << c.what;
@@ -193,7 +198,9 @@ TEST(LeastCost, TwoListsMoveUpApart) {
   // (its rows below are blank): 3 + 4 + 3 + 2 + 3.
   Screen before = Hidden();
   Screen after = Hidden();
-  auto line = [](char list, int k) { return std::string(1, list) + std::to_string(k) + std::string(60, 'a' + k); };
+  auto line = [](char list, int k) {
+    return std::string(1, list) + std::to_string(k) + std::string(60, 'a' + k);
+  };
   std::string separator(70, '=');
   for (int k = 0; k < 10; ++k) {
     Write(before, k, 0, line('A', k));
