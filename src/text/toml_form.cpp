@@ -56,9 +56,15 @@ bool TomlStringBytes(std::string_view utf8, std::string& cp437, std::string& pro
     }
     const int code = platform::UnicodeToCp437(c);
     if (code < 0) {
+      // A C1 control steers a terminal: it is named by its code only.
       std::string shown;
-      platform::AppendUtf8(shown, c);
-      problem = "the character " + shown + " (" + CodePoint(c) + ") has no code in code page 437";
+      if (c >= 0x80 && c <= 0x9F) {
+        shown = CodePoint(c);
+      } else {
+        platform::AppendUtf8(shown, c);
+        shown += " (" + CodePoint(c) + ")";
+      }
+      problem = "the character " + shown + " has no code in code page 437";
       return false;
     }
     cp437.push_back(static_cast<char>(code));

@@ -57,6 +57,9 @@ TEST(TomlForm, CharactersOutsideTheCodePageAreRefused) {
   std::string back, problem;
   EXPECT_FALSE(text::TomlStringBytes("A\xE2\x82\xAC", back, problem));  // the euro sign
   EXPECT_EQ(problem, "the character \xE2\x82\xAC (U+20AC) has no code in code page 437");
+  // A C1 control steers a terminal: named by its code only.
+  EXPECT_FALSE(text::TomlStringBytes("A\xC2\x8E", back, problem));
+  EXPECT_EQ(problem, "the character U+008E has no code in code page 437");
   EXPECT_FALSE(text::TomlStringBytes("\xFF", back, problem));
   EXPECT_EQ(problem, "the text is no valid UTF-8");
 }
