@@ -8,6 +8,7 @@ void FramePacer::Asked(long long now, bool status) {
   if (askedAt_ < 0) askedAt_ = now;
   if (!status) return;
   ++statusSent_;
+  askedLastAt_ = now;
   requests_.push_back({now, bytesSent_, Backlog(now)});
 }
 
@@ -30,13 +31,12 @@ bool FramePacer::FrameSent(std::size_t bytes, long long now, long queued) {
     // One question at a time until an answer tells how fast the terminal is.
     ask = statusAnswered_ >= statusSent_;
   } else {
-    double unanswered = static_cast<double>(bytesSent_ - bytesAnswered_);
-    ask = lastSlow_ || queued > 0 || backlog > provenBytes_ ||
-          unanswered > kUnansweredLimit * provenBytes_;
+    ask = lastSlow_ || queued > 0 || backlog > provenBytes_ || now - askedLastAt_ >= kRecheckMs;
   }
   if (!ask) return false;
   frameStatus_ = ++statusSent_;
   frameAt_ = now;
+  askedLastAt_ = now;
   requests_.push_back({now, bytesSent_, backlog});
   return true;
 }
@@ -58,7 +58,6 @@ void FramePacer::StatusAnswered(long long now) {
     provenBytes_ = std::max(provenBytes_, r.backlog);
     rate_ = std::max(rate_, r.backlog / static_cast<double>(std::max(1LL, took)));
   }
-  bytesAnswered_ = r.bytesBefore;
   // What went out after the request may still be on its way.
   Backlog(now);
   backlog_ = std::min(backlog_, static_cast<double>(bytesSent_ - r.bytesBefore));
@@ -93,7 +92,6 @@ bool FramePacer::Outstanding() const {
 void FramePacer::Forget() {
   statusAnswered_ = statusSent_;
   requests_.clear();
-  bytesAnswered_ = bytesSent_;
   backlog_ = 0;
 }
 

@@ -9,8 +9,9 @@
 // frames still waits in the terminal device, once the output since the
 // last answer passes what the terminal has shown it takes quickly (at the
 // rate it took it then), and, should the link have become slower since,
-// once it passes many times that. A terminal that answers nothing is not
-// waited for, and frames are not held before it has answered once.
+// once a while has passed since the last question. A terminal that answers
+// nothing is not waited for, and frames are not held before it has
+// answered once.
 // Pure: times are milliseconds of a monotonic clock, passed in.
 #pragma once
 
@@ -35,9 +36,9 @@ constexpr std::size_t kPacedFrameBytes = 16;
 // An answer within this time shows a terminal that keeps up with what it
 // was sent; a later one, a link that is behind.
 constexpr int kQuickAnswerMs = 30;
-// Output since the last answer beyond this many times what the terminal
-// was seen to take quickly is asked about in any case.
-constexpr int kUnansweredLimit = 8;
+// How long output goes without a question at most, so that a link that
+// became slower is noticed.
+constexpr int kRecheckMs = 2000;
 
 class FramePacer {
  public:
@@ -86,7 +87,7 @@ class FramePacer {
   long long frameAt_ = 0;
   std::deque<Request> requests_;
   long long bytesSent_ = 0;      // all frames' bytes so far
-  long long bytesAnswered_ = 0;  // of those, what the last answer covered
+  long long askedLastAt_ = 0;    // when the last status request went
   bool measured_ = false;        // an answer has shown how fast the terminal takes output
   bool lastSlow_ = false;        // the last answer came late
   double provenBytes_ = 0;       // the most output on its way that a quick answer covered

@@ -82,25 +82,27 @@ TEST(FramePacing, ATerminalNotYetHeardIsNotWaitedFor) {
 // without a request as long as the terminal takes them at the rate it
 // showed; output still waiting in the terminal device, more output at once
 // than it was seen to take, or output faster than that rate asks again,
-// and so does, once, output of many times what it took. A slow answer
-// makes every frame ask.
+// and so does output a while after the last question. A slow answer makes
+// every frame ask.
 TEST(FramePacing, AQuickTerminalIsAskedOnlyWhenOutputPilesUp) {
   FramePacer pacer;
   pacer.Asked(0, false);
   EXPECT_TRUE(pacer.FrameSent(800, 1));
   pacer.Answered();
   pacer.StatusAnswered(2);  // 800 bytes in a millisecond
-  for (long long t = 20; t <= 240; t += 20) {
+  for (long long t = 20; t < 2000; t += 20) {
     ASSERT_TRUE(pacer.MayShow(t));
     ASSERT_FALSE(pacer.FrameSent(500, t)) << t;
   }
   EXPECT_FALSE(pacer.Outstanding());
-  EXPECT_TRUE(pacer.FrameSent(500, 260, 120));
-  pacer.StatusAnswered(261);
+  EXPECT_TRUE(pacer.FrameSent(500, 2001));
+  pacer.StatusAnswered(2002);
+  EXPECT_TRUE(pacer.FrameSent(500, 2010, 120));
+  pacer.StatusAnswered(2011);
   // A larger frame than the terminal was seen to take.
-  EXPECT_TRUE(pacer.FrameSent(5000, 2000));
-  EXPECT_FALSE(pacer.MayShow(2001));
-  pacer.StatusAnswered(2004);  // 5000 bytes in 4 ms: 1250 a millisecond
+  EXPECT_TRUE(pacer.FrameSent(5000, 2020));
+  EXPECT_FALSE(pacer.MayShow(2021));
+  pacer.StatusAnswered(2024);  // 5000 bytes in 4 ms: 1250 a millisecond
   EXPECT_FALSE(pacer.FrameSent(5000, 2100));
   // Frames faster than it takes them.
   EXPECT_TRUE(pacer.FrameSent(4000, 2101));
@@ -110,13 +112,6 @@ TEST(FramePacing, AQuickTerminalIsAskedOnlyWhenOutputPilesUp) {
   EXPECT_TRUE(pacer.FrameSent(100, 2300));
   pacer.StatusAnswered(2301);  // quick again
   EXPECT_FALSE(pacer.FrameSent(100, 2400));
-  int asked = 0;
-  for (long long t = 2420; t < 2420 + 500 * 20; t += 20) {
-    if (!pacer.FrameSent(100, t)) continue;
-    ++asked;
-    pacer.StatusAnswered(t + 1);
-  }
-  EXPECT_EQ(asked, 1);
 }
 
 // After the terminal was given back and taken again, answers still out
