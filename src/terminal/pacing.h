@@ -86,12 +86,12 @@ class FramePacer {
   long frameStatus_ = 0;  // the request that followed the last paced frame
   long long frameAt_ = 0;
   std::deque<Request> requests_;
-  long long bytesSent_ = 0;      // all frames' bytes so far
-  long long askedLastAt_ = 0;    // when the last status request went
-  bool measured_ = false;        // an answer has shown how fast the terminal takes output
-  bool lastSlow_ = false;        // the last answer came late
-  double provenBytes_ = 0;       // the most output on its way that a quick answer covered
-  double rate_ = 0;              // the most bytes per millisecond the terminal was seen to take
+  long long bytesSent_ = 0;    // all frames' bytes so far
+  long long askedLastAt_ = 0;  // when the last status request went
+  bool measured_ = false;      // an answer has shown how fast the terminal takes output
+  bool lastSlow_ = false;      // the last answer came late
+  double provenBytes_ = 0;     // the most output on its way that a quick answer covered
+  double rate_ = 0;            // the most bytes per millisecond the terminal was seen to take
   double backlog_ = 0;
   long long backlogAt_ = 0;
 };
