@@ -39,8 +39,15 @@ constexpr uint8_t kSignature[6] = {5, 'T', 'O', 'L', 'V', '4'};
 // Keys that move about inside a line edit and change its text a little,
 // then Enter; used on every text, path, number and address field.
 void EditKeys(ScriptedBackend& b) {
-  b.Ext(support::kEnd).Ext(support::kLeft).Key(support::kBackspace).Ext(support::kHome)
-      .Ext(support::kDel).Ext(support::kIns).Type("1.").Ext(support::kRight).Key(support::kEnter);
+  b.Ext(support::kEnd)
+      .Ext(support::kLeft)
+      .Key(support::kBackspace)
+      .Ext(support::kHome)
+      .Ext(support::kDel)
+      .Ext(support::kIns)
+      .Type("1.")
+      .Ext(support::kRight)
+      .Key(support::kEnter);
 }
 
 // A page of items: Down to item from (0-based), then Enter on it and on the
@@ -66,32 +73,35 @@ void WalkPage(ScriptedBackend& b, fuzz::Checkpoints& cp, const std::string& page
 void NoKeys(int) {}
 
 void GeneralWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
-  WalkPage(b, cp, "GENERAL CONFIG", 15, 4, [&](int i) {
-    switch (i + 1) {
-      case 7:  // BBS program chooser: move, take it
-        b.Ext(support::kDown).Ext(support::kUp).Ext(support::kUp).Key(support::kEnter);
-        break;
-      case 8:  // MultiLine: a toggle
-        break;
-      case 9:  // INTERNET: three number/address edits and a text
-        WalkPage(b, cp, "INTERNET", 4, 4, [&](int) { EditKeys(b); });
-        break;
-      case 10:  // NETMAILS: two toggles and the nodelist path
-        WalkPage(b, cp, "NETMAILS", 3, 4, [&](int j) {
-          if (j == 2) EditKeys(b);
-        });
-        break;
-      case 11:  // USER OPTIONS: toggles
-        WalkPage(b, cp, "USER OPTIONS", 12, 3, NoKeys);
-        break;
-      case 12:  // SYSTEM OPTIONS: toggles
-        WalkPage(b, cp, "SYSTEM OPTIONS", 15, 3, NoKeys);
-        break;
-      default:  // text, path, editor command, number
-        EditKeys(b);
-        break;
-    }
-  }, start, 3);
+  WalkPage(
+      b, cp, "GENERAL CONFIG", 15, 4,
+      [&](int i) {
+        switch (i + 1) {
+          case 7:  // BBS program chooser: move, take it
+            b.Ext(support::kDown).Ext(support::kUp).Ext(support::kUp).Key(support::kEnter);
+            break;
+          case 8:  // MultiLine: a toggle
+            break;
+          case 9:  // INTERNET: three number/address edits and a text
+            WalkPage(b, cp, "INTERNET", 4, 4, [&](int) { EditKeys(b); });
+            break;
+          case 10:  // NETMAILS: two toggles and the nodelist path
+            WalkPage(b, cp, "NETMAILS", 3, 4, [&](int j) {
+              if (j == 2) EditKeys(b);
+            });
+            break;
+          case 11:  // USER OPTIONS: toggles
+            WalkPage(b, cp, "USER OPTIONS", 12, 3, NoKeys);
+            break;
+          case 12:  // SYSTEM OPTIONS: toggles
+            WalkPage(b, cp, "SYSTEM OPTIONS", 15, 3, NoKeys);
+            break;
+          default:  // text, path, editor command, number
+            EditKeys(b);
+            break;
+        }
+      },
+      start, 3);
 }
 
 void ProtocolsWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
@@ -121,8 +131,12 @@ void ColoursWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
   for (int item = first; item <= std::min(15, first + 3); ++item) {
     const std::size_t open = b.keys.size();
     b.Key(support::kEnter)
-        .Ext(support::kRight).Ext(support::kDown).Ext(support::kLeft).Ext(support::kUp)
-        .Ext(support::kLeft).Key(support::kEnter);
+        .Ext(support::kRight)
+        .Ext(support::kDown)
+        .Ext(support::kLeft)
+        .Ext(support::kUp)
+        .Ext(support::kLeft)
+        .Key(support::kEnter);
     cp.Around(open, b.keys.size(), {item + 3, 25}, "the picker of colour " + std::to_string(item));
     b.Ext(support::kDown);
   }
@@ -132,8 +146,8 @@ void ColoursWalk(ScriptedBackend& b, fuzz::Checkpoints& cp, int start) {
 // Runs one editor on its own script; it must return by itself, use every
 // key, and leave the screen as it found it.
 void RunEditor(ScriptedBackend& b, const char* name,
-               void (*walk)(ScriptedBackend&, fuzz::Checkpoints&, int), int start,
-               void (*editor)(), const fuzz::DisplayGuard& guard) {
+               void (*walk)(ScriptedBackend&, fuzz::Checkpoints&, int), int start, void (*editor)(),
+               const fuzz::DisplayGuard& guard) {
   b.keys.clear();
   b.nextKey = 0;
   fuzz::Checkpoints cp;
@@ -221,8 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   } else {
     if (loaded) fuzz::Fail("an invalid file was accepted");
-    fuzz::ExpectSameDirectory(start, run.TakeSnapshot(),
-                              "after refusing a file with Esc");
+    fuzz::ExpectSameDirectory(start, run.TakeSnapshot(), "after refusing a file with Esc");
   }
 
   if (loaded) {
@@ -235,16 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case 1:
         RunEditor(b, "EditProtocols", ProtocolsWalk, walkFrom, config::EditProtocols, guard);
         break;
-      case 2:
-        RunEditor(b, "EditColours", ColoursWalk, walkFrom, config::EditColours, guard);
-        break;
-      default:
-        break;
+      case 2: RunEditor(b, "EditColours", ColoursWalk, walkFrom, config::EditColours, guard); break;
+      default: break;
     }
     if (extraSize > 0) PlayExtraKeys(b, extra, extraSize);
     guard.Check("after the input's keys");
-    fuzz::ExpectSameDirectory(loadedState, run.TakeSnapshot(),
-                              "after the editors");
+    fuzz::ExpectSameDirectory(loadedState, run.TakeSnapshot(), "after the editors");
   }
   config::CloseConfig();
   return 0;

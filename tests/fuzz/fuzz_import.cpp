@@ -17,8 +17,8 @@
 //   no import may change and the bytes behind its record, no other file is
 //   made, a reserved byte of a language file changes only where a TOML text's
 //   [reserved] rows give it and then holds the byte given, only the fields
-//   or entries that the text gives differ in the exports before and after, the same text imported again changes nothing,
-//   and the new file exported and imported again changes nothing;
+//   or entries that the text gives differ in the exports before and after, the same text imported
+//   again changes nothing, and the new file exported and imported again changes nothing;
 // - no message or output holds a control character or invalid UTF-8, so
 //   nothing from the text can reach the terminal raw;
 // - nothing, libgettextpo included, writes to the process's own standard
@@ -141,8 +141,10 @@ class StdioTrap {
       return;
     }
     Restore();
-    std::fprintf(stderr, "\n*** fuzz check failed: the process exited inside a command; what it "
-                         "wrote is in %s\n", path_.c_str());
+    std::fprintf(stderr,
+                 "\n*** fuzz check failed: the process exited inside a command; what it wrote is "
+                 "in %s\n",
+                 path_.c_str());
   }
 
   std::string path_;
@@ -184,7 +186,10 @@ std::size_t RawByte(std::string_view s) {
       ++i;
       continue;
     }
-    const std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    const std::size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+                          : b >= 0xE0 && b <= 0xEF ? 3
+                          : b >= 0xF0 && b <= 0xF4 ? 4
+                                                   : 0;
     if (n == 0 || i + n > s.size()) return i;
     char32_t cp = b & (0x7F >> n);
     for (std::size_t k = 1; k < n; ++k) {
@@ -236,7 +241,8 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
     if (eq == std::string_view::npos) continue;
     std::string name;
     for (char c : line.substr(0, eq)) {
-      if (c != ' ' && c != '\t' && c != '-' && c != '_') name.push_back(static_cast<char>(std::tolower(c)));
+      if (c != ' ' && c != '\t' && c != '-' && c != '_')
+        name.push_back(static_cast<char>(std::tolower(c)));
     }
     std::string at = slot;
     if (name.rfind("protocol.", 0) == 0) {
@@ -265,7 +271,9 @@ bool LinesNameTheFields(std::string_view text) {
     text.remove_prefix(std::min(end + 1, text.size()));
     const std::size_t eq = line.find('=');
     const std::string_view key = line.substr(0, eq == std::string_view::npos ? line.size() : eq);
-    if (key.find_first_of("\"'") != std::string_view::npos && key.find('#') == std::string_view::npos) return false;
+    if (key.find_first_of("\"'") != std::string_view::npos &&
+        key.find('#') == std::string_view::npos)
+      return false;
   }
   return true;
 }
@@ -273,7 +281,8 @@ bool LinesNameTheFields(std::string_view text) {
 // The number that s begins with (at most six digits).
 long LeadingNumber(std::string_view s) {
   long n = 0;
-  for (std::size_t i = 0; i < s.size() && i < 6 && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + (s[i] - '0');
+  for (std::size_t i = 0; i < s.size() && i < 6 && s[i] >= '0' && s[i] <= '9'; ++i)
+    n = n * 10 + (s[i] - '0');
   return n;
 }
 
@@ -304,7 +313,8 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
 std::optional<std::set<std::string>> NamedSections(std::string_view text, bool po) {
   std::set<std::string> named;
   std::string lower;
-  for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : text)
+    lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   if (lower.find("description") != std::string::npos) named.insert("head");
   if (lower.find("reserved") != std::string::npos) named.insert("reserved");
   // A TOML text may name an entry in many forms (dotted or quoted keys,
@@ -318,12 +328,14 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\xEF' ||
-                             line.front() == '\xBB' || line.front() == '\xBF')) {
+    while (!line.empty() &&
+           (line.front() == ' ' || line.front() == '\t' || line.front() == '\xEF' ||
+            line.front() == '\xBB' || line.front() == '\xBF')) {
       line.remove_prefix(1);
     }
     if (line.rfind(head, 0) != 0) {
-      if (toml && (line.find("entry") != std::string_view::npos || line.find('\\') < line.find('='))) {
+      if (toml &&
+          (line.find("entry") != std::string_view::npos || line.find('\\') < line.find('='))) {
         return std::nullopt;
       }
       continue;
@@ -337,7 +349,8 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) ++i, ++digits;
     const char close = po ? '"' : ']';
     if (digits == 0 || i >= line.size() || line[i] != close) return std::nullopt;
-    if (toml && line.substr(i + 1).find_first_not_of(" \t\r") != std::string_view::npos) return std::nullopt;
+    if (toml && line.substr(i + 1).find_first_not_of(" \t\r") != std::string_view::npos)
+      return std::nullopt;
     named.insert("entry " + std::to_string(LeadingNumber(line.substr(entry.size()))));
   }
   return named;
@@ -363,14 +376,15 @@ std::map<std::size_t, uint8_t> ReservedRows(std::string_view text) {
   for (const auto& [key, value] : *rows) {
     const std::string_view name = key.str();
     const toml::array* bytes = value.as_array();
-    if (name.empty() || name.size() > 6 || name.find_first_not_of("0123456789") != std::string_view::npos ||
-        bytes == nullptr) {
+    if (name.empty() || name.size() > 6 ||
+        name.find_first_not_of("0123456789") != std::string_view::npos || bytes == nullptr) {
       continue;
     }
     const std::size_t at = std::stoul(std::string(name));
     for (std::size_t i = 0; i < bytes->size(); ++i) {
       const auto* b = (*bytes)[i].as_integer();
-      if (b != nullptr && b->get() >= 0 && b->get() <= 255) given[at + i] = static_cast<uint8_t>(b->get());
+      if (b != nullptr && b->get() >= 0 && b->get() <= 255)
+        given[at + i] = static_cast<uint8_t>(b->get());
     }
   }
   return given;
@@ -379,7 +393,8 @@ std::map<std::size_t, uint8_t> ReservedRows(std::string_view text) {
 // Fails unless every part whose lines differ between the two exports is one
 // that the text gives.
 void ExpectOnlyNamed(const std::map<std::string, std::string>& was,
-                     const std::map<std::string, std::string>& now, const std::set<std::string>& named) {
+                     const std::map<std::string, std::string>& now,
+                     const std::set<std::string>& named) {
   for (const auto* side : {&was, &now}) {
     for (const auto& part : *side) {
       const auto a = was.find(part.first), b = now.find(part.first);
@@ -391,7 +406,9 @@ void ExpectOnlyNamed(const std::map<std::string, std::string>& was,
   }
 }
 
-bool NoChanges(const Run& r) { return r.status == text::kExitOk && r.out.find(": no changes") != std::string::npos; }
+bool NoChanges(const Run& r) {
+  return r.status == text::kExitOk && r.out.find(": no changes") != std::string::npos;
+}
 
 }  // namespace
 
@@ -400,7 +417,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                         WithTail(support::NewLanguageFile()),
                                         WithTail(support::BusyLanguageFile())};
   static const Bytes configFiles[] = {support::NewConfigFile(), support::BusyConfigFile(),
-                                      WithTail(support::NewConfigFile()), WithTail(support::BusyConfigFile())};
+                                      WithTail(support::NewConfigFile()),
+                                      WithTail(support::BusyConfigFile())};
   static const bool once = (fuzz::ClearDriveMap(), StdioTrap::Get(), true);
   (void)once;
   if (size < 1) return 0;
@@ -430,7 +448,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (r.status != text::kExitOk || dryRun || NoChanges(r)) {
     fuzz::ExpectSameDirectory(before, fuzz::TakeSnapshot(it.dir().path()),
-                              r.status != text::kExitOk ? "after a refused import" : "after " + r.out);
+                              r.status != text::kExitOk ? "after a refused import"
+                                                        : "after " + r.out);
     return 0;
   }
   if (r.out.find(" changed") == std::string::npos) Fail(command + " wrote, saying: " + r.out);
@@ -439,8 +458,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::Snapshot after = fuzz::TakeSnapshot(it.dir().path());
   const Bytes written = after[mode.file].bytes;
   if (written.size() != file.size()) {
-    Fail(std::string(mode.file) + " has " + std::to_string(written.size()) + " bytes after the import, " +
-         std::to_string(file.size()) + " before");
+    Fail(std::string(mode.file) + " has " + std::to_string(written.size()) +
+         " bytes after the import, " + std::to_string(file.size()) + " before");
   }
   const auto rows = command == "import-lng" ? ReservedRows(text) : std::map<std::size_t, uint8_t>();
   for (const Range& k : mode.kept) {
@@ -450,8 +469,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Fail("byte " + std::to_string(i) + " of a kept range changed");
       }
       if (row != rows.end() && written[i] != row->second) {
-        Fail("reserved byte " + std::to_string(i) + " is " + std::to_string(written[i]) + ", the text gives " +
-             std::to_string(row->second));
+        Fail("reserved byte " + std::to_string(i) + " is " + std::to_string(written[i]) +
+             ", the text gives " + std::to_string(row->second));
       }
     }
   }
@@ -459,11 +478,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (written[i] != file[i]) Fail("byte " + std::to_string(i) + " behind the record changed");
   }
   after[mode.file] = before.at(mode.file);
-  fuzz::ExpectSameDirectory(before, after, "besides " + std::string(mode.file) + ", after the import");
+  fuzz::ExpectSameDirectory(before, after,
+                            "besides " + std::string(mode.file) + ", after the import");
 
   // Every value of the text is in the file now.
-  const Run same = Command({command, onStdin ? "-" : kTextName, mode.file}, onStdin ? text : std::string());
-  if (!NoChanges(same)) Fail("the same text imported again changes the file: " + same.out + same.err);
+  const Run same =
+      Command({command, onStdin ? "-" : kTextName, mode.file}, onStdin ? text : std::string());
+  if (!NoChanges(same))
+    Fail("the same text imported again changes the file: " + same.out + same.err);
 
   // The new file as text, read back into it: nothing changes.
   const Run exported = Command({mode.exportCommand, mode.file, "again.txt"}, "");
@@ -491,12 +513,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       for (const auto& line : ConfigLines(text)) named.insert(line.first);
       ExpectOnlyNamed(ConfigLines(wasText), ConfigLines(nowText), named);
     }
-  } else if (const auto named = NamedSections(text, mode.exportCommand == std::string_view("export-po"))) {
+  } else if (const auto named =
+                 NamedSections(text, mode.exportCommand == std::string_view("export-po"))) {
     ExpectOnlyNamed(LanguageSections(wasText), LanguageSections(nowText), *named);
   }
 
   const Run again = Command({command, "again.txt", mode.file}, "");
-  if (!NoChanges(again)) Fail("the export of the imported file changes it: " + again.out + again.err);
+  if (!NoChanges(again))
+    Fail("the export of the imported file changes it: " + again.out + again.err);
   if (it.dir().Read(mode.file) != written) Fail("importing the export rewrote the file");
   return 0;
 }

@@ -61,7 +61,8 @@ void CheckKeys(const std::vector<TerminalInput>& keys, std::size_t from, std::st
   for (std::size_t i = from; i < keys.size(); ++i) {
     if (keys[i].kind == TerminalInput::Kind::kPaste) {
       for (unsigned char c : keys[i].paste) {
-        if (c < 0x20 || c == 0x7F) Fail("control code " + std::to_string(c) + " in a paste from \"" + Shown(input) + "\"");
+        if (c < 0x20 || c == 0x7F)
+          Fail("control code " + std::to_string(c) + " in a paste from \"" + Shown(input) + "\"");
       }
     }
     if (keys[i].kind != TerminalInput::Kind::kKey) continue;
@@ -80,11 +81,14 @@ void TimeOut(KeyDecoder& d, std::vector<TerminalInput>& keys, std::string_view i
   const std::size_t from = keys.size();
   terminal::FlushKeyBytes(d, keys);
   CheckKeys(keys, from, input);
-  if (!d.pending.empty() || d.inPaste) Fail("bytes still pending after the time ran out: \"" + Shown(input) + "\"");
-  if (terminal::KeyWaitMs(d) != 0) Fail("a wait with nothing pending after \"" + Shown(input) + "\"");
+  if (!d.pending.empty() || d.inPaste)
+    Fail("bytes still pending after the time ran out: \"" + Shown(input) + "\"");
+  if (terminal::KeyWaitMs(d) != 0)
+    Fail("a wait with nothing pending after \"" + Shown(input) + "\"");
 }
 
-void Feed(KeyDecoder& d, std::string_view bytes, std::vector<TerminalInput>& keys, std::string_view input) {
+void Feed(KeyDecoder& d, std::string_view bytes, std::vector<TerminalInput>& keys,
+          std::string_view input) {
   const std::size_t from = keys.size();
   terminal::FeedKeyBytes(d, bytes, keys);
   CheckKeys(keys, from, input);

@@ -56,19 +56,27 @@ void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp, int first) {
   // To the first entry a page (19 entries) at a time, then line by line:
   // PgDn puts the bar on the page's last row and then moves it a page on.
   const int pages = first / 19;
-  b.Repeat(support::kPgDn, pages).Repeat(support::kDown, pages > 0 ? first - 19 * pages : first - 1);
+  b.Repeat(support::kPgDn, pages)
+      .Repeat(support::kDown, pages > 0 ? first - 19 * pages : first - 1);
   const int last = std::min(language::kEntryCount, first + kEntriesWalked - 1);
   for (int entry = first; entry <= last; ++entry) {
     const int barRow = std::min(entry, 19) + 4;
     const std::string name = "entry " + std::to_string(entry);
     // Edit the text: to its end, remove one character, type one.
     std::size_t open = b.keys.size();
-    b.Key(support::kEnter).Ext(support::kEnd).Key(support::kBackspace).Type("a")
-        .Ext(support::kHome).Key(support::kEnter);
+    b.Key(support::kEnter)
+        .Ext(support::kEnd)
+        .Key(support::kBackspace)
+        .Type("a")
+        .Ext(support::kHome)
+        .Key(support::kEnter);
     cp.Around(open, b.keys.size(), {1, 3, 25, barRow}, "editing the text of " + name);
     if (language::EntryInfo(entry).colourMode != language::kNoColour) {
       open = b.keys.size();
-      b.Ext(support::kAltC).Ext(support::kRight).Ext(support::kDown).Ext(support::kRight)
+      b.Ext(support::kAltC)
+          .Ext(support::kRight)
+          .Ext(support::kDown)
+          .Ext(support::kRight)
           .Key(support::kEnter);
       cp.Around(open, b.keys.size(), {1, 3, 25}, "the colour picker of " + name);
     }
@@ -78,8 +86,7 @@ void Walk(ScriptedBackend& b, fuzz::Checkpoints& cp, int first) {
   b.Ext(support::kHome).Ext(support::kEnd).Ext(support::kHome);
   b.Repeat(support::kPgDn, 3).Repeat(support::kPgUp, 3);
   const std::size_t open = b.keys.size();
-  b.Ext(support::kAltX).Ext(support::kEnd).Key(support::kBackspace).Type("z")
-      .Key(support::kEnter);
+  b.Ext(support::kAltX).Ext(support::kEnd).Key(support::kBackspace).Type("z").Key(support::kEnter);
   cp.Around(open, b.keys.size(), {1, 3, 25}, "editing the description");
 }
 

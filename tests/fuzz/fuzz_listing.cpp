@@ -63,12 +63,8 @@ void MakeEntries(FuzzedDataProvider& in, support::MemoryFiles& files) {
     if (kind == 2) name = EightDotThree(in.ConsumeBytesAsString(12));
     if (name.empty() || files.Exists(name)) continue;
     switch (kind) {
-      case 3:
-        files.MakeDirectory(name);
-        break;
-      case 4:
-        files.MakeFifo(name);
-        break;
+      case 3: files.MakeDirectory(name); break;
+      case 4: files.MakeFifo(name); break;
       case 5: {
         const std::string target = "TOLVER" + HostSafe(in.ConsumeBytesAsString(2)) + ".LNG";
         files.MakeLink(name, target);
@@ -77,7 +73,8 @@ void MakeEntries(FuzzedDataProvider& in, support::MemoryFiles& files) {
       case 6: {
         // Zeros up to near the description, then the input's bytes.
         std::vector<uint8_t> bytes(in.ConsumeIntegralInRange<std::size_t>(5976, 5999), 0);
-        const std::vector<uint8_t> tail = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 40));
+        const std::vector<uint8_t> tail =
+            in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 40));
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         files.WriteFile(name, bytes);
         break;
@@ -116,7 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (b.nextKey != b.keys.size()) fuzz::Fail("the language menu returned before Esc");
   fuzz::ExpectScreen(before, "after the language menu");
   guard.Check("after the language menu");
-  fuzz::ExpectSameDirectory(start, run.TakeSnapshot(),
-                            "after listing the directory");
+  fuzz::ExpectSameDirectory(start, run.TakeSnapshot(), "after listing the directory");
   return 0;
 }

@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/base.h"
 #include "config/config.h"
 #include "harness.h"
-#include "base/base.h"
 
 namespace {
 
@@ -113,13 +113,14 @@ void CheckAddress(std::string_view text) {
 void CheckSplit(std::string_view path) {
   base::ShortString dir, name, ext;
   base::SplitPath(path, dir, name, ext);
-  const std::string where = "SplitPath(" + Shown(path) + ") = " + Shown(dir) + ", " + Shown(name) +
-                            ", " + Shown(ext);
+  const std::string where =
+      "SplitPath(" + Shown(path) + ") = " + Shown(dir) + ", " + Shown(name) + ", " + Shown(ext);
   if (dir.size() > 67 || name.size() > 8 || ext.size() > 4) Fail(where + ": a part is too long");
   std::size_t dirEnd = path.find_last_of("\\:");
   dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
   if (path.substr(0, dir.size()) != dir) Fail(where + ": the directory is no prefix of the path");
-  if (dir.size() != std::min<std::size_t>(dirEnd, 67)) Fail(where + ": the directory ends elsewhere");
+  if (dir.size() != std::min<std::size_t>(dirEnd, 67))
+    Fail(where + ": the directory ends elsewhere");
   const std::string_view rest = path.substr(dirEnd);
   if (rest.substr(0, name.size()) != name) Fail(where + ": the name does not follow the directory");
   if (name.find('.') != std::string::npos) Fail(where + ": the name holds a dot");
@@ -140,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const uint16_t max = static_cast<uint16_t>(data[0] | data[1] << 8);
   // Short strings hold at most 255 characters.
-  const std::string_view text(reinterpret_cast<const char*>(data + 2), std::min<std::size_t>(size - 2, 255));
+  const std::string_view text(reinterpret_cast<const char*>(data + 2),
+                              std::min<std::size_t>(size - 2, 255));
   CheckNumbers(text, max);
   CheckNumbers(text, 65000);
   CheckAddress(text);

@@ -8,14 +8,13 @@
 // tty turns a line feed into CR LF, bits 5-6 what the writer knows when it
 // starts (0: the cursor and the pen, 1: the pen, 2: the cursor, 3: nothing,
 // not even the screen), bit 7 the character set: UTF-8, or ISO-8859-1 with
-// the terminal's alternate characters for the box and shade glyphs. The rest are drawing steps on an 80 x 25 screen of
-// code page 437 characters and PC attributes, shown as the terminal
-// backend shows them: a box, a text, rows of a region moved up or down
-// (told to the writer as a move, now and then a wrong one), a bar of a new
-// attribute, one cell, a scatter of up to 256 cells, a whole screen of one cell, and
-// "show" with a cursor. The first screen shown is painted on
-// the terminal cell by cell with plain sequences; every later one, and the
-// last at the end of the input, comes from the writer.
+// the terminal's alternate characters for the box and shade glyphs. The rest are drawing steps on
+// an 80 x 25 screen of code page 437 characters and PC attributes, shown as the terminal backend
+// shows them: a box, a text, rows of a region moved up or down (told to the writer as a move, now
+// and then a wrong one), a bar of a new attribute, one cell, a scatter of up to 256 cells, a whole
+// screen of one cell, and "show" with a cursor. The first screen shown is painted on the terminal
+// cell by cell with plain sequences; every later one, and the last at the end of the input, comes
+// from the writer.
 //
 // Checked: after each update every cell of the terminal is the wanted
 // glyph with the wanted colours and attributes, a visible cursor stands
@@ -48,10 +47,10 @@ struct TerminalType {
   int lines, columns;
 };
 constexpr TerminalType kTypes[8] = {
-    {"xterm-256color", kRows, kColumns}, {"tmux-256color", kRows, kColumns},
+    {"xterm-256color", kRows, kColumns},  {"tmux-256color", kRows, kColumns},
     {"screen-256color", kRows, kColumns}, {"xterm", kRows, kColumns},
-    {"linux", kRows, kColumns},          {"vt100", kRows, kColumns},
-    {"xterm-256color", 30, 100},         {"screen", kRows, kColumns},
+    {"linux", kRows, kColumns},           {"vt100", kRows, kColumns},
+    {"xterm-256color", 30, 100},          {"screen", kRows, kColumns},
 };
 
 struct Loaded {
@@ -67,11 +66,13 @@ Loaded& Terminal(int index) {
     std::vector<Loaded> all;
     for (const TerminalType& t : kTypes) {
       Loaded l;
-      if (!LoadTerminal(t.name, l.strings, t.lines, t.columns)) Fail(std::string("no terminfo entry ") + t.name);
+      if (!LoadTerminal(t.name, l.strings, t.lines, t.columns))
+        Fail(std::string("no terminfo entry ") + t.name);
       l.oneByte = l.strings;
       l.oneByte.utf8 = false;
       const char* acsc = tigetstr("acsc");
-      bool alternate = acsc != nullptr && acsc != reinterpret_cast<char*>(-1) && !l.strings.enterAlternate.empty();
+      bool alternate = acsc != nullptr && acsc != reinterpret_cast<char*>(-1) &&
+                       !l.strings.enterAlternate.empty();
       l.oneByte.glyphBytes =
           terminal::GlyphBytesOf(terminal::Charset::kLocale, "ISO-8859-1", alternate ? acsc : "");
       // As the backend judges it from the colours.
@@ -183,7 +184,8 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
       const int row = in.Next(kRows), column = in.Next(kColumns);
       const int n = in.Next(kColumns);
       const uint8_t attr = in.Next();
-      for (int i = 0; i < n && column + i < kColumns; ++i) s.attrs[row * kColumns + column + i] = attr;
+      for (int i = 0; i < n && column + i < kColumns; ++i)
+        s.attrs[row * kColumns + column + i] = attr;
       return true;
     }
     case 5: {  // one cell
@@ -232,8 +234,10 @@ std::string Sgr(const WriterPen& p) {
   if (p.underline) out += ";4";
   if (p.blink) out += ";5";
   if (p.reverse) out += ";7";
-  if (p.foreground >= 0) out += ";" + std::to_string(p.foreground < 8 ? 30 + p.foreground : 82 + p.foreground);
-  if (p.background >= 0) out += ";" + std::to_string(p.background < 8 ? 40 + p.background : 92 + p.background);
+  if (p.foreground >= 0)
+    out += ";" + std::to_string(p.foreground < 8 ? 30 + p.foreground : 82 + p.foreground);
+  if (p.background >= 0)
+    out += ";" + std::to_string(p.background < 8 ? 40 + p.background : 92 + p.background);
   return out + "m";
 }
 
@@ -305,7 +309,8 @@ const WriterScreen& Displayed(const WriterScreen& s, const WriterTerminal& t, Wr
     if (cell.glyph == terminal::kUnknownGlyph) continue;
     auto found = t.glyphBytes.find(cell.glyph);
     terminal::GlyphByte b = found != t.glyphBytes.end() ? found->second : terminal::GlyphByte{};
-    cell.glyph = b.alternate ? LineDrawing(b.byte) : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
+    cell.glyph = b.alternate ? LineDrawing(b.byte)
+                             : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
   }
   return out;
 }
@@ -384,9 +389,11 @@ class Vt {
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         const WriterCell& w = want[r * kColumns + c];
         const uint32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-        if (glyph == static_cast<uint32_t>(w.glyph) && ColourOf(cell.fg, true) == w.pen.foreground &&
+        if (glyph == static_cast<uint32_t>(w.glyph) &&
+            ColourOf(cell.fg, true) == w.pen.foreground &&
             ColourOf(cell.bg, false) == w.pen.background && (cell.attrs.bold != 0) == w.pen.bold &&
-            (cell.attrs.reverse != 0) == w.pen.reverse && (cell.attrs.underline != 0) == w.pen.underline &&
+            (cell.attrs.reverse != 0) == w.pen.reverse &&
+            (cell.attrs.underline != 0) == w.pen.underline &&
             (cell.attrs.blink != 0) == w.pen.blink) {
           continue;
         }
@@ -474,9 +481,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const VTermPos pos = vt.Cursor();
     if (visible && (pos.row != row || pos.col != column)) {
       Fail(what + ": the cursor is at " + std::to_string(pos.row) + "," + std::to_string(pos.col) +
-           ", not at " + std::to_string(row) + "," + std::to_string(column) + "; bytes " + Printable(bytes));
+           ", not at " + std::to_string(row) + "," + std::to_string(column) + "; bytes " +
+           Printable(bytes));
     }
-    if (state.cursorKnown && !state.pendingWrap && (pos.row != state.row || pos.col != state.column)) {
+    if (state.cursorKnown && !state.pendingWrap &&
+        (pos.row != state.row || pos.col != state.column)) {
       Fail(what + ": the writer takes the cursor for " + std::to_string(state.row) + "," +
            std::to_string(state.column) + ", it is at " + std::to_string(pos.row) + "," +
            std::to_string(pos.col) + "; bytes " + Printable(bytes));

@@ -70,8 +70,7 @@ class HostIteration {
 // code is that extended key, any other byte an ordinary key. With dropEsc,
 // Esc (ordinary or extended 27) is left out, so the keys cannot leave the
 // screen that they are given to.
-void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t size,
-                  bool dropEsc);
+void AddKeyStream(support::ScriptedBackend& b, const uint8_t* data, std::size_t size, bool dropEsc);
 
 // Fails with the first difference, naming the moment (for instance "after
 // the editors").

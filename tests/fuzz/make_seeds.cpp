@@ -26,7 +26,8 @@ using Bytes = std::vector<uint8_t>;
 void Save(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -48,7 +49,8 @@ Bytes Damaged(Bytes record, uint8_t fill) {
 
 // An irregular pattern behind the signature.
 Bytes Pattern(Bytes record) {
-  for (std::size_t i = 6; i < record.size(); ++i) record[i] = static_cast<uint8_t>((i * 7 + 3) % 251 + 1);
+  for (std::size_t i = 6; i < record.size(); ++i)
+    record[i] = static_cast<uint8_t>((i * 7 + 3) % 251 + 1);
   return record;
 }
 
@@ -57,8 +59,9 @@ void ConfigSeeds(const std::filesystem::path& dir) {
   const Bytes record(config::ConfigRecord.begin(), config::ConfigRecord.end());
   Save(dir, "new-record", record);
   // Mono display; extra keys into each editor.
-  const Bytes keys = Text("1") + Ext(80) + Text("\r") + Ext(80) + Text("\r\x1b\x1b") + Text("3\r\r") +
-                     Text("ab\r\x1b\x1b") + Text("4") + Ext(80) + Text("\r") + Ext(77) + Text("\r\x1b");
+  const Bytes keys = Text("1") + Ext(80) + Text("\r") + Ext(80) + Text("\r\x1b\x1b") +
+                     Text("3\r\r") + Text("ab\r\x1b\x1b") + Text("4") + Ext(80) + Text("\r") +
+                     Ext(77) + Text("\r\x1b");
   Save(dir, "new-record-keys", record + Bytes{1} + keys);
   Save(dir, "damaged-ff", Damaged(record, 0xFF) + Bytes{0} + Text("134"));
   Save(dir, "damaged-pattern", Pattern(record) + Bytes{1});
@@ -93,15 +96,20 @@ void LanguageSeeds(const std::filesystem::path& dir) {
 
 // Byte 0 cuts the rest into reads (see fuzz_keys.cpp).
 void KeysSeeds(const std::filesystem::path& dir) {
-  Save(dir, "cursor-keys", Bytes{0} + Text("\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA\x1bOB\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~"));
+  Save(dir, "cursor-keys",
+       Bytes{0} + Text("\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA\x1bOB\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~"));
   Save(dir, "editing-keys",
        Bytes{7} + Text("\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[5;2~\x1b[1;2A\x1b[7~\x1b[8~\x1b[3;5~"));
   Save(dir, "rxvt", Bytes{3} + Text("\x1bOa\x1b[b\x1b[3$\x1b[7$\x1bOc"));
   Save(dir, "console", Bytes{1} + Text("\x1b[[A\x1b[[E\x1bOM\x1bOj\x1bOy\x1bOX"));
-  Save(dir, "typed", Bytes{2} + Text("Hallo\r\x7f\x08\t\x03\xc3\xa4\xc3\xb6\xc3\x9f\xe2\x82\xac\xe2\x96\x91"));
+  Save(dir, "typed",
+       Bytes{2} + Text("Hallo\r\x7f\x08\t\x03\xc3\xa4\xc3\xb6\xc3\x9f\xe2\x82\xac\xe2\x96\x91"));
+  // clang-format off
   Save(dir, "alt-keys", Bytes{5} + Text("\x1bx\x1b" "C\xf8\xe3\x1b\xc3\xa4\x1b\x1b[A\x1b\x1bOB\x1bq"));
+  // clang-format on
   Save(dir, "esc", Bytes{4} + Text("\x1b\x1b\x1b"));
-  Save(dir, "broken", Bytes{6} + Text("\x1b[1;\x1b[\x1bO\xc3\x1b\xe2\x82\x1b[?1;2c\x1b[12;40R\xff\xfe"));
+  Save(dir, "broken",
+       Bytes{6} + Text("\x1b[1;\x1b[\x1bO\xc3\x1b\xe2\x82\x1b[?1;2c\x1b[12;40R\xff\xfe"));
 }
 
 // The line of entry n's text replaced by a TOML basic string.
@@ -147,14 +155,17 @@ void ConfigImportSeeds(const std::filesystem::path& dir) {
     edited = WithLine(edited, "gate-address", "gate-address = '2:240/1.5'");
     edited = WithLine(edited, "text-colour", "text-colour = 'white/blue'");
     edited = WithLine(edited, "max-message-length", "max-message-length = 65000");
-    edited = WithLine(edited, "system-path", "system-path = 'c:\\tolver\\'\nbehind.system-path = [0, 0x41]");
+    edited = WithLine(edited, "system-path",
+                      "system-path = 'c:\\tolver\\'\nbehind.system-path = [0, 0x41]");
     edited = WithLine(edited, "hot-key", "hot-key = 'q'", "[protocol.3]");
     edited.insert(edited.find("\n[protocol.1]"), "\nreserved.6 = [1, 2, 3, 0xFF]");
     Save(dir, name + "-edited", Bytes{cfg} + Text(edited));
     Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(cfg | 2 | 4)} + Text(edited));
-    Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(cfg | 2 | 8)} + Text(edited));
+    Save(dir, name + "-edited-longer-stdin",
+         Bytes{static_cast<uint8_t>(cfg | 2 | 8)} + Text(edited));
     Save(dir, name + "-edited-default", Bytes{static_cast<uint8_t>(cfg | 0x40)} + Text(edited));
-    std::string broken = WithLine(exported, "sysop-name", "sysop-name = '" + std::string(60, 'x') + "'");
+    std::string broken =
+        WithLine(exported, "sysop-name", "sysop-name = '" + std::string(60, 'x') + "'");
     broken = WithLine(broken, "email-area", "email-area = 70000");
     broken = WithLine(broken, "gate-address", "gate-address = '2:240'");
     broken = WithLine(broken, "bbs-program", "bbs-program = \"\xff\x1b]0;title\x07\"");
@@ -162,10 +173,12 @@ void ConfigImportSeeds(const std::filesystem::path& dir) {
     Save(dir, name + "-broken", Bytes{cfg} + Text(broken));
   }
   Save(dir, "cfg-one-line", Bytes{0x18} + Text("sysop-name = 'Jo Doe'\n"));
-  Save(dir, "cfg-small", Bytes{0x10} + Text("# a few\r\nformat = 1\nquote string = \"\\xDB> \"\n"
-                                           "com port irqs = 4, 3, 5, 7\n[protocol 2]\nbatch = yes\n"));
-  Save(dir, "cfg-small-toml", Bytes{0x10} + Text("# a few\r\nquote-string = '\xE2\x96\x88> '\n"
-                                                "com-port-irqs = [4, 3, 5, 7]\n[protocol.2]\nbatch = true\n"));
+  Save(dir, "cfg-small",
+       Bytes{0x10} + Text("# a few\r\nformat = 1\nquote string = \"\\xDB> \"\n"
+                          "com port irqs = 4, 3, 5, 7\n[protocol 2]\nbatch = yes\n"));
+  Save(dir, "cfg-small-toml",
+       Bytes{0x10} + Text("# a few\r\nquote-string = '\xE2\x96\x88> '\n"
+                          "com-port-irqs = [4, 3, 5, 7]\n[protocol.2]\nbatch = true\n"));
 }
 
 // import-po: byte 0 is 0x20 with the bits of the file and the command line.
@@ -175,8 +188,9 @@ void PoImportSeeds(const std::filesystem::path& dir) {
     support::TempDir tmp;
     tmp.Write("TOLVER01.LNG", files[f]);
     // A fixed revision date (the file's time), so that the seeds stay the same.
-    std::filesystem::last_write_time(
-        "TOLVER01.LNG", std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1767225600))));
+    std::filesystem::last_write_time("TOLVER01.LNG",
+                                     std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                         std::chrono::seconds(1767225600))));
     const std::string exported = Output({"export-po", "TOLVER01.LNG"});
     const std::string name = f == 0 ? "po-new" : "po-busy";
     const uint8_t po = static_cast<uint8_t>(0x20 | f);
@@ -184,26 +198,34 @@ void PoImportSeeds(const std::filesystem::path& dir) {
     std::string edited = WithLine(exported, "msgstr", "msgstr \"[^S^]chreib\"", "\"entry 1\"");
     edited = WithLine(edited, "msgstr", "msgstr \"S\"", "\"entry 2\"");
     edited = WithLine(edited, "msgstr", "msgstr \"\"", "\"entry 3\"");
-    edited = WithLine(edited, "msgstr", "msgstr \"Gr\xc3\xbc\xc3\x9f \\\\xDB\"\n\"zwei\"", "\"entry 5\"");
+    edited = WithLine(edited, "msgstr", "msgstr \"Gr\xc3\xbc\xc3\x9f \\\\xDB\"\n\"zwei\"",
+                      "\"entry 5\"");
     edited = WithLine(edited, "#, max-length:12", "#, fuzzy, max-length:12", "\"entry 5\"");
-    edited = WithLine(edited, "\"X-Tolver-Description", "\"X-Tolver-Description: \\\"Deutsch\\\"\\n\"");
+    edited =
+        WithLine(edited, "\"X-Tolver-Description", "\"X-Tolver-Description: \\\"Deutsch\\\"\\n\"");
     edited = WithLine(edited, "\"Language:", "\"Language: de\\n\"");
     Save(dir, name + "-edited", Bytes{po} + Text(edited));
     Save(dir, name + "-edited-longer-dry", Bytes{static_cast<uint8_t>(po | 2 | 4)} + Text(edited));
-    Save(dir, name + "-edited-longer-stdin", Bytes{static_cast<uint8_t>(po | 2 | 8)} + Text(edited));
-    std::string broken = WithLine(exported, "msgstr", "msgstr \"" + std::string(90, 'x') + "\"", "\"entry 7\"");
+    Save(dir, name + "-edited-longer-stdin",
+         Bytes{static_cast<uint8_t>(po | 2 | 8)} + Text(edited));
+    std::string broken =
+        WithLine(exported, "msgstr", "msgstr \"" + std::string(90, 'x') + "\"", "\"entry 7\"");
     broken = WithLine(broken, "msgstr", "msgstr \"\xff\x1b]0;title\x07\"", "\"entry 8\"");
-    broken += "\nmsgctxt \"entry 168\"\nmsgid \"a\"\nmsgstr \"b\"\n"
-              "\nmsgctxt \"entry 9\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n"
-              "\ndomain \"other\"\nmsgid \"c\"\nmsgstr \"d\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\nwhat\n";
+    broken +=
+        "\nmsgctxt \"entry 168\"\nmsgid \"a\"\nmsgstr \"b\"\n"
+        "\nmsgctxt \"entry 9\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n"
+        "\ndomain \"other\"\nmsgid \"c\"\nmsgstr \"d\"\n#~ msgid \"old\"\n#~ msgstr "
+        "\"alt\"\nwhat\n";
     Save(dir, name + "-broken", Bytes{po} + Text(broken));
   }
-  Save(dir, "po-small", Bytes{0x28} + Text("\xef\xbb\xbfmsgid \"\"\nmsgstr \"Content-Type: text/plain; "
-                                          "charset=UTF-8\\n\"\n\nmsgctxt \"entry 42\"\nmsgid \"x\"\n"
-                                          "msgstr \"Hallo \\\\xDB\"\n"));
-  Save(dir, "po-latin1", Bytes{0x20} + Text("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
-                                           "charset=ISO-8859-1\\n\"\n\nmsgctxt \"entry 5\"\n"
-                                           "msgid \"x\"\nmsgstr \"B\xe4r\"\n"));
+  Save(dir, "po-small",
+       Bytes{0x28} + Text("\xef\xbb\xbfmsgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                          "charset=UTF-8\\n\"\n\nmsgctxt \"entry 42\"\nmsgid \"x\"\n"
+                          "msgstr \"Hallo \\\\xDB\"\n"));
+  Save(dir, "po-latin1",
+       Bytes{0x20} + Text("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                          "charset=ISO-8859-1\\n\"\n\nmsgctxt \"entry 5\"\n"
+                          "msgid \"x\"\nmsgstr \"B\xe4r\"\n"));
 }
 
 // Byte 0 selects the command, the file and the command line (see
@@ -239,9 +261,10 @@ void ImportSeeds(const std::filesystem::path& dir) {
     broken = WithText(broken, 8, "\xff\x1b]0;title\x07") + "what\n";
     Save(dir, name + "-broken-syntax", Bytes{f} + Text(broken));
   }
-  Save(dir, "small", Bytes{0} + Text("\xef\xbb\xbf# one entry\nformat = 1\ndescription = \"Deutsch\"\n"
-                                     "[entry 42] max=60 colour=light-red/blue\ntext = \"Hallo \\xDB\"\n"
-                                     "[entry 78] hot-key\ntext = \"*\"\n"));
+  Save(dir, "small",
+       Bytes{0} + Text("\xef\xbb\xbf# one entry\nformat = 1\ndescription = \"Deutsch\"\n"
+                       "[entry 42] max=60 colour=light-red/blue\ntext = \"Hallo \\xDB\"\n"
+                       "[entry 78] hot-key\ntext = \"*\"\n"));
   Save(dir, "no-format", Bytes{8} + Text("[entry 1]\ntext = \"x\"\n"));
   ConfigImportSeeds(dir);
   PoImportSeeds(dir);
@@ -250,8 +273,10 @@ void ImportSeeds(const std::filesystem::path& dir) {
 // Drawing steps (see fuzz_writer.cpp): 0 show, 1 box, 2 text, 3 rows moved,
 // 4 bar, 5 cell, 6 scatter, 7 whole screen.
 void WriterSeeds(const std::filesystem::path& dir) {
-  const Bytes desktop = {7, 0xB1, 0x17, 1, 0, 0, 0, 79, 0x20, 0x70, 2, 0, 30, 0x70, 8, 'R', 'E', 'R', 'A', 'R', 'I', 'Z', 'E'};
-  const Bytes window = {1, 6, 20, 10, 40, 0x20, 0x1F, 1, 16, 22, 0, 36, 0xCD, 0x1F, 5, 6, 20, 0xC9, 0x1F};
+  const Bytes desktop = {7,  0xB1, 0x17, 1,   0,   0,   0,   79,  0x20, 0x70, 2,  0,
+                         30, 0x70, 8,    'R', 'E', 'R', 'A', 'R', 'I',  'Z',  'E'};
+  const Bytes window = {1, 6,  20,   10,   40, 0x20, 0x1F, 1,    16,  22,
+                        0, 36, 0xCD, 0x1F, 5,  6,    20,   0xC9, 0x1F};
   const Bytes show = {0, 2 * 8, 30};
   const Bytes showCursor = {0, 1 + 2 * 12, 44};
   const Bytes bar = {4, 8, 22, 20, 0x4E, 4, 7, 22, 20, 0x1F};
@@ -260,18 +285,20 @@ void WriterSeeds(const std::filesystem::path& dir) {
   const Bytes scatter = {6, 1, 2, 200, 0xFF};
   for (uint8_t type = 0; type < 8; ++type) {
     const std::string name = "type-" + std::to_string(type);
-    Save(dir, name + "-menu", Bytes{type} + desktop + window + show + bar + showCursor + scroll + typed + show);
-    Save(dir, name + "-repaint", Bytes{static_cast<uint8_t>(type | 0x60)} + desktop + show + window + typed);
+    Save(dir, name + "-menu",
+         Bytes{type} + desktop + window + show + bar + showCursor + scroll + typed + show);
+    Save(dir, name + "-repaint",
+         Bytes{static_cast<uint8_t>(type | 0x60)} + desktop + show + window + typed);
     Save(dir, name + "-scatter",
-         Bytes{static_cast<uint8_t>(type | 0x18 | (type % 3) << 5)} + scatter + show + scatter + scroll);
+         Bytes{static_cast<uint8_t>(type | 0x18 | (type % 3) << 5)} + scatter + show + scatter +
+             scroll);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path root =
-      std::filesystem::absolute(argc > 1 ? argv[1] : ".") / "corpus";
+  const std::filesystem::path root = std::filesystem::absolute(argc > 1 ? argv[1] : ".") / "corpus";
   ConfigSeeds(root / "config");
   LanguageSeeds(root / "language");
   KeysSeeds(root / "keys");
