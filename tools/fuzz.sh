@@ -45,14 +45,15 @@ CC=clang CXX=clang++ cmake -S "$REPO" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # The largest input each target reads: a record, a mode byte or three, and
-# some keys behind it; for import a text of some fields or entries (the
-# seeds, whole exports of some 44 KB, are cut to it and still begin as an
-# export does; every file that an import writes is exported whole and
-# imported again by the target itself); drawing steps.
+# up to about a hundred keys behind it (every key makes the editors draw, and
+# a long stream of them costs more than it reaches); for import a text of
+# some fields or entries (the seeds, whole exports of some 44 KB, are cut to
+# it and still begin as an export does; every file that an import writes is
+# exported whole and imported again by the target itself); drawing steps.
 max_len() {
   case $1 in
-    config) echo 4400 ;;
-    language) echo 6400 ;;
+    config) echo 4100 ;;
+    language) echo 6100 ;;
     listing) echo 4096 ;;
     import) echo 4096 ;;
     writer) echo 1024 ;;
