@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Bash completion of rerarize: an option that stands alone (-h, --help,
 # --version), or --no-mouse and one door directory. Needs nothing but bash
 # itself.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Bash completion of tolver-text: its commands and options, and for each
 # argument what it takes: language files (*.LNG), configurations (*.CFG)
 # and PO files (*.PO) whatever the case of their names, any file for a text,

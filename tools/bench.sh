@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds RERARIZE in Release with the benchmarks in build/bench, installs
 # what they need when it is missing (the build packages, dialog, whiptail,
 # libbenchmark-dev), runs the pseudo-terminal comparison and the in-process

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets of tests/fuzz with clang (libFuzzer, AddressSanitizer
 # and UBSan) in build/fuzz and runs each for a bounded time. Any finding (a
 # crash, a sanitizer report, a broken check, a hang or a runaway use of memory)

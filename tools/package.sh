@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds RERARIZE in Release (without its tests) and makes the Debian package
 # build/package/rerarize_<version>-1_<arch>.deb; prints its path. The build
 # takes Debian's hardening flags from dpkg-buildflags (all of them: stack

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds RERARIZE and runs it in the demo door directory build/door/
 # (created when missing), never in the repository itself.
 set -eu

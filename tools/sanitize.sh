@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds RERARIZE and every test with AddressSanitizer and UBSan
 # (-DRERARIZE_SANITIZE=ON) in build/asan and runs them all through CTest.
 # A sanitizer report ends the test that caused it, so any report fails the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into every program of the sanitizer build (-DRERARIZE_SANITIZE=ON),
 // so that the programs that the end-to-end tests start with an environment
 // of their own run with the same settings as the tests. The environment

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that the build and the tests need, when they
 # are missing. Sourced by run.sh and test.sh.
 set -u

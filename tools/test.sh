@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds RERARIZE with its tests and runs them all through CTest, with the
 # compiler that CXX names (g++ by default, in build/test; clang++ in
 # build/clang). RERARIZE_WERROR=ON in the environment makes the compiler's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the end-to-end tests of tests/e2e with every start of rerarize under
 # valgrind's memcheck in the tests' pseudo-terminal: whole sessions through
 # every editor, hostile files, signals, stops and resizes. A memcheck error

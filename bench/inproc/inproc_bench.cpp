@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process benchmarks: keys per second through the program logic on a
 // backend that shows nothing (entry editor scrolling, GENERAL CONFIG bar
 // moves, typing into a line field), and the cost of one present of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least number of bytes that an xterm-compatible terminal needs to go
 // from one screen to the next, under a stated model of what a writer may
 // send: glyphs in UTF-8, cursor motion (CUP, CHA, VPA, CUF/CUB/CUU/CUD, CR,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs RERARIZE, dialog and whiptail in an 80 x 25 pseudo-terminal on
 // comparable screens, in rounds taking turns, and writes a Markdown table
 // of bytes per key (beside the least each key could cost), latency,

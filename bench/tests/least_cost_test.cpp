@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least-cost model: SGR and cursor motion costs, and whole screens
 // where the cheapest way is known by hand (write-through, erase, scroll).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base layer: short strings of code page 437, upper-casing, DOS paths,
 // number parsing and file and directory tests. No screen, no keys: the
 // editors, the record code and tolver-text all build on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS paths and the file and directory tests.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upper-casing, numbers and the character sets of the line editor.
 #include "base/base.h"
 

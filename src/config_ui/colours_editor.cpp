@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours editor: fifteen colour items of the door's screens, each
 // chosen in a colour picker.
 #include "config_ui/editor_page.h"

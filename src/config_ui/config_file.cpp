@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading, creating and saving TOLVER.CFG in the current directory. The file
 // is bound once by LoadConfig and stays open until CloseConfig.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared page loop of the configuration editors and the actions of its
 // items.
 #include "config_ui/editor_page.h"

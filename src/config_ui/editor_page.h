@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item pages that the configuration editors share: a framed window with
 // one labelled item per row, a highlight bar moved with Down and Up, and an
 // action per item on Enter. A page is a constant table; RunPage is the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general configuration editor: the GENERAL CONFIG page and its four
 // sub-pages, each a table of items run by RunPage.
 #include "config_ui/editor_page.h"

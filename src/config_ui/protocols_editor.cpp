@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The external protocols editor: the list of the ten protocol slots and,
 // for the chosen slot, the EDIT PROTOCOL page.
 #include "config_ui/editor_page.h"

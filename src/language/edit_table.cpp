@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit table: filling it with the built-in texts and help lines, and
 // moving the working texts and colours to and from the language record.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language record library: the 6000-byte record of TOLVER<nn>.LNG, its
 // 167 entries with their roles and built-in English texts, the edit table and
 // the rule for a text given to an entry. No screen code: tolver-text links it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 167 entries of a language file: where each field lies in the record,
 // its maximum, the built-in English text that a new file receives, its
 // ColourMode and built-in colour word, and what it is for: a text, the

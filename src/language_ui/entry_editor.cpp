@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry editor: the 167 entries of the edit table as a scrolling list of
 // their working texts, with the built-in text of the entry under the bar as
 // an example, its help line, and editing of texts, colours and the language

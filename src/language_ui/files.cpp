@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creating, loading, saving and closing a language file. The open file's
 // handle lives here from a successful load to the close.
 #include <array>

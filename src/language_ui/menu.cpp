@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language file menu: lists the TOLVER<nn>.LNG files of the current
 // directory beside the three ways into the entry editor (open the file under
 // the bar, create a new file, open a file by its number).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file services on a Linux file system: what the parts share. The
 // parts are names and the drive map (dos_names.cpp), the 8.3 find
 // (dos_find.cpp), the safe save (dos_save.cpp) and the file handles

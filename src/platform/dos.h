@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file services on a Linux file system.
 //
 // Names are DOS names: matched case-insensitively (an existing file is used

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host paths as the command line gives them: the process's working
 // directory, which the DOS services take as the current directory of the
 // current drive, the identity and time of a file, and a scratch file for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC key codes that the program reads. A read of the keyboard gives the
 // code of an ordinary key, or kExtended and, on the next read, the scan code
 // of an extended key. Menus compare the one code alone, so a letter whose

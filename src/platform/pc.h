@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC services the program logic relies on: text display memory, the
 // BIOS video service, the console and the keyboard. They are kept in memory
 // here; a Backend shows the display on a real device and delivers keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Direct drawing into display memory, framed windows, the four saved-screen
 // slots, the cursor record and the save prompt.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line input editor and the character sets that the editors pass it.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour pickers: a grid of sample characters with a marker moved by the
 // arrow keys; the caller's variables always hold the colour under the marker.
 #include "platform/keys.h"

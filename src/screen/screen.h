@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen toolkit: direct drawing, windows and saved screens, the cursor,
 // the save prompt, the line input editor and the colour pickers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rerarize [-h | --help | --version | [--no-mouse] [--] DIR]: help and
 // version stand alone, "--" ends the options, and at most one DIR is given. The output goes through
 // stdio, so that nothing here needs the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: reads the command line, takes over the terminal, runs
 // the program on it and gives the terminal back.
 #include <cstdio>

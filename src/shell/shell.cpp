@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program shell: takes over the screen (keeping the DOS screen in slot 4),
 // loads the configuration, runs the main menu and its save prompt, and gives
 // DOS its screen, cursor shape and cursor row back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program shell: start-up, main menu, save prompt and exit.
 #pragma once
 

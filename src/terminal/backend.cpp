@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend, in files of one concern each: the terminal's
 // description (description.cpp) and the character set (charset*.cpp);
 // taking the terminal and giving it back (takeover.cpp) with its modes

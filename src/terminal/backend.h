@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend: shows the PC display on a Linux terminal (terminfo
 // for its control strings, termios for its modes) and reads the terminal's
 // keys as PC key codes, its mouse reports and pastes. The program owns one Terminal and installs it

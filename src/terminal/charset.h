@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character set the terminal speaks, for the glyphs sent and the
 // letters typed: UTF-8, code page 437 as raw bytes (the PC-ANSI terminals
 // of the BBS world), or the locale's own codeset, whose gaps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal input bytes turned into PC key codes and the terminal's answers
 // to our requests. Pure: the terminal backend feeds what it reads and asks
 // how long to wait for the rest of a key.

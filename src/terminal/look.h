@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How PC attributes, cursor shapes and the size notice look on a terminal.
 // Pure: the terminal backend turns these into pens and control sequences.
 #pragma once

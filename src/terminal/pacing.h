@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a frame may go out to the terminal, and when it is worth asking the
 // terminal for its status (ESC [ 5 n) after it. The answer (ESC [ 0 n)
 // comes once the terminal has taken everything before it; while it is out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presenter's writer: turns what the terminal shows into what the
 // program presented with as few bytes as it can find. It moves the cursor
 // the cheapest way, joins SGR changes into one sequence, erases blank line

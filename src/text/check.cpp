@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check: a door directory as a sysop checks it before going live. Every
 // name goes through the DOS layer, so case, "\" and drive letters resolve as
 // they do for RERARIZE.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tolver-text: subcommands, options, help and version,
 // messages on standard error and the exit status.
 //

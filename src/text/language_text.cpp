@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export-lng and import-lng: a language file as a TOML text (format 2) and
 // back, one [entry.N] table per entry, with nothing hidden: the bytes behind
 // the texts and the reserved blocks are in the text too. import-lng hands the

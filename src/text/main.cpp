@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of tolver-text: hands the command line to the text layer.
 #include <iostream>
 #include <string>

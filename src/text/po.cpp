@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export-pot, export-po and import-po: the texts of a language file in the
 // PO format of the gettext tools, which PO editors and translation servers
 // read. libgettextpo parses and writes the PO files; this file maps their

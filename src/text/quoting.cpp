@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts between the file side (code page 437 bytes) and the terminal side
 // (UTF-8), and the colour names of the PC palette.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the door's two record files for the commands, and writing a record
 // back to the file it was read from. Both files are read the same way: the
 // whole file, its record checked for size and signature, the bytes behind

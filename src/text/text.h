@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolver-text: text views of the door's files for the command line. It shows
 // TOLVER.CFG field by field, exports a language file as an editable UTF-8
 // text and imports such a text back, and checks a door directory. The door

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completions of rerarize and tolver-text, sourced into a plain
 # bash and asked as readline asks them (COMP_WORDS, COMP_CWORD), in a
 # directory of door files whose names differ in case; then where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's character set, through the driver of terminal_test.cpp
 // (the glyph rows 17-20 hold every CP437 code, row 25 the last key): UTF-8,
 // ASCII with the alternate characters (LANG=C), ISO-8859-1, and code page

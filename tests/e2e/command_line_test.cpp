@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the built rerarize: help, version and wrong command
 // lines answered without a terminal, a door directory that cannot be
 // entered, and a run in a door directory given as DIR.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sysop's first configuration in a real terminal: create TOLVER.CFG,
 // change a setting in each of the three configuration editors, save at
 // exit, and find exactly those bytes changed in the file.

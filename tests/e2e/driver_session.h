@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver program terminal_driver (support/driver/terminal_driver.cpp)
 // in a pseudo-terminal, for the end-to-end tests of the terminal backend:
 // its screen is a grid of every attribute (rows 1-16), every CP437 glyph

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames on their way to the terminal, through the driver program
 // (driver/terminal_driver.cpp) and the built rerarize: keys that are
 // waiting get no frames of their own, a frame waits for the terminal's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sysop's whole language job in a real terminal: create a language file
 // from the menu, translate two entries (one typed with an umlaut as UTF-8),
 // save, leave, and find exactly those bytes in the file.

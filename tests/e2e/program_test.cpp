@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built rerarize on a real terminal: start without a configuration,
 // create it, the desktop and main menu as drawn on the terminal, the save
 // prompt and its answers, exit code and the terminal given back.

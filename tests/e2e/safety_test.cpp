@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile bytes in everything the program shows: configuration strings,
 // protocol names and command lines, language texts and descriptions, file
 // names in the language list. Each byte must reach the terminal as its

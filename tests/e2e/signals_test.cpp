@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built rerarize under signals and terminal sizes: ending signals give
 // the terminal back and write nothing; a stop under a shell's job control
 // and the continue redraw the screen; a resize keeps a line edit going;

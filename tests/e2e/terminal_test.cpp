@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend in a real pseudo-terminal, through the small driver
 // program terminal_driver (driver/terminal_driver.cpp):
 // a grid of every attribute, every CP437 glyph, a key log and a status row

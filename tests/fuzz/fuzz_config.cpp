@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TOLVER.CFG from the input is loaded, then a part of one configuration
 // editor that the input chooses is opened, used and left by a short walk of
 // keys (over many inputs, every page of the three), and the bytes behind

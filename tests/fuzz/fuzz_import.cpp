@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolver-text import-lng, import-cfg and import-po with an arbitrary text
 // against a valid file, the whole command as the command line runs it.
 //

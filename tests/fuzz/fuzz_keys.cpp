@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder on arbitrary terminal input.
 //
 // Input: byte 0 seeds how the rest is cut into reads and where the time for

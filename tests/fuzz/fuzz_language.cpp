@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language file from the input is opened in the entry editor, which is
 // walked over a few entries that the input chooses (over many inputs, all
 // 167): each text edited, each colour picked where the entry has one, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A directory of arbitrary language files, made from the input, is listed by
 // the language menu, whose bar is moved over the list before Esc leaves it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text and number utilities on arbitrary text.
 //
 // Input: bytes 0 and 1 are a maximum (little-endian) for StrToIntMax; the

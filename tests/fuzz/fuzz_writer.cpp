@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal writer on screens made from the input, its output played on
 // libvterm.
 //

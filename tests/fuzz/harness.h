@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a fresh directory per input that must be left
 // clean, key scripts made from input bytes, snapshots of the directory and of
 // the display, and Fail, which stops the run so that libFuzzer keeps the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed inputs of the listing target, laid out as the target reads
 # them through FuzzedDataProvider (integers from the end, bytes from the
 # front). The corpus in the tree was made with:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed inputs of the config, language, keys, import and writer
 // targets into corpus/<target> under the directory given (default: the
 // current one): records made by the program itself, damaged copies of them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failing disks for the save paths: injected faults through the DOS layer's
 // seam, a real small tmpfs (when the machine lets us mount one), and the one
 // table of faults that the tests of TOLVER.CFG and of a language file both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers of the DOS file tests: a fresh current directory with no
 // drive mapped, and small host-side helpers to lay out files.
 #pragma once

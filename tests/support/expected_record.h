@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a new TOLVER.CFG, written out here by offset so that the
 // record code is checked against an independent copy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted backend: keys, mouse reports and pastes from a list, display
 // memory and bells inspectable. When the list runs out, NextInput throws
 // ScriptEnded, which the

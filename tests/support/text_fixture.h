@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the tolver-text tests: running a command line in process, and
 // door files built byte by byte.
 #pragma once

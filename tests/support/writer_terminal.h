@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal writer on a terminal type read from terminfo, for the
 // writer's tests and its fuzz target (so no GoogleTest in here). Include it
 // after the other headers: terminfo's names are macros.

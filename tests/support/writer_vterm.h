@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's output as libvterm shows it, for the writer's round trip
 // test and its fuzz target.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's character set: which one a terminal and a locale get, the
 // byte of each glyph in it, and what the writer sends in a one-byte set
 // (the alternate character set switched around its glyphs, the cost of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key decoding: terminal bytes to PC key codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PC attributes, cursor shapes and the size notice on a terminal.
 #include <gtest/gtest.h>
 

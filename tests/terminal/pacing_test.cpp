@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When frames may go out and when a status request follows them: after a
 // paced frame the next waits for the terminal's answer; a terminal is not
 // waited for before it has answered once, nor once it was silent at start;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presenter's writer on xterm-256color: the bytes of the changes the
 // program makes most (a bar move, a typed character, the entry editor's
 // one-line scrolls, a cleared line end, a row of shade), spelled out.

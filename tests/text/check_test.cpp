@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check: a good door directory and broken ones, each finding on its line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: help, version, wrong command lines and DOS names.
 #include <gtest/gtest.h>
 

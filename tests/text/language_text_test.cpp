@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export-lng and import-lng on language files in a temporary directory.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OUT of the export commands: never a file of the door, and replaced whole
 // or not at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tolver-text prints: texts from files, names and input lines only
 // with escapes, and a failing standard output as a failure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export-pot, export-po and import-po, and the PO files that they write
 // passed through the gettext tools (msgfmt, msgmerge, msgcat, msgattrib);
 // the tests that run a tool skip when it is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts between code page 437 and UTF-8 with escapes, and colour names.
 #include <gtest/gtest.h>
 

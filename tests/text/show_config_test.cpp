@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // show-config: the fields of TOLVER.CFG by name, with their values.
 #include <gtest/gtest.h>
 

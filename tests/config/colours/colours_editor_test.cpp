@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours editor: the item list, the two pickers, and the bytes that
 // reach the file.
 #include "support/editor_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GENERAL CONFIG page: drawing, the bar, and the actions of its items.
 #include <filesystem>
 #include <fstream>

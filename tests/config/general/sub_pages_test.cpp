@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INTERNET, NETMAILS, USER OPTIONS and SYSTEM OPTIONS pages, the
 // address parser, and the bytes that reach the file.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The external protocols editor: the slot list, the EDIT PROTOCOL page, the
 // command-line check and the bytes that reach the file.
 #include <filesystem>

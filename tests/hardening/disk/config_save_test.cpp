@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TOLVER.CFG on a failing disk, through the whole program: the save at exit
 // and the creation at start-up. Whatever fails, the file on disk keeps every
 // byte it had, no temporary file is left, the sysop is told as the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language files on a failing disk, through the language menu and the entry
 // editor: a failed save keeps the old file byte for byte, leaves no temporary
 // file, rings the bell with "Error writing <name> !" and goes back to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract every editor keeps: opened over some screen, it draws over
 // it, and Esc out of it, through whatever pages, boxes and pickers it
 // opened on the way, gives that screen back cell for cell; every saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random sessions: the whole program driven by 200,000 random keys per
 // run (fixed seeds), weighted toward the keys it uses, mouse reports and
 // pastes among them, with the program started again whenever it ends. Before every key the screen,

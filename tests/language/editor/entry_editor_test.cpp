@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry editor driven through the scripted backend: its screen, every
 // movement key at the ends of the page and the list, text editing, colours,
 // the language description, and the save loop of EditLanguageFile.

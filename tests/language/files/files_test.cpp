@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creating, loading, saving and closing language files in a fresh directory.
 #include <gtest/gtest.h>
 

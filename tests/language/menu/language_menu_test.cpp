@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language file menu driven through the scripted backend: its screen,
 // the listing of TOLVER*.LNG files, the bar, the two dialogs with their
 // number rules, and the ways into the entry editor and back.

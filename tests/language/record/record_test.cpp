@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language record as built from the built-in tables, the edit table's
 // fixed columns, and moving texts and colours between record and table.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program on the real terminal backend, for the pseudo-terminal
 // tests of tests/e2e (terminal_test.cpp).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a program of the build by the end-to-end tests, to make
 // the system fail on cue:
 // - after SIGUSR1 every malloc fails, as when the machine runs out of

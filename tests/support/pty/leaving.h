@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways of leaving RERARIZE that sessions in a pseudo-terminal repeat.
 // Each waits for every step it takes and returns false when one did not
 // come, with the step and the screen in p.Error():

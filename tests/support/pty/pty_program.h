@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program in a pseudo-terminal and decodes what it writes with
 // libvterm, so that tests and benchmarks look at the terminal as a user
 // would see it: glyphs, colours, attributes, cursor, alternate screen,

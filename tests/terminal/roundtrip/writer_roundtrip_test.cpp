@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal writer against libvterm: random screens and the kinds of
 // change the program makes (bar moves, scrolled rows with their hint,
 // typed text, colour changes) are written for several terminal types, fed
