@@ -307,6 +307,74 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
   return sections;
 }
 
+// The string values of a PO text as its reader takes them, and the
+// msgctxt of each message (the strings behind the keyword, joined): the
+// text read token by token, whatever the lines (a keyword may follow
+// another message on its line or stand behind a form feed, and a string may
+// be continued by strings on the same line), comments left out (those of
+// obsolete messages too, whose texts the import leaves alone), the escapes
+// of the strings undone. Nothing when a string is not closed on its line.
+struct PoStrings {
+  std::string values;                 // every string, one a line
+  std::vector<std::string> contexts;  // the msgctxt of each message
+};
+
+std::optional<PoStrings> ReadPoStrings(std::string_view text) {
+  PoStrings po;
+  std::string* context = nullptr;  // the msgctxt being read
+  std::size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  auto octal = [](char c) { return c >= '0' && c <= '7'; };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '"') {
+      std::string value;
+      ++i;
+      while (true) {
+        if (i >= text.size() || text[i] == '\n') return std::nullopt;
+        const char d = text[i++];
+        if (d == '"') break;
+        if (d != '\\') {
+          value.push_back(d);
+          continue;
+        }
+        if (i >= text.size()) return std::nullopt;
+        const char e = text[i++];
+        static constexpr std::string_view kNamed = "ntbrfva", kBytes = "\n\t\b\r\f\v\a";
+        if (const std::size_t k = kNamed.find(e); k != std::string_view::npos) {
+          value.push_back(kBytes[k]);
+        } else if (octal(e)) {
+          int b = e - '0';
+          for (int n = 1; n < 3 && i < text.size() && octal(text[i]); ++n)
+            b = b * 8 + (text[i++] - '0');
+          value.push_back(static_cast<char>(b));
+        } else if (e == 'x' && i < text.size() && text::HexDigit(text[i]) >= 0) {
+          int b = 0;
+          while (i < text.size() && text::HexDigit(text[i]) >= 0)
+            b = (b * 16 + text::HexDigit(text[i++])) & 0xFF;
+          value.push_back(static_cast<char>(b));
+        } else {
+          value.push_back(e);
+        }
+      }
+      po.values += value + "\n";
+      if (context != nullptr) *context += value;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      std::size_t end = i;
+      while (end < text.size() &&
+             (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+      context = nullptr;
+      if (text.substr(i, end - i) == "msgctxt") context = &po.contexts.emplace_back();
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return po;
+}
+
 // The sections that a text for import-lng (entry lines "[entry N]") or
 // import-po (msgctxt "entry N") gives, "head" for any mention of a
 // description, "reserved" for any of the reserved rows; nothing when it
@@ -318,13 +386,32 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
     lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   if (lower.find("description") != std::string::npos) named.insert("head");
   if (lower.find("reserved") != std::string::npos) named.insert("reserved");
+  if (po) {
+    // A header field may spell its name with escapes, and a message is named
+    // by its msgctxt wherever the keyword stands.
+    const auto strings = ReadPoStrings(text);
+    if (!strings) return std::nullopt;
+    std::string values;
+    for (char c : strings->values)
+      values.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (values.find("description") != std::string::npos) named.insert("head");
+    for (const std::string& context : strings->contexts) {
+      const std::string_view digits =
+          std::string_view(context).substr(std::min<std::size_t>(6, context.size()));
+      if (context.rfind("entry ", 0) != 0 || digits.empty() || digits.size() > 6 ||
+          digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+      }
+      named.insert("entry " + std::to_string(LeadingNumber(digits)));
+    }
+    return named;
+  }
   // A TOML text may name an entry in many forms (dotted or quoted keys,
   // escapes in keys); only the [entry.N] headers of an export are read here,
   // and any other mention of an entry, or a backslash outside a header,
   // may mean any.
-  const bool toml = !po && text::DeclaredFormat(text) != 1;
-  const std::string_view head = po ? "msgctxt" : "[";
-  const std::string_view entry = po ? "msgctxt \"entry " : toml ? "[entry." : "[entry ";
+  const bool toml = text::DeclaredFormat(text) != 1;
+  const std::string_view entry = toml ? "[entry." : "[entry ";
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
@@ -334,7 +421,7 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
             line.front() == '\xBB' || line.front() == '\xBF')) {
       line.remove_prefix(1);
     }
-    if (line.rfind(head, 0) != 0) {
+    if (line.rfind('[', 0) != 0) {
       if (toml &&
           (line.find("entry") != std::string_view::npos || line.find('\\') < line.find('='))) {
         return std::nullopt;
@@ -348,8 +435,7 @@ std::optional<std::set<std::string>> NamedSections(std::string_view text, bool p
     if (line.rfind(entry, 0) != 0) return std::nullopt;
     std::size_t i = entry.size(), digits = 0;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) ++i, ++digits;
-    const char close = po ? '"' : ']';
-    if (digits == 0 || i >= line.size() || line[i] != close) return std::nullopt;
+    if (digits == 0 || i >= line.size() || line[i] != ']') return std::nullopt;
     if (toml && line.substr(i + 1).find_first_not_of(" \t\r") != std::string_view::npos)
       return std::nullopt;
     named.insert("entry " + std::to_string(LeadingNumber(line.substr(entry.size()))));
