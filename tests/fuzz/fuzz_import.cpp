@@ -307,15 +307,15 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
   return sections;
 }
 
-// The string values of a PO text as its reader takes them, and the
-// msgctxt of each message (the strings behind the keyword, joined): the
+// The string values of a PO text as its reader takes them (the strings
+// behind each keyword joined), and the msgctxt of each message: the
 // text read token by token, whatever the lines (a keyword may follow
 // another message on its line or stand behind a form feed, and a string may
 // be continued by strings on the same line), comments left out (those of
 // obsolete messages too, whose texts the import leaves alone), the escapes
 // of the strings undone. Nothing when a string is not closed on its line.
 struct PoStrings {
-  std::string values;                 // every string, one a line
+  std::string values;                 // the strings of each keyword, joined, one a line
   std::vector<std::string> contexts;  // the msgctxt of each message
 };
 
@@ -358,13 +358,14 @@ std::optional<PoStrings> ReadPoStrings(std::string_view text) {
           value.push_back(e);
         }
       }
-      po.values += value + "\n";
+      po.values += value;
       if (context != nullptr) *context += value;
     } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
       std::size_t end = i;
       while (end < text.size() &&
              (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
         ++end;
+      po.values += '\n';
       context = nullptr;
       if (text.substr(i, end - i) == "msgctxt") context = &po.contexts.emplace_back();
       i = end;
