@@ -591,8 +591,11 @@ struct TomlImporter {
       return;
     }
     for (auto&& [key, value] : *table) {
+      // Numbered as the export writes them: protocol.02 would be a second
+      // table for protocol 2.
       uint64_t n = 0;
-      if (!ParseUnsigned(key.str(), n) || n < 1 || n > static_cast<uint64_t>(kSlots)) {
+      if (key.str().starts_with('0') || !ParseUnsigned(key.str(), n) || n < 1 ||
+          n > static_cast<uint64_t>(kSlots)) {
         Report(value, "there is no protocol " + QuoteInput(key.str()) +
                           " (protocols run from 1 to " + Number(kSlots) + ")");
       } else if (const toml::table* slot = value.as_table()) {

@@ -234,8 +234,9 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
     if (line[0] == '[') {
       slot.clear();
       for (char c : line) {
-        if (c >= '0' && c <= '9') slot.push_back(c);
+        if (c >= '0' && c <= '9' && !(c == '0' && slot.empty())) slot.push_back(c);
       }
+      if (slot.empty()) slot = "0";
       continue;
     }
     const std::size_t eq = line.find('=');
@@ -249,7 +250,11 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
     if (name.rfind("protocol.", 0) == 0) {
       at.clear();
       std::size_t i = 9;
-      while (i < name.size() && name[i] >= '0' && name[i] <= '9') at.push_back(name[i++]);
+      while (i < name.size() && name[i] >= '0' && name[i] <= '9') {
+        if (name[i] != '0' || !at.empty()) at.push_back(name[i]);
+        ++i;
+      }
+      if (at.empty()) at = "0";
       name = name.substr(std::min(i + 1, name.size()));
     }
     if (name.rfind("behind.", 0) == 0) name = name.substr(7);

@@ -551,6 +551,8 @@ TEST_F(ConfigTextTest, EachValueThatTheEditorsWouldNotStoreIsRefused) {
       {"protocol = 1", 1, "protocol: expected tables such as [protocol.3]"},
       {"protocol.2 = 5", 1, "protocol.2: expected a table such as [protocol.2]"},
       {"\n[protocol.0]\nname = 'x'", 2, "there is no protocol 0 (protocols run from 1 to 10)"},
+      {"[protocol.2]\nname = 'x'\n[protocol.02]\nname = 'y'", 3,
+       "there is no protocol 02 (protocols run from 1 to 10)"},
       {"format = 3", 1, "format 3 is not known here (this tolver-text reads formats 1 and 2)"},
       {"format = '2'", 1, "format '2' is not known here (this tolver-text reads formats 1 and 2)"},
       {"sysop-nam = 'x'", 1, "unknown field sysop-nam"},
