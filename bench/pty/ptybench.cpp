@@ -661,17 +661,24 @@ void RunSlowLink(const ProgramPlan& p, const std::filesystem::path& door,
   s.Finish();
 }
 
+// The options of a program's first session: in the door, or for a peer in
+// an empty directory.
+pty::Options FirstSessionOptions(const ProgramPlan& p, const std::filesystem::path& door,
+                                 const std::filesystem::path& empty) {
+  pty::Options o;
+  o.program = p.program;
+  o.args = p.sessions[0].args;
+  o.dir = p.peer ? empty : door;
+  return o;
+}
+
 // A size signal at the size the terminal has (a multiplexer's attach),
 // once the first screen stands: the bytes it brings.
 long RunSameSizeSignal(const ProgramPlan& p, const std::filesystem::path& door,
                        const std::filesystem::path& empty) {
   const SessionPlan& plan = p.sessions[0];
   PtyProgram s;
-  pty::Options o;
-  o.program = p.program;
-  o.args = plan.args;
-  o.dir = p.peer ? empty : door;
-  if (!s.Start(o)) Fail(s.Error());
+  if (!s.Start(FirstSessionOptions(p, door, empty))) Fail(s.Error());
   if (!s.WaitForText(plan.readyText, 5000))
     Fail(p.name + ": first screen lacks \"" + plan.readyText + "\"");
   s.WaitStable(1500, 10000);
@@ -690,10 +697,7 @@ StartSample RunLateStart(const ProgramPlan& p, const std::filesystem::path& door
                          const std::filesystem::path& empty, int delay, int rate = 0) {
   const SessionPlan& plan = p.sessions[0];
   PtyProgram s;
-  pty::Options o;
-  o.program = p.program;
-  o.args = plan.args;
-  o.dir = p.peer ? empty : door;
+  pty::Options o = FirstSessionOptions(p, door, empty);
   o.answerDelayMs = delay;
   if (!s.Start(o)) Fail(s.Error());
   Screen shown = Snapshot(s, ParksCursor(p.name));
