@@ -10,13 +10,16 @@
 // only be reached under its exact bytes.
 //
 // Drive letters: "X:" names the host directory in the environment variable
-// RERARIZE_DRIVE_X. The variable is read again at every resolution (no
+// RERARIZE_DRIVE_X. The variables are read again at every resolution (no
 // cache), so a change of the environment takes effect at once. The current
 // drive is the mapped directory that contains the current directory (the
 // deepest one when several do); when none does, the host root "/" is the
 // root of the current drive.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -89,15 +92,37 @@ bool Exists(const std::string& hostPath) {
   return Files().Stat(hostPath, st) == 0;
 }
 
-// The host directory of drive letter d, real path; false when unmapped.
-bool DriveRoot(char d, std::string& root) {
-  // DriveVariable's name, built without an allocation: every resolution
-  // asks for all 26 letters.
-  char name[] = "RERARIZE_DRIVE_?";
-  name[sizeof name - 2] = static_cast<char>(FoldChar(static_cast<uint8_t>(d)));
-  const char* value = std::getenv(name);
+// The host directory that the environment maps to a drive: real path;
+// false when the value is unset, empty or no directory.
+bool MappedRoot(const char* value, std::string& root) {
   if (value == nullptr || *value == 0) return false;
   return Files().RealPath(value, root) && IsDirectory(root);
+}
+
+// The host directory of drive letter d, real path; false when unmapped.
+bool DriveRoot(char d, std::string& root) {
+  // DriveVariable's name, built without an allocation.
+  char name[] = "RERARIZE_DRIVE_?";
+  name[sizeof name - 2] = static_cast<char>(FoldChar(static_cast<uint8_t>(d)));
+  return MappedRoot(std::getenv(name), root);
+}
+
+// The values of RERARIZE_DRIVE_A to _Z (null where unset) in one pass over
+// the environment, the first definition of a name winning as with getenv:
+// the current drive's search asks for all 26 letters at every resolution.
+std::array<const char*, 26> DriveValues() {
+  static constexpr char kPrefix[] = "RERARIZE_DRIVE_";
+  constexpr std::size_t kLetterAt = sizeof kPrefix - 1;
+  std::array<const char*, 26> values{};
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const char* v = *e;
+    std::size_t i = 0;
+    while (i < kLetterAt && v[i] == kPrefix[i]) ++i;
+    if (i < kLetterAt || v[i] < 'A' || v[i] > 'Z' || v[i + 1] != '=') continue;
+    const char*& value = values[static_cast<std::size_t>(v[i] - 'A')];
+    if (value == nullptr) value = v + i + 2;
+  }
+  return values;
 }
 
 bool Contains(const std::string& root, const std::string& path) {
@@ -109,9 +134,10 @@ bool Contains(const std::string& root, const std::string& path) {
 // The root of the drive that holds the current directory.
 std::string CurrentDriveRoot(const std::string& cwd) {
   std::string best = "/";
-  for (char d = 'A'; d <= 'Z'; ++d) {
+  const std::array<const char*, 26> values = DriveValues();
+  for (const char* value : values) {
     std::string root;
-    if (DriveRoot(d, root) && Contains(root, cwd) && root.size() > best.size()) best = root;
+    if (MappedRoot(value, root) && Contains(root, cwd) && root.size() > best.size()) best = root;
   }
   return best;
 }
@@ -119,12 +145,16 @@ std::string CurrentDriveRoot(const std::string& cwd) {
 // Finds the entry of dir that the DOS component names: the exact spelling
 // when it exists, else the first case-insensitive match in name order. When
 // the directory cannot be listed, err receives the reason (else 0), since
-// the name may then exist in another spelling.
-bool LookUp(const std::string& dir, const std::string& component, std::string& hostName, int& err) {
+// the name may then exist in another spelling. When the exact spelling is
+// found, st receives its status and stated is set.
+bool LookUp(const std::string& dir, const std::string& component, std::string& hostName, int& err,
+            struct stat& st, bool& stated) {
   err = 0;
+  stated = false;
   const std::string exact = Cp437ToUtf8(component);
-  if (Exists(JoinHost(dir, exact))) {
+  if (Files().Stat(JoinHost(dir, exact), st) == 0) {
     hostName = exact;
+    stated = true;
     return true;
   }
   std::vector<std::string> names;
@@ -185,23 +215,32 @@ bool Resolve(std::string_view name, Resolved& out) {
     if (parts[i].empty()) return Fail(ENOENT);  // two separators in a row
   }
 
+  // The status of dir when the walk has it already (a component found under
+  // its exact spelling), so that no path is looked at twice.
+  struct stat dirStat;
+  bool dirStated = false;
+  auto dirIsDirectory = [&] {
+    if (!dirStated) return IsDirectory(dir);
+    return S_ISDIR(dirStat.st_mode);
+  };
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
     const bool last = i + 1 == parts.size();
     if (part == ".") {
-      if (!IsDirectory(dir)) return Fail(ENOTDIR);
+      if (!dirIsDirectory()) return Fail(ENOTDIR);
       continue;
     }
     if (part == "..") {
       if (dir == root) return Fail(ENOENT);
       dir = ParentHost(dir);
+      dirStated = false;
       continue;
     }
     if (!ValidComponent(part)) return Fail(ENOENT);
     std::string hostName;
-    if (!IsDirectory(dir)) return Fail(ENOTDIR);
+    if (!dirIsDirectory()) return Fail(ENOTDIR);
     int listErr = 0;
-    if (!LookUp(dir, std::string(part), hostName, listErr)) {
+    if (!LookUp(dir, std::string(part), hostName, listErr, dirStat, dirStated)) {
       if (listErr != 0) return Fail(listErr);
       if (!last) return Fail(ENOENT);
       out.hostPath = JoinHost(dir, Cp437ToUtf8(part));
@@ -211,9 +250,9 @@ bool Resolve(std::string_view name, Resolved& out) {
     }
     dir = JoinHost(dir, hostName);
   }
-  out.hostPath = dir;
-  out.driveRoot = root;
-  out.exists = Exists(dir);
+  out.exists = dirStated || Exists(dir);
+  out.hostPath = std::move(dir);
+  out.driveRoot = std::move(root);
   return true;
 }
 
