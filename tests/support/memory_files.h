@@ -248,10 +248,10 @@ class MemoryFiles final : public platform::FileSystem {
   // The path made absolute and normal ("." and ".." taken out, no links
   // followed).
   std::string Absolute(const std::string& path) const {
-    // Most paths come as the DOS services make them: absolute and normal.
-    if (!path.empty() && path[0] == '/' && path.find("//") == std::string::npos &&
-        path.find("/.") == std::string::npos && (path.size() == 1 || path.back() != '/')) {
-      return path;
+    if (IsNormal(path)) return path;
+    // A name in the working directory, as a test gives its files.
+    if (!path.empty() && path != "." && path != ".." && path.find('/') == std::string::npos) {
+      return (cwd_ == "/" ? "" : cwd_) + "/" + path;
     }
     const std::string full = !path.empty() && path[0] == '/' ? path : cwd_ + "/" + path;
     std::vector<std::string> parts;
@@ -271,6 +271,11 @@ class MemoryFiles final : public platform::FileSystem {
     for (const std::string& p : parts) out += "/" + p;
     return out.empty() ? "/" : out;
   }
+  // Most paths come as the DOS services make them: absolute and normal.
+  static bool IsNormal(std::string_view path) {
+    return !path.empty() && path[0] == '/' && path.find("//") == std::string_view::npos &&
+           path.find("/.") == std::string_view::npos && (path.size() == 1 || path.back() != '/');
+  }
   static std::string Parent(const std::string& abs) {
     const std::size_t slash = abs.rfind('/');
     return slash == 0 || slash == std::string::npos ? "/" : abs.substr(0, slash);
@@ -281,7 +286,11 @@ class MemoryFiles final : public platform::FileSystem {
   // errno value on a failure, else 0.
   int Find(const std::string& path, bool follow, std::shared_ptr<Node>& node,
            std::string* real = nullptr) const {
-    std::string rest = Absolute(path);
+    // A normal path is looked at where it is, copied only when a link on
+    // the way is replaced.
+    std::string owned;
+    std::string_view rest = path;
+    if (!IsNormal(path)) rest = owned = Absolute(path);
     for (int hops = 0; hops < 16; ++hops) {
       // The first link on the way, if any, is replaced by its target.
       std::size_t at = 1;
@@ -290,14 +299,15 @@ class MemoryFiles final : public platform::FileSystem {
         std::size_t end = rest.find('/', at);
         if (end == std::string::npos) end = rest.size();
         // Up to here rest has no link in it, so its start is the path.
-        auto it = entries_.find(std::string_view(rest).substr(0, std::max<std::size_t>(end, 1)));
+        auto it = entries_.find(rest.substr(0, std::max<std::size_t>(end, 1)));
         if (it == entries_.end()) return ENOENT;
         const bool last = end == rest.size();
         if (it->second->kind == 'l' && (!last || follow)) {
           const std::string& t = it->second->target;
           const std::string dir = Parent(it->first);
           const std::string base = t.empty() || t[0] != '/' ? (dir == "/" ? "" : dir) + "/" + t : t;
-          rest = Absolute(base + rest.substr(end));
+          owned = Absolute(base + std::string(rest.substr(end)));
+          rest = owned;
           replaced = true;
           break;
         }
@@ -308,7 +318,7 @@ class MemoryFiles final : public platform::FileSystem {
       auto it = entries_.find(rest);
       if (it == entries_.end()) return ENOENT;
       node = it->second;
-      if (real != nullptr) *real = rest;
+      if (real != nullptr) *real = std::string(rest);
       return 0;
     }
     return ELOOP;
