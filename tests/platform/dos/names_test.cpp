@@ -115,5 +115,26 @@ TEST_F(DosTest, BackslashAloneIsTheRootOfTheCurrentDrive) {
   fs::current_path(root_);
 }
 
+TEST_F(DosTest, OnlyTheVariablesOfTheLettersMapADrive) {
+  MakeDir("c/Door");
+  fs::current_path(At("c/Door"));
+  // Names beside the 26 variables, and a letter mapped to nothing.
+  const std::vector<std::string> others = {"RERARIZE_DRIVE_c", "RERARIZE_DRIVE_CC",
+                                           "RERARIZE_DRIVE_", "RERARIZE_DRIVE", "XRERARIZE_DRIVE_C",
+                                           "RERARIZE_DRIVE_@", "RERARIZE_DRIVE_["};
+  for (const std::string& var : others) ::setenv(var.c_str(), At("c").c_str(), 1);
+  ::setenv("RERARIZE_DRIVE_G", "", 1);
+  EXPECT_EQ(Resolve("\\"), "/");
+  EXPECT_EQ(Resolve("G:\\"), "<none>");
+  // The letters at both ends of the alphabet do.
+  for (const char d : {'A', 'Z'}) {
+    MapDrive(d, At("c"));
+    EXPECT_EQ(Resolve("\\X.TXT"), At("c/X.TXT").string()) << d;
+    ::unsetenv((std::string("RERARIZE_DRIVE_") + d).c_str());
+  }
+  for (const std::string& var : others) ::unsetenv(var.c_str());
+  fs::current_path(root_);
+}
+
 }  // namespace
 }  // namespace dostest
