@@ -33,10 +33,13 @@ void CopyDefaultTexts() {
 
 // A text longer than its field (a damaged length byte) is cut to the field's
 // maximum here, so the line editor never gets more than maxLength.
+// Each text is copied into the row's own string, whose storage is kept.
 void RecordToEditTable() {
-  for (LanguageEntry& row : EditTable) row.text.clear();
-  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].text = GetEntryText(n);
-  for (int n = 1; n <= kEntryCount; ++n) EditTable[n].colour = GetColourWord(n);
+  EditTable[0].text.clear();
+  for (int n = 1; n <= kEntryCount; ++n) {
+    EditTable[n].text.assign(EntryTextInRecord(n));
+    EditTable[n].colour = GetColourWord(n);
+  }
 }
 
 // Only the length byte and that many characters are written; the bytes

@@ -174,6 +174,8 @@ std::string GetSignature();
 // the entry's maximum; writing an empty text leaves a character's byte as it
 // is. Its colour word: foreground in the high byte, 0 = TEXT colour.
 std::string GetEntryText(int entry);
+// The same text as it lies in LanguageRecord, valid until the record changes.
+std::string_view EntryTextInRecord(int entry);
 void PutEntryText(int entry, std::string_view text);
 uint16_t GetColourWord(int entry);
 void SetColourWord(int entry, uint16_t word);

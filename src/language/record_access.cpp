@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+
 #include "base/base.h"
 #include "language/language.h"
 
@@ -29,12 +31,15 @@ bool HasSignature(const uint8_t* record) {
                           kLanguageSignature.size()) == kLanguageSignature;
 }
 
-std::string GetEntryText(int entry) {
+std::string_view EntryTextInRecord(int entry) {
   const EntryLayout& e = EntryInfo(entry);
-  const uint8_t* field = LanguageRecord.data() + e.offset;
-  if (e.IsCharacter()) return std::string(1, static_cast<char>(field[0]));
-  return base::GetShortString(field, e.maxLength);
+  const char* field = reinterpret_cast<const char*>(LanguageRecord.data() + e.offset);
+  if (e.IsCharacter()) return std::string_view(field, 1);
+  const std::size_t length = std::min<std::size_t>(LanguageRecord[e.offset], e.maxLength);
+  return std::string_view(field + 1, length);
 }
+
+std::string GetEntryText(int entry) { return std::string(EntryTextInRecord(entry)); }
 
 void PutEntryText(int entry, std::string_view text) {
   const EntryLayout& e = EntryInfo(entry);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/base.h"
 #include "config/config.h"
@@ -44,6 +45,16 @@ void ShowEntry(int entry, int listRow, uint8_t attr) {
   screen::WriteAt(1, ScreenRow(listRow), attr, EditTable[entry].text);
 }
 
+// Text from column `column` of a row, then blanks in blankAttr to the end
+// of the row: the row as blanking it first and writing the text over it
+// leaves it, with each cell written once.
+void WriteAndBlankRest(uint8_t column, uint8_t row, uint8_t attr, std::string_view text,
+                       uint8_t blankAttr) {
+  screen::WriteAt(column, row, attr, text);
+  const std::size_t end = column - 1u + text.size();
+  if (end < 80) screen::BlankCells(static_cast<uint8_t>(end + 1), row, static_cast<uint8_t>(80 - end), blankAttr);
+}
+
 void Unhighlight(const List& l) { ShowEntry(l.current, l.row, kListAttr); }
 
 // Draws the page of the entries first to first + 18 over the page that
@@ -58,8 +69,10 @@ void RedrawPage(int shown, int first) {
   } else if (shift < 0 && -shift < kPageRows) {
     screen::ScrollDown(1, kListTop, 80, kListBottom, static_cast<uint8_t>(-shift), kListAttr);
   }
-  for (uint8_t r = kListTop; r <= kListBottom; ++r) screen::BlankCells(1, r, 80, kListAttr);
-  for (int i = 0; i < kPageRows; ++i) ShowEntry(first + i, i + 1, kListAttr);
+  // No text is longer than a row, so each row is its text and blanks.
+  for (int i = 0; i < kPageRows; ++i) {
+    WriteAndBlankRest(1, ScreenRow(i + 1), kListAttr, EditTable[first + i].text, kListAttr);
+  }
 }
 
 // The configuration's TEXT colour, the meaning of a colour byte of 0. The
@@ -204,10 +217,9 @@ bool Matches(const KeyHandler& h, uint8_t keyChar, uint8_t keyExt) {
 
 void DrawPassLines(const List& l) {
   const LanguageEntry& e = l.Current();
-  screen::BlankCells(1, 1, 80, 0);
-  screen::WriteAt(1, 1, 4, "eg: " + e.defaultText.substr(0, 75));
-  screen::BlankCells(1, 3, 80, 0);
-  screen::WriteAt(1, 3, 12, e.description);
+  screen::WriteAt(1, 1, 4, "eg: ");
+  WriteAndBlankRest(5, 1, 4, std::string_view(e.defaultText).substr(0, 75), 0);
+  WriteAndBlankRest(1, 3, 12, e.description, 0);
   screen::WriteAt(76, 3, 12, "#" + base::IntToStr(l.current));
   if (e.colourMode != kNoColour) {
     screen::WriteAt(33, 25, 14, "ALT-C Change Color");
@@ -252,8 +264,7 @@ void EditEntries() {
 }
 
 void EditLanguageFile(std::string_view name) {
-  if (!LoadLanguageFile(name)) return;
-  RecordToEditTable();
+  if (!LoadLanguageFile(name)) return;  // the load fills the edit table
   uint8_t key = 0;
   do {
     EditEntries();

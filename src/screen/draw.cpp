@@ -48,18 +48,26 @@ ToolkitState state;
 
 uint8_t* Display() { return state.display != nullptr ? state.display : platform::ActiveDisplay(); }
 
-// The one place that writes a cell: anything outside the 2000 cells is
-// dropped, so no caller can write past display memory.
-void PutIndex(long index, uint8_t ch, uint8_t attr) {
-  if (index < 0 || index >= kCells) return;
-  uint8_t* p = Display() + index * 2;
-  p[0] = ch;
-  p[1] = attr;
-}
-
+// The only writes to display memory are PutCharIndex and PutRun: anything
+// outside the 2000 cells is dropped, so no caller can write past it.
 void PutCharIndex(long index, uint8_t ch) {
   if (index < 0 || index >= kCells) return;
   Display()[index * 2] = ch;
+}
+
+// A run of count cells from index start, each cell i (0-based in the run)
+// given by cell(i) as a character: the run is cut to the 2000 cells once,
+// and the display is looked up once, not once a cell.
+template <typename CharOf>
+void PutRun(long start, long count, uint8_t attr, CharOf cell) {
+  const long from = std::max(start, 0L);
+  const long to = std::min(start + count, static_cast<long>(kCells));
+  if (from >= to) return;
+  uint8_t* p = Display() + from * 2;
+  for (long i = from; i < to; ++i, p += 2) {
+    const uint8_t pair[2] = {cell(i - start), attr};
+    std::memcpy(p, pair, 2);  // one store of the cell's two bytes
+  }
 }
 
 bool OnScreen(int column, int row) {
@@ -71,18 +79,21 @@ long IndexOf(int column, int row) {
 }
 
 // A cell given by column and row; cells off the screen are dropped rather
-// than wrapped, so a rectangle is clipped to the screen.
-void PutCell(int column, int row, uint8_t ch, uint8_t attr) {
-  if (OnScreen(column, row)) PutIndex(IndexOf(column, row), ch, attr);
-}
-
+// than wrapped, so a frame is clipped to the screen.
 void PutChar(int column, int row, uint8_t ch) {
   if (OnScreen(column, row)) PutCharIndex(IndexOf(column, row), ch);
 }
 
+// Cells off the screen are dropped: the rectangle is clipped to it, a row
+// at a time.
 void FillRect(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr) {
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) PutCell(c, r, ch, attr);
+  left = std::max(left, 1);
+  right = std::min(right, static_cast<int>(platform::kColumns));
+  if (left > right) return;
+  const int first = std::max(top, 1);
+  const int last = std::min(bottom, static_cast<int>(platform::kRows));
+  for (int r = first; r <= last; ++r) {
+    PutRun(IndexOf(left, r), right - left + 1, attr, [ch](long) { return ch; });
   }
 }
 
@@ -120,15 +131,12 @@ bool IsColourDisplay() { return (platform::EquipmentWord() & 0x30) != 0x30; }
 
 void WriteAt(uint8_t column, uint8_t row, uint8_t attr, std::string_view text) {
   // The index runs on past column 80 into the next row.
-  long start = IndexOf(column, row);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    PutIndex(start + static_cast<long>(i), static_cast<uint8_t>(text[i]), attr);
-  }
+  PutRun(IndexOf(column, row), static_cast<long>(text.size()), attr,
+         [text](long i) { return static_cast<uint8_t>(text[static_cast<std::size_t>(i)]); });
 }
 
 void BlankCells(uint8_t column, uint8_t row, uint8_t count, uint8_t attr) {
-  long start = IndexOf(column, row);
-  for (int i = 0; i < count; ++i) PutIndex(start + i, kBlank, attr);
+  PutRun(IndexOf(column, row), count, attr, [](long) { return kBlank; });
 }
 
 void ShadeArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
@@ -158,10 +166,8 @@ void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
     text.push_back(' ');
     text.append(title);
     text.push_back(' ');
-    long start = IndexOf(left + 2, top);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      PutIndex(start + static_cast<long>(i), static_cast<uint8_t>(text[i]), kTitleAttr);
-    }
+    PutRun(IndexOf(left + 2, top), static_cast<long>(text.size()), kTitleAttr,
+           [&text](long i) { return static_cast<uint8_t>(text[static_cast<std::size_t>(i)]); });
   }
 }
 
