@@ -20,13 +20,22 @@ constexpr int kLastStyle = 6;
 void AskCursorStyle(TerminalState& term) {
   term.terminalCursorStyle = -1;
   term.describedCursorReset.clear();
+  term.cursorStyleToAsk = false;
+  term.cursorStyleAwaited = false;
   if (term.builtIn || term.linuxConsole || !term.cursorShapes) return;
   if (const char* reset = Capability("Se"); reset != nullptr) term.describedCursorReset = reset;
-  if (Capability("Ss") == nullptr) return;
-  term.pending += kCursorStyleRequest;
+  term.cursorStyleToAsk = Capability("Ss") != nullptr;
+}
+
+std::string CursorStyleQuestion(TerminalState& term) {
+  if (!term.cursorStyleToAsk) return {};
+  term.cursorStyleToAsk = false;
+  term.cursorStyleAwaited = true;
+  return kCursorStyleRequest;
 }
 
 void TakeCursorStyle(TerminalState& term, int style) {
+  term.cursorStyleAwaited = false;
   if (style < 0 || style > kLastStyle || term.linuxConsole || !term.cursorShapes) return;
   term.terminalCursorStyle = style;
   UpdateRescue(term);

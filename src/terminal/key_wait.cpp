@@ -89,6 +89,16 @@ void ReadWaiting(TerminalState& term) {
 
 void AwaitAnswers(TerminalState& term) {
   long long until = NowMs() + kFirstAnswerMs;
+  // The cursor style asked for may still be on its way. A terminal answers
+  // in order, so a status request behind the question is answered after
+  // it: once that answer is in, the style has come or will not.
+  ReadWaiting(term);
+  term.pacer.Update(NowMs());
+  if (term.cursorStyleAwaited && term.pacer.Answers()) {
+    WriteRaw(term, kStatusRequest);
+    term.pacer.Asked(NowMs(), true);
+  }
+  term.cursorStyleAwaited = false;
   for (;;) {
     term.pacer.Update(NowMs());
     // A terminal that has never answered is not waited for.

@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "terminal/clock.h"
+#include "terminal/cursor_style.h"
 #include "terminal/description.h"
 #include "terminal/state.h"
 #include "terminal/takeover.h"
@@ -38,6 +39,12 @@ void SendFrame(TerminalState& term, std::string out) {
     term.bellDue = false;
   }
   term.frameDue = false;
+  // The window title once the first screen stands (the runs that wait for
+  // the repeat's answers are in).
+  if (term.titleDue && !term.questions.runsHeld) {
+    out += term.titleModes.set;
+    term.titleDue = false;
+  }
   if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs(), QueuedOutput()))
     out += kStatusRequest;
   WriteRaw(term, out);
@@ -63,7 +70,7 @@ std::string ShowCursorAfterUpdate(TerminalState& term, CursorLook want) {
   }
   term.sentCursor = sent;
   if (!term.cursorShapes) return out;
-  out += CursorLookSequence(want, term.linuxConsole);
+  out = CursorStyleQuestion(term) + out + CursorLookSequence(want, term.linuxConsole);
   if (!term.shapeChanged) {
     term.shapeChanged = true;
     UpdateRescue(term);

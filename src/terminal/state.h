@@ -48,6 +48,11 @@ struct TerminalState {
   // known), and the reset of its description (Se).
   int terminalCursorStyle = -1;
   std::string describedCursorReset;
+  // The terminal is asked for its style just before the first shape goes
+  // out (a run that never shows the cursor asks nothing), and the answer
+  // is awaited before the terminal is given back.
+  bool cursorStyleToAsk = false;
+  bool cursorStyleAwaited = false;
   // The terminal's size.
   int lines = kRows;
   int columns = kColumns;
@@ -97,6 +102,7 @@ struct TerminalState {
   // it (title.h).
   std::string title;
   TitleModes titleModes;
+  bool titleDue = false;  // the title goes with the next frame that completes the screen
 
   // The questions asked of the terminal at start.
   TerminalQuestions questions;

@@ -81,7 +81,8 @@ void EnterScreen(TerminalState& term) {
   // it names them.
   term.pending += t.enterScreen + t.enableAlternate + t.resetRegion + t.resetAttributes +
                   t.insertOff + t.wrapOn + (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) +
-                  term.inputModes.on + term.titleModes.on;
+                  term.inputModes.on + term.titleModes.push;
+  term.titleDue = !term.titleModes.set.empty();
   HoldTerminal(true);
 }
 

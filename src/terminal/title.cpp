@@ -2,6 +2,7 @@
 #include "terminal/title.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "terminal/description.h"
@@ -14,6 +15,19 @@ namespace {
 const char* PlainCapability(const char* name) {
   const char* value = Capability(name);
   return value != nullptr && std::strchr(value, '%') == nullptr ? value : nullptr;
+}
+
+// Whether the string of the description pushes or pops the window title:
+// CSI 22 (or 23) ; 0 t, or ; 0 ; 0 t, which take the title and the icon
+// name together.
+bool TitleStackIn(const char* capability, std::string_view start) {
+  if (capability == nullptr) return false;
+  std::string_view s = capability;
+  for (std::size_t at = s.find(start); at != std::string_view::npos; at = s.find(start, at + 1)) {
+    std::string_view rest = s.substr(at + start.size());
+    if (rest.starts_with("0t") || rest.starts_with("0;0t")) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -48,10 +62,17 @@ TitleModes ChooseTitle(std::string_view type, bool builtIn, bool pcAnsi, std::st
   const char* to = PlainCapability("tsl");
   const char* from = PlainCapability("fsl");
   const bool described = to != nullptr && from != nullptr;
-  // Push the window title and the icon name; pop both at the end.
-  m.on = "\x1b[22;0t" + std::string(described ? to : "\x1b]2;") + SafeTitleText(text, utf8) +
-         (described ? from : "\x07");
-  m.off = "\x1b[23;0t";
+  // Push the window title and the icon name; pop both at the end. xterm's
+  // own alternate screen does both already (CSI 22 ; 0 ; 0 t and CSI 23 ;
+  // 0 ; 0 t), and a second push would only cost bytes.
+  const bool screenKeeps = TitleStackIn(Capability("smcup"), "\x1b[22;") &&
+                           TitleStackIn(Capability("rmcup"), "\x1b[23;");
+  if (!screenKeeps) {
+    m.push = "\x1b[22;0t";
+    m.off = "\x1b[23;0t";
+  }
+  m.set = std::string(described ? to : "\x1b]2;") + SafeTitleText(text, utf8) +
+          (described ? from : "\x07");
   return m;
 }
 

@@ -2,8 +2,10 @@
 // The window title. Only where the terminal keeps a stack of titles
 // (xterm and the terminals that call themselves so): the terminal's own
 // title is pushed at start and popped at the end, so it comes back on
-// every way out. The title is set with the description's tsl and fsl
-// where it has them, else with OSC 2.
+// every way out; xterm's alternate screen does both itself. The title is
+// set with the description's tsl and fsl where it has them, else with
+// OSC 2, once the first screen stands: it is no part of the screen, and on
+// a slow link the screen comes first.
 #pragma once
 
 #include <string>
@@ -11,10 +13,11 @@
 
 namespace terminal {
 
-// The bytes that set the title and the ones that give the terminal's own
-// back; both empty where no title is set.
+// The bytes that keep the terminal's own title, set the program's and give
+// the terminal's back; all empty where no title is set.
 struct TitleModes {
-  std::string on;
+  std::string push;
+  std::string set;
   std::string off;
 };
 

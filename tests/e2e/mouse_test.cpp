@@ -19,6 +19,7 @@
 
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
+#include "support/pty/terminfo.h"
 
 namespace {
 
@@ -293,23 +294,12 @@ TEST(MouseE2E, ModesGivenBackOnSignals) {
 // A terminal whose description names keys the built-in table lacks (as
 // st sends Insert outside keypad transmit): they are read by that name.
 TEST(MouseE2E, KeysTheTerminalDescriptionNames) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("rerarize-terminfo-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  {
-    std::ofstream src(dir / "rrst.src");
-    src << "rrst|terminal with st's keys,\n\tkich1=\\E[4h, kdch1=\\E[P, use=xterm-256color,\n";
-  }
-  const std::string tic =
-      "tic -x -o '" + dir.string() + "' '" + (dir / "rrst.src").string() + "' 2>/dev/null";
-  if (std::system(tic.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "tic could not compile a terminal description";
-  }
+  pty::CompiledTerminfo entry("rrst", "kich1=\\E[4h, kdch1=\\E[P, use=xterm-256color,");
+  if (!entry.Ready()) GTEST_SKIP() << "tic could not compile a terminal description";
   PtyProgram p;
   Options o;
   o.term = "rrst";
-  o.env = {{"TERMINFO", dir.string()}};
+  o.env = {{"TERMINFO", entry.Dir()}};
   StartAndCreate(p, o);
   p.Send("1");
   Wait(p, "GENERAL CONFIG");
@@ -325,7 +315,6 @@ TEST(MouseE2E, KeysTheTerminalDescriptionNames) {
   Wait(p, "SysOp`s Name  : Anxe");
   ASSERT_TRUE(pty::EscToMainMenu(p)) << p.Error();
   ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "support/pty/leaving.h"
 #include "support/pty/pty_program.h"
+#include "support/pty/terminfo.h"
 
 namespace {
 
@@ -424,12 +425,13 @@ TEST(ProgramE2E, CursorWhileEditingAField) {
 }
 
 // On xterm the window title names RERARIZE and the door directory: the
-// terminal's own title is pushed on its title stack first and popped on
-// every way out (the end, Ctrl-Z, a crash), so that it comes back. Other
-// terminals get no title.
+// terminal's own title is pushed on its title stack first (once: xterm's
+// alternate screen pushes it) and popped on every way out (the end,
+// Ctrl-Z, a crash), so that it comes back. The title follows the first
+// screen. Other terminals get no title.
 TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
-  constexpr std::string_view kPush = "\x1b[22;0t";
-  constexpr std::string_view kPop = "\x1b[23;0t";
+  constexpr std::string_view kPush = "\x1b[22;0;0t";
+  constexpr std::string_view kPop = "\x1b[23;0;0t";
   constexpr std::string_view kSet = "\x1b]2;";
   enum class Way { kQuit, kSuspend, kCrash };
   for (Way way : {Way::kQuit, Way::kSuspend, Way::kCrash}) {
@@ -441,6 +443,9 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
     const std::string& out = p.Output();
     ASSERT_NE(out.find(kPush), std::string::npos);
     EXPECT_LT(out.find(kPush), out.find(std::string(kSet) + title + "\x07"));
+    EXPECT_EQ(out.find("\x1b[22;"), out.find(kPush)) << "a second push";
+    EXPECT_EQ(out.find("\x1b[22;", out.find(kPush) + 1), std::string::npos) << "a second push";
+    EXPECT_LT(out.find("RERARIZE V4.40"), out.find(kSet)) << "the title before the screen";
     switch (way) {
       case Way::kQuit: ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error(); break;
       case Way::kSuspend: {
@@ -448,8 +453,8 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
         p.Send("\x1a");
         ASSERT_TRUE(p.WaitUntil([&] {
           const std::size_t pop = out.find(kPop, before);
-          return pop != std::string::npos &&
-                 out.find(std::string(kPush) + std::string(kSet), pop) != std::string::npos;
+          const std::size_t push = pop == std::string::npos ? pop : out.find(kPush, pop);
+          return push != std::string::npos && out.find(kSet, push) != std::string::npos;
         })) << "no title popped and pushed again";
         ASSERT_TRUE(p.WaitForText("[1] General Config"));
         EXPECT_EQ(p.Title(), title);
@@ -467,6 +472,25 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
     EXPECT_GT(out.rfind(kPop), out.rfind(kSet));
     EXPECT_GT(out.rfind(kPop), out.rfind(kPush));
   }
+  // An xterm whose alternate screen keeps no title: the program pushes and
+  // pops it itself.
+  {
+    pty::CompiledTerminfo entry("xterm-rrplain",
+                                "smcup=\\E[?1049h, rmcup=\\E[?1049l, use=xterm-256color,");
+    if (entry.Ready()) {
+      PtyProgram p;
+      Options o;
+      o.term = "xterm-rrplain";
+      o.env = {{"TERMINFO", entry.Dir()}};
+      StartAndCreate(p, o);
+      const std::string& out = p.Output();
+      ASSERT_NE(out.find("\x1b[22;0t"), std::string::npos);
+      EXPECT_LT(out.find("\x1b[22;0t"), out.find(kSet));
+      ASSERT_TRUE(pty::QuitAtSavePrompt(p, "n")) << p.Error();
+      EXPECT_GT(out.rfind("\x1b[23;0t"), out.rfind(kSet));
+      EXPECT_GT(out.rfind("\x1b[23;0t"), out.rfind("\x1b[?1049l"));
+    }
+  }
   for (const char* term : {"tmux-256color", "linux", "vt100"}) {
     PtyProgram p;
     Options o;
@@ -474,7 +498,7 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
     ASSERT_TRUE(p.Start(o)) << p.Error();
     ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
     EXPECT_EQ(p.Title(), "") << term;
-    EXPECT_EQ(p.Output().find(kPush), std::string::npos) << term;
+    EXPECT_EQ(p.Output().find("\x1b[22;"), std::string::npos) << term;
   }
 }
 

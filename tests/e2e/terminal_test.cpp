@@ -239,11 +239,14 @@ TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   Options o = DriverOptions();
   o.shellOutput = "\x1b[6 q";
   START_DRIVER(p, o);
-  EXPECT_NE(p.Output().find("\x1bP$q q\x1b\\"), std::string::npos);
+  // Asked just before the first shape goes out, not before.
+  EXPECT_EQ(p.Output().find("\x1bP$q q\x1b\\"), std::string::npos);
   EXPECT_FALSE(p.CursorVisible());
   p.Send("\x15");  // underline, as for overwrite
   ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); }));
   ASSERT_TRUE(p.WaitForText("keys=1"));
+  ASSERT_NE(p.Output().find("\x1bP$q q\x1b\\"), std::string::npos);
+  EXPECT_LT(p.Output().find("\x1bP$q q\x1b\\"), p.Output().find("\x1b[3 q"));
   EXPECT_EQ(p.CursorShape(), 2);
   EXPECT_TRUE(p.CursorBlink());
   EXPECT_EQ(p.CursorColumn(), 40);
@@ -306,12 +309,12 @@ TEST(TerminalE2E, CursorShapeSequencesPerTerminal) {
     o.shellOutput = "\x1b[4 q";
     if (!c.answers) o.answerDelayMs = pty::kNeverAnswer;
     START_DRIVER(p, o);
-    EXPECT_EQ(p.Output().find("\x1bP$q q\x1b\\") != std::string::npos,
-              std::string(c.term).starts_with("xterm") || std::string(c.term).starts_with("tmux"));
     std::size_t mark = p.Output().size();
     p.Send("\x15");
     ASSERT_TRUE(p.WaitForText("keys=1")) << c.term;
     ASSERT_TRUE(p.WaitStable());
+    EXPECT_EQ(p.Output().find("\x1bP$q q\x1b\\", mark) != std::string::npos,
+              std::string(c.term).starts_with("xterm") || std::string(c.term).starts_with("tmux"));
     std::string shown = p.Output().substr(mark);
     std::size_t visible = shown.find("\x1b[?25h");
     ASSERT_NE(visible, std::string::npos) << c.term;
