@@ -439,7 +439,8 @@ TEST(ProgramE2E, WindowTitleNamesTheDoorDirectoryAndComesBack) {
     PtyProgram p;
     StartAndCreate(p);
     const std::string title = "RERARIZE - " + std::filesystem::canonical(p.Dir()).string();
-    EXPECT_EQ(p.Title(), title);
+    // The title follows the first screen.
+    EXPECT_TRUE(p.WaitUntil([&] { return p.Title() == title; })) << p.Title();
     const std::string& out = p.Output();
     ASSERT_NE(out.find(kPush), std::string::npos);
     EXPECT_LT(out.find(kPush), out.find(std::string(kSet) + title + "\x07"));
@@ -518,7 +519,7 @@ TEST(ProgramE2E, TheTitleShowsNoControlCharacterOfTheDirectoryName) {
     ASSERT_TRUE(p.Start(o)) << p.Error();
     ASSERT_TRUE(p.WaitForText(kNoConfig)) << p.ScreenText();
     const std::string title = "RERARIZE - " + parent.string() + "/door?]0;owned???[31m\xc3\xa4";
-    EXPECT_EQ(p.Title(), title);
+    EXPECT_TRUE(p.WaitUntil([&] { return p.Title() == title; })) << p.Title();
     EXPECT_NE(p.Output().find("\x1b]2;" + title + "\x07"), std::string::npos);
     EXPECT_EQ(p.Output().find("owned\x07"), std::string::npos);
     EXPECT_EQ(p.Output().find("\xc2\x9b"), std::string::npos);
