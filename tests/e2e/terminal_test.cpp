@@ -282,6 +282,26 @@ TEST(TerminalE2E, CursorShapesAndTheTerminalsOwnAtExit) {
   EXPECT_FALSE(p.CursorBlink());
 }
 
+// The question for the cursor style goes out with the first shape; an end
+// that comes before its answer waits for it (the terminal answers late),
+// so the terminal gets its own shape back and no answer reaches the shell.
+TEST(TerminalE2E, AnEndRightAfterTheFirstShapeAwaitsTheStyle) {
+  PtyProgram p;
+  Options o = DriverOptions();
+  o.shellOutput = "\x1b[6 q";
+  o.answerDelayMs = 150;
+  START_DRIVER(p, o);
+  ASSERT_TRUE(p.WaitStable());
+  p.Send("\x15");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); }));
+  p.Send("\x04");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_GT(p.Output().rfind("\x1b[6 q"), p.Output().rfind("\x1b[3 q"));
+  EXPECT_EQ(p.CursorShape(), 3);
+  EXPECT_FALSE(p.CursorBlink());
+}
+
 // What each kind of terminal is sent for the cursor shapes: DECSCUSR on
 // emulators, CSI ? n c on the Linux console, always after the cursor was
 // made visible (showing it resets the shape on the console). At the end
