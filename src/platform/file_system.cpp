@@ -20,6 +20,8 @@ class Host final : public FileSystem {
     dir = buf;
     return true;
   }
+  int ChangeDirectory(const std::string& dir) override { return ::chdir(dir.c_str()); }
+  int ChangeDirectoryTo(int fd) override { return ::fchdir(fd); }
   int Stat(const std::string& path, struct stat& st) override { return ::stat(path.c_str(), &st); }
   bool RealPath(const std::string& path, std::string& real) override {
     char buf[PATH_MAX];

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The calls of the host's file system that the DOS file services make, as
-// one object: the program uses the host's own; a test or a fuzz target may
+// The calls of the host's file system that the DOS file services and the
+// host paths of the command line (platform/host_dir.h) make, as one object: the program uses the host's own; a test or a fuzz target may
 // put a file system of its own underneath (one in memory, say). Every call
 // answers as the system call of its name does: -1 (or false) with errno set
 // on a failure.
@@ -32,6 +32,10 @@ class FileSystem {
 
   // The working directory, absolute.
   virtual bool WorkingDirectory(std::string& dir) = 0;
+  // chdir.
+  virtual int ChangeDirectory(const std::string& dir) = 0;
+  // fchdir: the directory open at fd becomes the working directory.
+  virtual int ChangeDirectoryTo(int fd) = 0;
   // stat (links followed).
   virtual int Stat(const std::string& path, struct stat& st) = 0;
   // realpath: the absolute path without links, "." or "..".

@@ -2,50 +2,92 @@
 #include "platform/host_dir.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos.h"
 #include "platform/file_system.h"
 
 namespace platform {
+namespace {
+
+FileSystem& Files() {
+  FileSystem* installed = dos::InstalledSeams().files;
+  return installed != nullptr ? *installed : HostFileSystem();
+}
+
+}  // namespace
 
 bool EnterDirectory(const std::string& dir, std::string* reason) {
-  if (::chdir(dir.c_str()) == 0) return true;
+  if (Files().ChangeDirectory(dir) == 0) return true;
   if (reason != nullptr) *reason = std::strerror(errno);
   return false;
 }
 
 WorkingDirectoryGuard::WorkingDirectoryGuard()
-    : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    : files_(Files()), fd_(files_.Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 WorkingDirectoryGuard::~WorkingDirectoryGuard() {
   if (fd_ >= 0) {
-    (void)::fchdir(fd_);
-    ::close(fd_);
+    (void)files_.ChangeDirectoryTo(fd_);
+    files_.Close(fd_);
   }
 }
 
 std::string AbsoluteHostPath(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf) == nullptr) return path;
-  return std::string(buf) + "/" + path;
+  std::string dir;
+  if (!Files().WorkingDirectory(dir)) return path;
+  return dir + "/" + path;
 }
 
 bool SameHostFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+  return Files().Stat(a, sa) == 0 && Files().Stat(b, sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
 
 std::time_t HostFileModified(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+  return !path.empty() && Files().Stat(path, st) == 0 ? st.st_mtime : 0;
+}
+
+bool IsHostDirectory(const std::string& path) {
+  struct stat st {};
+  return Files().Stat(path, st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsPlainHostFile(const std::string& path) {
+  struct stat st {};
+  return Files().Stat(path, st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadHostFile(const std::string& path, std::string& bytes, bool& opened, std::size_t most) {
+  bytes.clear();
+  FileSystem& files = Files();
+  const int fd = RetryOnEintr([&] { return files.Open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC); });
+  opened = fd >= 0;
+  if (!opened) return false;
+  while (bytes.size() < most) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + std::min<std::size_t>(16384, most - at));
+    const ssize_t n = RetryOnEintr([&] { return files.Read(fd, &bytes[at], bytes.size() - at); });
+    bytes.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0) {
+      const int err = errno;
+      files.Close(fd);
+      errno = err;
+      return false;
+    }
+    if (n == 0) break;
+  }
+  files.Close(fd);
+  return true;
 }
 
 // The descriptor's name under /proc opens the memory file itself.

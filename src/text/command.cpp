@@ -10,12 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "base/notice.h"
 #include "config/config.h"
@@ -191,12 +188,11 @@ std::string DoorFileAt(const std::string& outPath) {
     return "is named as a file of the door (TOLVER.CFG, TOLVERnn.LNG; case does not matter)";
   }
   // Only a plain file is read: a pipe would wait for a writer.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(outPath, ec)) return "";
-  char start[16] = {};
-  std::ifstream file(outPath, std::ios::binary);
-  file.read(start, sizeof start);
-  switch (SignatureAt(std::string_view(start, static_cast<std::size_t>(file.gcount())))) {
+  if (!platform::IsPlainHostFile(outPath)) return "";
+  std::string start;
+  bool opened = false;
+  platform::ReadHostFile(outPath, start, opened, 16);
+  switch (SignatureAt(start)) {
     case Signed::kConfiguration: return "holds a configuration of the door";
     case Signed::kLanguageFile: return "holds a language file of the door";
     case Signed::kNeither: break;
@@ -258,24 +254,16 @@ bool ReadInput(Context& c, const std::string& textName, std::string& text, std::
     text.assign(std::istreambuf_iterator<char>(c.in), std::istreambuf_iterator<char>());
     return true;
   }
-  // A directory opens as a stream that reads nothing.
-  std::error_code ec;
-  if (std::filesystem::is_directory(textName, ec)) {
+  // A directory is named as such, before any read of it.
+  if (platform::IsHostDirectory(textName)) {
     error = shownName + ": " + std::strerror(EISDIR);
     return false;
   }
-  std::ifstream file(textName, std::ios::binary);
-  if (!file) {
-    error = shownName + ": " + std::strerror(errno);
+  bool opened = false;
+  if (!platform::ReadHostFile(textName, text, opened)) {
+    error = shownName + ": " + (opened ? std::string("read error") : std::strerror(errno));
     return false;
   }
-  std::ostringstream all;
-  all << file.rdbuf();
-  if (file.bad()) {
-    error = shownName + ": read error";
-    return false;
-  }
-  text = all.str();
   return true;
 }
 
@@ -340,8 +328,7 @@ int ExportWith(Context& c, const std::string* out, std::string_view noun, const 
 bool IsDirectory(const std::string& arg) {
   std::string host = arg;
   if (IsDosName(arg) && !platform::dos::ResolveName(platform::Utf8ToCp437(arg), host)) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(host, ec);
+  return platform::IsHostDirectory(host);
 }
 
 // Enters the directory of a configuration argument: a file, or a directory

@@ -25,7 +25,9 @@
 // - nothing, libgettextpo included, writes to the process's own standard
 //   output or standard error, and nothing ends the process;
 // - the directory is left clean and no file stays open.
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -95,7 +98,10 @@ class StdioTrap {
   void Arm() {
     std::fflush(stdout);
     std::fflush(stderr);
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail("cannot empty " + path_);
+    if (written_ && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) {
+      Fail("cannot empty " + path_);
+    }
+    written_ = false;
     ::dup2(fd_, 1);
     ::dup2(fd_, 2);
     armed_ = true;
@@ -108,7 +114,8 @@ class StdioTrap {
     Restore();
     struct stat st {};
     std::string got;
-    if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd_, &st) != 0 || st.st_size > 0) written_ = true;
+    if (written_ && st.st_size > 0) {
       got.resize(static_cast<std::size_t>(st.st_size));
       const ssize_t n = ::pread(fd_, got.data(), got.size(), 0);
       got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -151,6 +158,27 @@ class StdioTrap {
   std::string path_;
   int fd_ = -1, out_ = -1, err_ = -1;
   bool armed_ = false;
+  bool written_ = true;  // the file may hold something (it is emptied at Arm)
+};
+
+// The process's own descriptors (the commands' files are in memory, but a
+// PO text goes to its library through a scratch file of the host): a run
+// leaves as many open as it found.
+class HostDescriptors {
+ public:
+  HostDescriptors() : before_(fuzz::OpenDescriptors()) {}
+  ~HostDescriptors() {
+    const int now = fuzz::OpenDescriptors();
+    if (now != before_) {
+      Fail("file descriptors open before the run: " + std::to_string(before_) +
+           ", after it: " + std::to_string(now));
+    }
+  }
+  HostDescriptors(const HostDescriptors&) = delete;
+  HostDescriptors& operator=(const HostDescriptors&) = delete;
+
+ private:
+  int before_;
 };
 
 struct Run {
@@ -259,7 +287,9 @@ std::map<std::string, std::string> ConfigLines(std::string_view text) {
     }
     if (name.rfind("behind.", 0) == 0) name = name.substr(7);
     if (name.rfind("reserved", 0) == 0) name = "reserved";
-    lines[at + ":" + name] += std::string(line.substr(eq)) + "\n";
+    std::string& values = lines[at + ":" + name];
+    values.append(line.substr(eq));
+    values.push_back('\n');
   }
   return lines;
 }
@@ -297,6 +327,7 @@ long LeadingNumber(std::string_view s) {
 std::map<std::string, std::string> LanguageSections(std::string_view text) {
   std::map<std::string, std::string> sections;
   std::string section = "head";
+  std::string* lines = nullptr;  // those of section, once it has one
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     const std::string_view line = text.substr(0, end);
@@ -304,10 +335,14 @@ std::map<std::string, std::string> LanguageSections(std::string_view text) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("[entry ", 0) == 0 || line.rfind("[entry.", 0) == 0) {
       section = "entry " + std::to_string(LeadingNumber(line.substr(7)));
+      lines = nullptr;
     } else if (line.rfind("[reserved]", 0) == 0) {
       section = "reserved";
+      lines = nullptr;
     }
-    sections[section] += std::string(line) + "\n";
+    if (lines == nullptr) lines = &sections[section];
+    lines->append(line);
+    lines->push_back('\n');
   }
   return sections;
 }
@@ -503,7 +538,54 @@ bool NoChanges(const Run& r) {
   return r.status == text::kExitOk && r.out.find(": no changes") != std::string::npos;
 }
 
+// Converters used again. libgettextpo opens an iconv converter for every
+// string that it writes (some 500 for the PO text of a language file), and
+// glibc gives each one buffers of some 32 KB, whose allocation and release
+// under AddressSanitizer cost a fifth of the time of a PO input. Here a
+// converter that the library closes waits, set back to its initial state,
+// for the next open of the same conversion; what the library converts is
+// the same. (The executable exports both names, so that they stand in for
+// the C library's.)
+using Conversion = std::pair<std::string, std::string>;  // to, from
+struct Converters {
+  std::map<Conversion, std::vector<iconv_t>> idle;
+  std::map<iconv_t, Conversion> lent;
+};
+Converters& IdleConverters() {
+  static auto* converters = new Converters;  // never destroyed: a closing at exit may come later
+  return *converters;
+}
+
 }  // namespace
+
+extern "C" iconv_t iconv_open(const char* to, const char* from) {
+  static const auto open =
+      reinterpret_cast<iconv_t (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "iconv_open"));
+  Converters& c = IdleConverters();
+  Conversion conversion(to, from);
+  std::vector<iconv_t>& idle = c.idle[conversion];
+  iconv_t cd;
+  if (!idle.empty()) {
+    cd = idle.back();
+    idle.pop_back();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  } else {
+    cd = open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+  }
+  c.lent[cd] = std::move(conversion);
+  return cd;
+}
+
+extern "C" int iconv_close(iconv_t cd) {
+  static const auto close = reinterpret_cast<int (*)(iconv_t)>(dlsym(RTLD_NEXT, "iconv_close"));
+  Converters& c = IdleConverters();
+  const auto it = c.lent.find(cd);
+  if (it == c.lent.end()) return close(cd);
+  c.idle[it->second].push_back(cd);
+  c.lent.erase(it);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const Bytes languageFiles[] = {support::NewLanguageFile(), support::BusyLanguageFile(),
@@ -524,10 +606,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string command = mode.import;
 
-  fuzz::HostIteration it;
-  it.dir().Write(mode.file, file);
-  if (!onStdin) it.dir().Write(kTextName, Bytes(text.begin(), text.end()));
-  const fuzz::Snapshot before = fuzz::TakeSnapshot(it.dir().path());
+  const HostDescriptors descriptors;
+  fuzz::Iteration it;
+  support::MemoryFiles& dir = it.files();
+  dir.WriteFile(mode.file, file);
+  if (!onStdin) dir.WriteFile(kTextName, Bytes(text.begin(), text.end()));
+  const fuzz::Snapshot before = it.TakeSnapshot();
 
   std::vector<std::string> args = {command};
   if (dryRun) args.push_back("-n");
@@ -540,7 +624,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Fail(command + " ended with " + std::to_string(r.status) + ": " + r.err);
   }
   if (r.status != text::kExitOk || dryRun || NoChanges(r)) {
-    fuzz::ExpectSameDirectory(before, fuzz::TakeSnapshot(it.dir().path()),
+    fuzz::ExpectSameDirectory(before, it.TakeSnapshot(),
                               r.status != text::kExitOk ? "after a refused import"
                                                         : "after " + r.out);
     return 0;
@@ -548,7 +632,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (r.out.find(" changed") == std::string::npos) Fail(command + " wrote, saying: " + r.out);
 
   // Written: only the file differs, and it differs only where a value may.
-  fuzz::Snapshot after = fuzz::TakeSnapshot(it.dir().path());
+  fuzz::Snapshot after = it.TakeSnapshot();
   const Bytes written = after[mode.file].bytes;
   if (written.size() != file.size()) {
     Fail(std::string(mode.file) + " has " + std::to_string(written.size()) +
@@ -587,13 +671,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // after compared.
   const char* exportCommand = isConfig ? "export-cfg" : "export-lng";
   const Run newText = Command({exportCommand, mode.file, "after.txt"}, "");
-  it.dir().Write(mode.file, file);
-  const Run oldText = Command({exportCommand, mode.file, "before.txt"}, "");
-  it.dir().Write(mode.file, written);
-  if (newText.status != text::kExitOk || oldText.status != text::kExitOk) {
-    Fail("the file does not export: " + oldText.err + newText.err);
+  if (newText.status != text::kExitOk) Fail("the file does not export: " + newText.err);
+  // The export of the file as it was is the same for every input of its
+  // file and command: made by the first.
+  static std::map<std::pair<std::string_view, const Bytes*>, Bytes> exportsBefore;
+  auto [old, first] = exportsBefore.try_emplace({exportCommand, &file});
+  if (first) {
+    dir.WriteFile(mode.file, file);
+    const Run oldText = Command({exportCommand, mode.file, "before.txt"}, "");
+    dir.WriteFile(mode.file, written);
+    if (oldText.status != text::kExitOk) Fail("the file does not export: " + oldText.err);
+    old->second = dir.Read("before.txt");
   }
-  const Bytes was = it.dir().Read("before.txt"), now = it.dir().Read("after.txt");
+  const Bytes& was = old->second;
+  const Bytes now = dir.Read("after.txt");
   const std::string_view wasText(reinterpret_cast<const char*>(was.data()), was.size());
   const std::string_view nowText(reinterpret_cast<const char*>(now.data()), now.size());
   // A TOML text may name fields in forms that its lines alone do not show
@@ -614,6 +705,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Run again = Command({command, "again.txt", mode.file}, "");
   if (!NoChanges(again))
     Fail("the export of the imported file changes it: " + again.out + again.err);
-  if (it.dir().Read(mode.file) != written) Fail("importing the export rewrote the file");
+  if (dir.Read(mode.file) != written) Fail("importing the export rewrote the file");
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "harness.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -36,12 +37,20 @@ void ClearDriveMap() {
 }
 
 int OpenDescriptors() {
-  DIR* d = opendir("/proc/self/fd");
-  if (d == nullptr) return -1;
-  int n = 0;
-  while (readdir(d) != nullptr) ++n;
-  closedir(d);
-  return n;
+  // One poll over the range answers POLLNVAL for each number not open.
+  static const int range = [] {
+    int highest = 2;
+    if (DIR* d = opendir("/proc/self/fd")) {
+      while (const dirent* e = readdir(d)) highest = std::max(highest, std::atoi(e->d_name));
+      closedir(d);
+    }
+    return highest + 65;
+  }();
+  static std::vector<pollfd> fds(static_cast<std::size_t>(range));
+  for (int i = 0; i < range; ++i) fds[static_cast<std::size_t>(i)] = {i, 0, 0};
+  if (poll(fds.data(), fds.size(), 0) < 0) return -1;
+  return static_cast<int>(
+      std::count_if(fds.begin(), fds.end(), [](const pollfd& p) { return !(p.revents & POLLNVAL); }));
 }
 
 Iteration::Iteration() {
@@ -54,22 +63,6 @@ Iteration::~Iteration() {
   platform::dos::InstallSeams({});
   if (files_.OpenFiles() != 0) {
     Fail(std::to_string(files_.OpenFiles()) + " file(s) of the run still open at its end");
-  }
-}
-
-HostIteration::HostIteration() : descriptors_(OpenDescriptors()) {
-  dir_.emplace();
-  path_ = dir_->path();
-}
-
-HostIteration::~HostIteration() {
-  dir_.reset();
-  std::error_code ec;
-  if (std::filesystem::exists(path_, ec)) Fail("the directory of the run was not removed");
-  const int now = OpenDescriptors();
-  if (now != descriptors_) {
-    Fail("file descriptors open before the run: " + std::to_string(descriptors_) +
-         ", after it: " + std::to_string(now));
   }
 }
 

@@ -27,7 +27,10 @@ namespace fuzz {
 // name nothing outside the host's own directories. Call once at start.
 void ClearDriveMap();
 
-// Open file descriptors of the process.
+// Open file descriptors of the process: every one below the highest that
+// was open at the first call plus 64, which holds any that a run opens
+// unless it has more than 64 open at once (a descriptor opened takes the
+// lowest number free).
 int OpenDescriptors();
 
 // What a directory holds (support/dir_snapshot.h).
@@ -48,23 +51,6 @@ class Iteration {
 
  private:
   support::MemoryFiles files_;
-};
-
-// One input's run in a fresh current directory on the host, for what works
-// on host paths beside the DOS file services (the text commands), removed
-// at the end, with a check that the run left no file descriptor open.
-class HostIteration {
- public:
-  HostIteration();
-  ~HostIteration();
-  HostIteration(const HostIteration&) = delete;
-  HostIteration& operator=(const HostIteration&) = delete;
-  support::TempDir& dir() { return *dir_; }
-
- private:
-  int descriptors_;
-  std::filesystem::path path_;
-  std::optional<support::TempDir> dir_;
 };
 
 // Appends the bytes to the script as a PC key stream: a 0 byte followed by a

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file system in memory for the DOS file services (installed as their
-// seam): plain files, directories, fifos and symbolic links under absolute
+// A file system in memory for the DOS file services and the host paths of
+// the command line (installed as their seam): plain files, directories, fifos and symbolic links under absolute
 // paths, with the answers a Linux file system gives to the calls they make,
 // permission bits judged as for an ordinary user. Nothing reaches the disk,
 // so a fuzz target can make and check a directory per input at memory speed.
@@ -76,6 +76,22 @@ class MemoryFiles final : public platform::FileSystem {
     dir = cwd_;
     return true;
   }
+  int ChangeDirectory(const std::string& dir) override {
+    std::shared_ptr<Node> node;
+    std::string real;
+    if (const int err = Find(dir, true, node, &real)) return Error(err);
+    if (node->kind != 'd') return Error(ENOTDIR);
+    if ((node->mode & S_IXUSR) == 0) return Error(EACCES);
+    cwd_ = real;
+    return 0;
+  }
+  int ChangeDirectoryTo(int fd) override {
+    auto it = open_.find(fd);
+    if (it == open_.end()) return Error(EBADF);
+    if (it->second.node->kind != 'd') return Error(ENOTDIR);
+    cwd_ = it->second.path;
+    return 0;
+  }
   int Stat(const std::string& path, struct stat& st) override {
     std::shared_ptr<Node> node;
     if (const int err = Find(path, true, node)) return Error(err);
@@ -104,13 +120,14 @@ class MemoryFiles final : public platform::FileSystem {
 
   int Open(const std::string& path, int flags) override {
     std::shared_ptr<Node> node;
-    if (const int err = Find(path, true, node)) return Error(err);
+    std::string real;
+    if (const int err = Find(path, true, node, &real)) return Error(err);
     const int access = flags & O_ACCMODE;
     if ((flags & O_DIRECTORY) != 0 && node->kind != 'd') return Error(ENOTDIR);
     if (node->kind == 'd' && access != O_RDONLY) return Error(EISDIR);
     if (access != O_RDONLY && (node->mode & S_IWUSR) == 0) return Error(EACCES);
     if (access != O_WRONLY && (node->mode & S_IRUSR) == 0) return Error(EACCES);
-    return AddOpen(node);
+    return AddOpen(node, real);
   }
   int MakeTemporary(std::string& pattern, int) override {
     if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, "XXXXXX") != 0) {
@@ -129,7 +146,7 @@ class MemoryFiles final : public platform::FileSystem {
     pattern = name;
     auto node = NewNode('f', 0600);
     entries_[Absolute(name)] = node;
-    return AddOpen(node);
+    return AddOpen(node, Absolute(name));
   }
   int Fstat(int fd, struct stat& st) override {
     auto it = open_.find(fd);
@@ -211,6 +228,7 @@ class MemoryFiles final : public platform::FileSystem {
   struct OpenFile {
     std::shared_ptr<Node> node;
     std::size_t at = 0;
+    std::string path;  // as opened, without links (a directory's for fchdir)
   };
 
   static int Error(int err) {
@@ -324,9 +342,9 @@ class MemoryFiles final : public platform::FileSystem {
     return ELOOP;
   }
 
-  int AddOpen(const std::shared_ptr<Node>& node) {
+  int AddOpen(const std::shared_ptr<Node>& node, std::string path) {
     const int fd = nextFd_++;
-    open_[fd] = OpenFile{node, 0};
+    open_[fd] = OpenFile{node, 0, std::move(path)};
     return fd;
   }
 
