@@ -64,9 +64,10 @@ max_len() {
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-# The import target makes a directory per input (the others work in
-# memory): in a tmpfs of its own where the machine has /dev/shm, so that
-# its files never wait for a disk, else in the build tree; never in /tmp.
+# The import target keeps what reaches the standard streams during a
+# command in a file of TMPDIR: in a tmpfs of its own where the machine has
+# /dev/shm, so that it never waits for a disk, else in the build tree;
+# never in /tmp.
 if [ -d /dev/shm ] && [ -w /dev/shm ] && TMPDIR=$(mktemp -d /dev/shm/rerarize-fuzz.XXXXXX 2>/dev/null); then
   trap 'rm -rf "$TMPDIR"' EXIT
 else

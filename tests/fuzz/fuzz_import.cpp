@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tolver-text import-lng, import-cfg and import-po with an arbitrary text
-// against a valid file, the whole command as the command line runs it.
+// against a valid file, the whole command as the command line runs it, in a
+// directory in memory made per input (the file system of the DOS services'
+// seams, which the commands' host paths go through too).
 //
 // Input: byte 0 selects the command, the file and the command line: bits 4-5
 // the command (0 import-lng, 1 import-cfg, 2 and 3 import-po); bits 0-1 the

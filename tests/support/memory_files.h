@@ -257,8 +257,10 @@ class MemoryFiles final : public platform::FileSystem {
     st.st_ino = node.inode;
     st.st_dev = 1;
     st.st_nlink = 1;
-    st.st_uid = ::geteuid();
-    st.st_gid = ::getegid();
+    static const uid_t uid = ::geteuid();
+    static const gid_t gid = ::getegid();
+    st.st_uid = uid;
+    st.st_gid = gid;
     st.st_mtim.tv_sec = node.mtime / 1000000000;
     st.st_mtim.tv_nsec = node.mtime % 1000000000;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_files.h"
 #include "support/text_fixture.h"
 
 namespace {
@@ -139,6 +140,72 @@ TEST(Command, DosNamesResolveThroughTheDriveMap) {
   EXPECT_EQ(r.err.rfind("tolver-text: E:\\\\TOLVER.CFG: ", 0), 0u) << r.err;
   ::unsetenv("RERARIZE_DRIVE_D");
   EXPECT_EQ(std::filesystem::current_path(), dir.path());
+}
+
+// Every file a command touches, its working directory included, is the
+// installed file system's: on one in memory the commands answer as on the
+// host, and the host sees nothing of them.
+TEST(Command, CommandsWorkOnTheInstalledFileSystem) {
+  const std::filesystem::path host = std::filesystem::current_path();
+  support::MemoryFiles mem("/door");
+  mem.MakeDirectory("sub");
+  mem.WriteFile("sub/TOLVER01.LNG", textfix::NewLanguageFile());
+  mem.WriteFile("/door/sub/TOLVER.CFG", textfix::NewConfigFile());
+  platform::dos::Seams seams;
+  seams.files = &mem;
+  platform::dos::InstallSeams(seams);
+
+  textfix::Result r = Tool({"export-lng", "sub/tolver01.lng", "de.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> exported = mem.Read("de.txt");
+  const std::string head = "# Language file tolver01.lng of THE TOLVER as TOML";  // as given
+  ASSERT_GT(exported.size(), head.size());
+  EXPECT_EQ(std::string(exported.begin(), exported.begin() + head.size()), head);
+  r = Tool({"import-lng", "de.txt", "sub/TOLVER01.LNG"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "sub/TOLVER01.LNG: no changes\n");
+  r = Tool({"import-lng", "-", "sub/TOLVER01.LNG"}, "format = 1\ndescription = \"Eins\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "sub/TOLVER01.LNG: the description changed\n");
+  EXPECT_EQ(mem.Read("sub/TOLVER01.LNG")[5984], 4);
+  r = Tool({"import-cfg", "-n", "-", "sub"}, "format = 1\nmultiline = yes\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "sub/TOLVER.CFG: 1 field would change (nothing written)\n");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refusals[] = {
+      {{"import-lng", "sub", "sub/TOLVER01.LNG"}, "tolver-text: sub: Is a directory\n"},
+      {{"import-lng", "none.txt", "sub/TOLVER01.LNG"},
+       "tolver-text: none.txt: No such file or directory\n"},
+      {{"import-lng", "de.txt", "none/TOLVER01.LNG"},
+       "tolver-text: none: No such file or directory\n"},
+      {{"export-lng", "sub/TOLVER01.LNG", "sub/Tolver01.lng"},
+       "tolver-text: sub/Tolver01.lng: names the language file TOLVER01.LNG itself under DOS "
+       "rules (case does not matter); give another OUT\n"},
+      {{"export-pot", "sub/TOLVER.CFG"},
+       "tolver-text: sub/TOLVER.CFG: is named as a file of the door (TOLVER.CFG, TOLVERnn.LNG; "
+       "case does not matter); give another OUT\n"},
+  };
+  for (const auto& c : refusals) {
+    r = Tool(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+  }
+  // An OUT that holds a door file under another name is refused too.
+  mem.WriteFile("backup.bin", textfix::NewConfigFile());
+  r = Tool({"export-pot", "backup.bin"});
+  EXPECT_EQ(r.err,
+            "tolver-text: backup.bin: holds a configuration of the door; give another OUT\n");
+
+  std::string cwd;
+  ASSERT_TRUE(mem.WorkingDirectory(cwd));
+  EXPECT_EQ(cwd, "/door");
+  EXPECT_EQ(mem.OpenFiles(), 0u);
+  platform::dos::InstallSeams({});
+  EXPECT_EQ(std::filesystem::current_path(), host);
+  EXPECT_FALSE(std::filesystem::exists(host / "de.txt"));
 }
 
 }  // namespace
