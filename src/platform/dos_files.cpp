@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -60,7 +61,7 @@ bool Reset(File& f, std::size_t recordSize) {
     return Fail(err);
   }
   f.fd = fd;
-  f.hostPath = r.hostPath;
+  f.hostPath = std::move(r.hostPath);
   f.recordSize = recordSize;
   f.writable = writable;
   f.identity = id;

@@ -94,12 +94,12 @@ bool Wanted(uint8_t attr, uint8_t mask) {
   return (attr & (kHidden | kSystem | kDirectory) & ~mask) == 0;
 }
 
-// The attributes and size of a directory entry; false when it cannot be
-// looked at or is neither a plain file nor a directory (devices, pipes and
-// sockets are not files a DOS program could use).
-bool StatEntry(const std::string& dir, const std::string& host, uint8_t& attr, uint32_t& size) {
+// The attributes and size of the directory entry host at path; false when
+// it cannot be looked at or is neither a plain file nor a directory
+// (devices, pipes and sockets are not files a DOS program could use).
+bool StatEntry(const std::string& path, const std::string& host, uint8_t& attr, uint32_t& size) {
   struct stat st;
-  if (Files().Stat(JoinHost(dir, host), st) != 0) return false;
+  if (Files().Stat(path, st) != 0) return false;
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
   attr = Attributes(host, st);
   size = DosSize(st);
@@ -151,11 +151,16 @@ bool VisitMatches(const Search& search, uint8_t attrMask, Visit visit) {
   }
   std::vector<std::string> names;
   if (!Files().ListDirectory(where.hostPath, names)) return Fail(errno);
+  // The entries' paths, made in one buffer.
+  std::string path = JoinHost(where.hostPath, "");
+  const std::size_t dirLength = path.size();
   for (const std::string& host : names) {
     SearchRec::Entry entry;
     if (!HostNameToDos(host, entry.name) || !FitsEightThree(entry.name)) continue;
     if (!Matches(search.want, ToEntryForm(entry.name))) continue;
-    if (!StatEntry(where.hostPath, host, entry.attr, entry.size)) continue;
+    path.resize(dirLength);
+    path += host;
+    if (!StatEntry(path, host, entry.attr, entry.size)) continue;
     if (!offer(entry, false)) break;
   }
   return true;
@@ -199,7 +204,8 @@ bool FindAny(std::string_view pattern, uint8_t attrMask) {
   if (search.name.find_first_of("*?") == std::string::npos && FitsEightThree(search.name) &&
       HostNameToDos(exact, dos)) {
     SearchRec::Entry e;
-    if (StatEntry(search.where.hostPath, exact, e.attr, e.size) && Wanted(e.attr, attrMask)) {
+    if (StatEntry(JoinHost(search.where.hostPath, exact), exact, e.attr, e.size) &&
+        Wanted(e.attr, attrMask)) {
       return true;
     }
   }

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -145,15 +146,16 @@ std::string CurrentDriveRoot(const std::string& cwd) {
 // Finds the entry of dir that the DOS component names: the exact spelling
 // when it exists, else the first case-insensitive match in name order. When
 // the directory cannot be listed, err receives the reason (else 0), since
-// the name may then exist in another spelling. When the exact spelling is
-// found, st receives its status and stated is set.
-bool LookUp(const std::string& dir, const std::string& component, std::string& hostName, int& err,
+// the name may then exist in another spelling. path receives the entry's
+// host path (the exact spelling's when there is none); when the exact
+// spelling is found, st receives its status and stated is set.
+bool LookUp(const std::string& dir, const std::string& component, std::string& path, int& err,
             struct stat& st, bool& stated) {
   err = 0;
   stated = false;
   const std::string exact = Cp437ToUtf8(component);
-  if (Files().Stat(JoinHost(dir, exact), st) == 0) {
-    hostName = exact;
+  path = JoinHost(dir, exact);
+  if (Files().Stat(path, st) == 0) {
     stated = true;
     return true;
   }
@@ -170,7 +172,7 @@ bool LookUp(const std::string& dir, const std::string& component, std::string& h
   }
   if (matches.empty()) return false;
   std::sort(matches.begin(), matches.end());
-  hostName = matches.front();
+  path = JoinHost(dir, matches.front());
   return true;
 }
 
@@ -204,15 +206,9 @@ bool Resolve(std::string_view name, Resolved& out) {
     rest.remove_prefix(1);
   }
 
-  std::vector<std::string_view> parts;
-  while (!rest.empty()) {
-    std::size_t i = 0;
-    while (i < rest.size() && !IsSeparator(rest[i])) ++i;
-    parts.push_back(rest.substr(0, i));
-    rest.remove_prefix(i == rest.size() ? i : i + 1);
-  }
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i].empty()) return Fail(ENOENT);  // two separators in a row
+  // An empty component (two separators in a row) names nothing.
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (IsSeparator(rest[i]) && (i == 0 || IsSeparator(rest[i - 1]))) return Fail(ENOENT);
   }
 
   // The status of dir when the walk has it already (a component found under
@@ -223,9 +219,12 @@ bool Resolve(std::string_view name, Resolved& out) {
     if (!dirStated) return IsDirectory(dir);
     return S_ISDIR(dirStat.st_mode);
   };
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    const bool last = i + 1 == parts.size();
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    const std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(end == rest.size() ? end : end + 1);
+    const bool last = rest.empty();  // a trailing separator is no component
     if (part == ".") {
       if (!dirIsDirectory()) return Fail(ENOTDIR);
       continue;
@@ -237,18 +236,18 @@ bool Resolve(std::string_view name, Resolved& out) {
       continue;
     }
     if (!ValidComponent(part)) return Fail(ENOENT);
-    std::string hostName;
     if (!dirIsDirectory()) return Fail(ENOTDIR);
+    std::string path;
     int listErr = 0;
-    if (!LookUp(dir, std::string(part), hostName, listErr, dirStat, dirStated)) {
+    if (!LookUp(dir, std::string(part), path, listErr, dirStat, dirStated)) {
       if (listErr != 0) return Fail(listErr);
       if (!last) return Fail(ENOENT);
-      out.hostPath = JoinHost(dir, Cp437ToUtf8(part));
-      out.driveRoot = root;
+      out.hostPath = std::move(path);
+      out.driveRoot = std::move(root);
       out.exists = false;
       return true;
     }
-    dir = JoinHost(dir, hostName);
+    dir = std::move(path);
   }
   out.exists = dirStated || Exists(dir);
   out.hostPath = std::move(dir);
