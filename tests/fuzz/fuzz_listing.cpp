@@ -114,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (b.nextKey != b.keys.size()) fuzz::Fail("the language menu returned before Esc");
   fuzz::ExpectScreen(before, "after the language menu");
   guard.Check("after the language menu");
-  fuzz::ExpectSameDirectory(start, run.TakeSnapshot(), "after listing the directory");
+  // Compared where it is; a second snapshot only to name the change.
+  if (!run.files().Holds(start)) {
+    fuzz::ExpectSameDirectory(start, run.TakeSnapshot(), "after listing the directory");
+    fuzz::Fail("after listing the directory: the directory changed");
+  }
   return 0;
 }

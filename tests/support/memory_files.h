@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -35,9 +36,9 @@ class MemoryFiles final : public platform::FileSystem {
   }
 
   // --- For the test: the working directory's entries -----------------------
-  void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes, mode_t mode = 0644) {
+  void WriteFile(const std::string& name, std::vector<uint8_t> bytes, mode_t mode = 0644) {
     auto node = NewNode('f', mode);
-    node->bytes = bytes;
+    node->bytes = std::move(bytes);
     entries_[Absolute(name)] = node;
   }
   void MakeDirectory(const std::string& name) { entries_[Absolute(name)] = NewNode('d', 0755); }
@@ -68,6 +69,25 @@ class MemoryFiles final : public platform::FileSystem {
       s[name] = e;
     }
     return s;
+  }
+  // True when Snapshot() would give s, found without copying a file.
+  bool Holds(const DirSnapshot& s) const {
+    const std::string prefix = cwd_ + "/";
+    auto want = s.begin();
+    for (auto it = entries_.lower_bound(prefix); it != entries_.end(); ++it) {
+      if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+      const std::string_view name = std::string_view(it->first).substr(prefix.size());
+      if (name.find('/') != std::string_view::npos) continue;
+      const Node& node = *it->second;
+      if (want == s.end() || want->first != name || want->second.kind != node.kind ||
+          want->second.target != node.target) {
+        return false;
+      }
+      const std::vector<uint8_t>& bytes = want->second.bytes;
+      if (node.kind == 'f' ? bytes != node.bytes : !bytes.empty()) return false;
+      ++want;
+    }
+    return want == s.end();
   }
   std::size_t OpenFiles() const { return open_.size(); }
 
@@ -315,11 +335,12 @@ class MemoryFiles final : public platform::FileSystem {
       // The first link on the way, if any, is replaced by its target.
       std::size_t at = 1;
       bool replaced = false;
+      auto it = entries_.end();  // at the end, the whole path's entry
       while (at <= rest.size()) {
         std::size_t end = rest.find('/', at);
         if (end == std::string::npos) end = rest.size();
         // Up to here rest has no link in it, so its start is the path.
-        auto it = entries_.find(rest.substr(0, std::max<std::size_t>(end, 1)));
+        it = entries_.find(rest.substr(0, std::max<std::size_t>(end, 1)));
         if (it == entries_.end()) return ENOENT;
         const bool last = end == rest.size();
         if (it->second->kind == 'l' && (!last || follow)) {
@@ -335,8 +356,6 @@ class MemoryFiles final : public platform::FileSystem {
         at = end + 1;
       }
       if (replaced) continue;
-      auto it = entries_.find(rest);
-      if (it == entries_.end()) return ENOENT;
       node = it->second;
       if (real != nullptr) *real = std::string(rest);
       return 0;

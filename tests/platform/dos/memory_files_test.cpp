@@ -154,5 +154,43 @@ TEST_F(MemoryDos, FindAndOpenSeeWhatTheHostWouldShow) {
   EXPECT_EQ(mem_.Snapshot().at("TOLVER06.LNG").kind, 'l');
 }
 
+// Holds stands for a comparison of snapshots: it must see every change that
+// a snapshot of the working directory shows, and nothing else.
+TEST(MemoryFiles, HoldsASnapshotExactlyWhenTheSnapshotIsTheSame) {
+  using Change = void (*)(support::MemoryFiles&);
+  struct Case {
+    const char* what;
+    Change change;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"nothing", [](support::MemoryFiles&) {}, false},
+      {"the same bytes again", [](support::MemoryFiles& m) { m.WriteFile("F", {1, 2, 3}); }, false},
+      {"a byte", [](support::MemoryFiles& m) { m.WriteFile("F", {1, 2, 4}); }, true},
+      {"a byte more", [](support::MemoryFiles& m) { m.WriteFile("F", {1, 2, 3, 0}); }, true},
+      {"an empty file", [](support::MemoryFiles& m) { m.WriteFile("E", {}); }, true},
+      {"a file for the fifo", [](support::MemoryFiles& m) { m.WriteFile("P", {}); }, true},
+      {"a directory for a file", [](support::MemoryFiles& m) { m.MakeDirectory("F"); }, true},
+      {"a link's target", [](support::MemoryFiles& m) { m.MakeLink("L", "G"); }, true},
+      {"a removed file", [](support::MemoryFiles& m) { m.Unlink("/door/F"); }, true},
+      {"a new last name", [](support::MemoryFiles& m) { m.WriteFile("Z", {}); }, true},
+      {"a new first name", [](support::MemoryFiles& m) { m.MakeFifo("A"); }, true},
+      {"a file in a subdirectory", [](support::MemoryFiles& m) { m.WriteFile("D/X", {}); }, false},
+      {"a file beside the directory",
+       [](support::MemoryFiles& m) { m.WriteFile("/doorway", {}); }, false},
+  };
+  for (const Case& c : cases) {
+    support::MemoryFiles m;
+    m.WriteFile("F", {1, 2, 3});
+    m.MakeDirectory("D");
+    m.MakeFifo("P");
+    m.MakeLink("L", "F");
+    const support::DirSnapshot start = m.Snapshot();
+    c.change(m);
+    EXPECT_EQ(m.Snapshot() != start, c.seen) << c.what;
+    EXPECT_EQ(m.Holds(start), !c.seen) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace dostest
