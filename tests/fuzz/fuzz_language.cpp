@@ -119,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // answers the save prompt; keys that are not needed stay unread.
   const uint8_t answer = save ? 'Y' : 'N';
   b.Key(support::kEsc).Key(answer).Key(support::kEsc).Key(answer);
+  // One Present a key read, and one before the script ends: the records
+  // of them are made once, not grown as the walk runs.
+  b.shapes.reserve(b.keys.size() + 1);
+  b.scrolls.reserve(b.keys.size() + 1);
   support::Install(b);
   cp.Attach(b);
   const fuzz::DisplayGuard guard;

@@ -66,7 +66,7 @@ class MemoryFiles final : public platform::FileSystem {
       e.kind = it->second->kind;
       if (e.kind == 'f') e.bytes = it->second->bytes;
       e.target = it->second->target;
-      s[name] = e;
+      s[name] = std::move(e);
     }
     return s;
   }
