@@ -48,26 +48,56 @@ ToolkitState state;
 
 uint8_t* Display() { return state.display != nullptr ? state.display : platform::ActiveDisplay(); }
 
-// The only writes to display memory are PutCharIndex and PutRun: anything
-// outside the 2000 cells is dropped, so no caller can write past it.
+// The only writes to display memory are PutCharIndex, PutText and PutFill:
+// anything outside the 2000 cells is dropped, so no caller can write past
+// it. A run of cells is cut to the display once and the display looked up
+// once, not once a cell.
 void PutCharIndex(long index, uint8_t ch) {
   if (index < 0 || index >= kCells) return;
   Display()[index * 2] = ch;
 }
 
-// A run of count cells from index start, each cell i (0-based in the run)
-// given by cell(i) as a character: the run is cut to the 2000 cells once,
-// and the display is looked up once, not once a cell.
-template <typename CharOf>
-void PutRun(long start, long count, uint8_t attr, CharOf cell) {
-  const long from = std::max(start, 0L);
-  const long to = std::min(start + count, static_cast<long>(kCells));
-  if (from >= to) return;
+// The part [from, to) of the cells start .. start + count - 1 that lies on
+// the display; false when none does.
+bool ClipRun(long start, long count, long& from, long& to) {
+  from = std::max(start, 0L);
+  to = std::min(start + count, static_cast<long>(kCells));
+  return from < to;
+}
+
+// The characters of text in cells from index start, all in attr. Four cells
+// go as one store of eight bytes, their characters read as one load.
+void PutText(long start, std::string_view text, uint8_t attr) {
+  long from = 0;
+  long to = 0;
+  if (!ClipRun(start, static_cast<long>(text.size()), from, to)) return;
+  const char* chars = text.data() + (from - start);
   uint8_t* p = Display() + from * 2;
-  for (long i = from; i < to; ++i, p += 2) {
-    const uint8_t pair[2] = {cell(i - start), attr};
-    std::memcpy(p, pair, 2);  // one store of the cell's two bytes
+  const std::size_t count = static_cast<std::size_t>(to - from);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint8_t in[4];
+    std::memcpy(in, chars + i, 4);
+    const uint8_t cells[8] = {in[0], attr, in[1], attr, in[2], attr, in[3], attr};
+    std::memcpy(p + 2 * i, cells, 8);
   }
+  for (; i < count; ++i) {
+    p[2 * i] = static_cast<uint8_t>(chars[i]);
+    p[2 * i + 1] = attr;
+  }
+}
+
+// count cells of ch in attr from index start, four cells to a store.
+void PutFill(long start, long count, uint8_t ch, uint8_t attr) {
+  long from = 0;
+  long to = 0;
+  if (!ClipRun(start, count, from, to)) return;
+  uint8_t* p = Display() + from * 2;
+  const std::size_t cellCount = static_cast<std::size_t>(to - from);
+  const uint8_t cells[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
+  std::size_t i = 0;
+  for (; i + 4 <= cellCount; i += 4) std::memcpy(p + 2 * i, cells, 8);
+  for (; i < cellCount; ++i) std::memcpy(p + 2 * i, cells, 2);
 }
 
 bool OnScreen(int column, int row) {
@@ -93,7 +123,7 @@ void FillRect(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr
   const int first = std::max(top, 1);
   const int last = std::min(bottom, static_cast<int>(platform::kRows));
   for (int r = first; r <= last; ++r) {
-    PutRun(IndexOf(left, r), right - left + 1, attr, [ch](long) { return ch; });
+    PutFill(IndexOf(left, r), right - left + 1, ch, attr);
   }
 }
 
@@ -131,12 +161,11 @@ bool IsColourDisplay() { return (platform::EquipmentWord() & 0x30) != 0x30; }
 
 void WriteAt(uint8_t column, uint8_t row, uint8_t attr, std::string_view text) {
   // The index runs on past column 80 into the next row.
-  PutRun(IndexOf(column, row), static_cast<long>(text.size()), attr,
-         [text](long i) { return static_cast<uint8_t>(text[static_cast<std::size_t>(i)]); });
+  PutText(IndexOf(column, row), text, attr);
 }
 
 void BlankCells(uint8_t column, uint8_t row, uint8_t count, uint8_t attr) {
-  PutRun(IndexOf(column, row), count, attr, [](long) { return kBlank; });
+  PutFill(IndexOf(column, row), count, kBlank, attr);
 }
 
 void ShadeArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
@@ -166,8 +195,7 @@ void DrawWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
     text.push_back(' ');
     text.append(title);
     text.push_back(' ');
-    PutRun(IndexOf(left + 2, top), static_cast<long>(text.size()), kTitleAttr,
-           [&text](long i) { return static_cast<uint8_t>(text[static_cast<std::size_t>(i)]); });
+    PutText(IndexOf(left + 2, top), text, kTitleAttr);
   }
 }
 
