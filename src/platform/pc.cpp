@@ -39,7 +39,10 @@ struct PowerOn {
   PowerOn() { ResetMachine(); }
 } powerOn;
 
-uint8_t* Cell(int column, int row) { return ActiveDisplay() + (row - 1) * 160 + (column - 1) * 2; }
+uint8_t* CellOf(uint8_t* display, int column, int row) {
+  return display + (row - 1) * 160 + (column - 1) * 2;
+}
+uint8_t* Cell(int column, int row) { return CellOf(ActiveDisplay(), column, row); }
 
 // Normalises a rectangle to the screen; false when nothing of it remains.
 bool ClipRect(int& left, int& top, int& right, int& bottom) {
@@ -50,17 +53,17 @@ bool ClipRect(int& left, int& top, int& right, int& bottom) {
   return left <= right && top <= bottom;
 }
 
-// The row's cells lie side by side: the display is looked up once a row.
-void BlankRow(int left, int right, int row, uint8_t attr) {
-  uint8_t* p = Cell(left, row);
+// The rows of a scroll, on the display that it looked up once.
+void BlankRow(uint8_t* display, int left, int right, int row, uint8_t attr) {
+  uint8_t* p = CellOf(display, left, row);
   for (int c = left; c <= right; ++c, p += 2) {
     p[0] = ' ';
     p[1] = attr;
   }
 }
 
-void CopyRow(int left, int right, int from, int to) {
-  std::memmove(Cell(left, to), Cell(left, from), (right - left + 1) * 2);
+void CopyRow(uint8_t* display, int left, int right, int from, int to) {
+  std::memmove(CellOf(display, left, to), CellOf(display, left, from), (right - left + 1) * 2);
 }
 
 }  // namespace
@@ -118,8 +121,9 @@ void ScrollWindowUp(int left, int top, int right, int bottom, int lines, uint8_t
   int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
   machine.scrolls.Add({left, top, right, bottom, lines});
-  for (int r = top; r + lines <= bottom; ++r) CopyRow(left, right, r + lines, r);
-  for (int r = bottom - lines + 1; r <= bottom; ++r) BlankRow(left, right, r, attr);
+  uint8_t* display = ActiveDisplay();
+  for (int r = top; r + lines <= bottom; ++r) CopyRow(display, left, right, r + lines, r);
+  for (int r = bottom - lines + 1; r <= bottom; ++r) BlankRow(display, left, right, r, attr);
 }
 
 void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8_t attr) {
@@ -127,8 +131,9 @@ void ScrollWindowDown(int left, int top, int right, int bottom, int lines, uint8
   int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
   machine.scrolls.Add({left, top, right, bottom, -lines});
-  for (int r = bottom; r - lines >= top; --r) CopyRow(left, right, r - lines, r);
-  for (int r = top; r < top + lines; ++r) BlankRow(left, right, r, attr);
+  uint8_t* display = ActiveDisplay();
+  for (int r = bottom; r - lines >= top; --r) CopyRow(display, left, right, r - lines, r);
+  for (int r = top; r < top + lines; ++r) BlankRow(display, left, right, r, attr);
 }
 
 void InitConsole() { machine.attr = Cell(machine.column, machine.row)[1] & 0x7F; }

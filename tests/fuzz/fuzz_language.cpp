@@ -101,14 +101,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::Iteration run;
   const std::size_t fileSize = std::min(size, kFileSize);
-  const std::vector<uint8_t> file(data, data + fileSize);
   const uint8_t mode = size > kFileSize ? data[kFileSize] : 0;
   const bool save = (mode & 1) != 0;
   const bool mono = (mode & 2) != 0;
   const std::size_t extraAt = kFileSize + 3;
 
+  // The directory as the input makes it: the one file, which it is written
+  // from.
+  fuzz::Snapshot start;
+  support::DirEntry& written = start[kName];
+  written.kind = 'f';
+  written.bytes.assign(data, data + fileSize);
+  const std::vector<uint8_t>& file = written.bytes;
   run.files().WriteFile(kName, file);
-  const fuzz::Snapshot start = run.TakeSnapshot();
 
   ScriptedBackend b;
   b.colour = !mono;
@@ -150,7 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   if (end.size() != 1) fuzz::Fail("saving left another entry in the directory");
-  const std::vector<uint8_t> now = run.files().Read(kName);
+  static const std::vector<uint8_t> none;
+  const auto saved = end.find(kName);
+  const std::vector<uint8_t>& now =
+      saved != end.end() && saved->second.kind == 'f' ? saved->second.bytes : none;
   if (now.size() != kFileSize) {
     fuzz::Fail("the saved file holds " + std::to_string(now.size()) + " bytes");
   }

@@ -146,6 +146,41 @@ void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when) {
        std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(at / 160 + 1) + ")");
 }
 
+namespace {
+
+// The copies of the screen that the points of a run keep, given back when
+// a point is checked or the run ends and taken again by the next: a
+// point's copy needs no new memory once the first inputs have run.
+std::vector<std::vector<uint8_t>>& SpareScreens() {
+  static std::vector<std::vector<uint8_t>> spare;
+  return spare;
+}
+
+std::vector<uint8_t> TakeScreen() {
+  std::vector<std::vector<uint8_t>>& spare = SpareScreens();
+  std::vector<uint8_t> screen;
+  if (!spare.empty()) {
+    screen.swap(spare.back());
+    spare.pop_back();
+  }
+  const uint8_t* d = platform::ActiveDisplay();
+  screen.assign(d, d + platform::kDisplayBytes);
+  return screen;
+}
+
+void GiveBackScreen(std::vector<uint8_t>& screen) {
+  if (screen.capacity() == 0) return;
+  screen.clear();
+  SpareScreens().push_back(std::move(screen));
+  screen = {};
+}
+
+}  // namespace
+
+Checkpoints::~Checkpoints() {
+  for (Point& p : points_) GiveBackScreen(p.screen);
+}
+
 void Checkpoints::Around(std::size_t open, std::size_t close, std::vector<int> rows,
                          std::string what) {
   opens_.emplace(open, points_.size());
@@ -169,11 +204,13 @@ void Checkpoints::Attach(support::ScriptedBackend& b) {
         Fail("after " + p.what + " the screen was not restored (column " +
              std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(row) + ")");
       }
-      p.screen.clear();
+      GiveBackScreen(p.screen);
       ++checked_;
     }
     for (auto [it, end] = opens_.equal_range(next); it != end; ++it) {
-      points_[it->second].screen = Screen();
+      Point& p = points_[it->second];
+      GiveBackScreen(p.screen);
+      p.screen = TakeScreen();
     }
   };
 }

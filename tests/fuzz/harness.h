@@ -88,6 +88,10 @@ void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when);
 // the ones to leave out.
 class Checkpoints {
  public:
+  Checkpoints() = default;
+  Checkpoints(const Checkpoints&) = delete;
+  Checkpoints& operator=(const Checkpoints&) = delete;
+  ~Checkpoints();
   void Around(std::size_t open, std::size_t close, std::vector<int> rows, std::string what);
   // Makes the backend check the screen at each Present.
   void Attach(support::ScriptedBackend& b);
