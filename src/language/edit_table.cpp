@@ -9,14 +9,20 @@
 namespace language {
 
 // The table as it starts is the same every time: made once, then copied.
+// The help lines are made once too and kept for the run.
 void BuildDefaultTexts() {
+  static const std::array<std::string, kEntryCount + 1> helpLines = [] {
+    std::array<std::string, kEntryCount + 1> lines{};
+    for (int n = 1; n <= kEntryCount; ++n) lines[n] = HelpLine(n);
+    return lines;
+  }();
   static const std::array<LanguageEntry, kEntryCount + 1> defaults = [] {
     std::array<LanguageEntry, kEntryCount + 1> table{};
     for (int n = 1; n <= kEntryCount; ++n) {
       const EntryLayout& e = EntryInfo(n);
       LanguageEntry& row = table[n];
-      row.defaultText = std::string(e.defaultText);
-      row.description = HelpLine(n);
+      row.defaultText = e.defaultText;
+      row.description = helpLines[n];
       row.maxLength = e.maxLength;
       row.colourMode = e.colourMode;
       row.colour = e.colour;

@@ -140,11 +140,13 @@ constexpr std::string_view Highlighted(std::string_view text) {
 // The help line of entry n that the entry editor shows under the example.
 std::string HelpLine(int entry);
 
-// One row of the EditTable.
+// One row of the EditTable. The built-in text and the help line are kept
+// for the whole run (in the built-in table and by BuildDefaultTexts), so a
+// row only points at them.
 struct LanguageEntry {
-  std::string text;         // working text, max 80 (a character entry: one character)
-  std::string defaultText;  // the built-in English text
-  std::string description;  // the help line
+  std::string text;              // working text, max 80 (a character entry: one character)
+  std::string_view defaultText;  // the built-in English text
+  std::string_view description;  // the help line
   uint8_t maxLength = 0;    // 1 for a character entry
   uint8_t colourMode = 0;
   uint16_t colour = 0;  // foreground in the high byte, 0 = TEXT colour

@@ -218,7 +218,7 @@ bool Matches(const KeyHandler& h, uint8_t keyChar, uint8_t keyExt) {
 void DrawPassLines(const List& l) {
   const LanguageEntry& e = l.Current();
   screen::WriteAt(1, 1, 4, "eg: ");
-  WriteAndBlankRest(5, 1, 4, std::string_view(e.defaultText).substr(0, 75), 0);
+  WriteAndBlankRest(5, 1, 4, e.defaultText.substr(0, 75), 0);
   WriteAndBlankRest(1, 3, 12, e.description, 0);
   screen::WriteAt(76, 3, 12, "#" + base::IntToStr(l.current));
   if (e.colourMode != kNoColour) {
