@@ -117,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   ScriptedBackend b;
   b.colour = !mono;
+  // The walk and the answers are at most 81 keys, the input's own at most
+  // one a byte.
+  b.keys.reserve(81 + (size > extraAt ? size - extraAt : 0));
   fuzz::Checkpoints cp;
   Walk(b, cp, 1 + (mode >> 2) * language::kEntryCount / 64);
   if (size > extraAt) fuzz::AddKeyStream(b, data + extraAt, size - extraAt, true);
