@@ -2,6 +2,7 @@
 #include "terminal/writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -33,6 +34,9 @@ bool IsBlank(const WriterCell& c) { return c.glyph == U' ' && !c.pen.underline; 
 bool SameLook(const WriterCell& a, const WriterCell& b) { return a == b; }
 
 bool SameRow(const WriterCell* a, const WriterCell* b) {
+  // Equal bytes are equal cells (rows copied whole are equal byte for
+  // byte, padding and all); else cell by cell.
+  if (std::memcmp(a, b, kColumns * sizeof(WriterCell)) == 0) return true;
   for (int c = 0; c < kColumns; ++c) {
     if (!SameLook(a[c], b[c])) return false;
   }
@@ -334,9 +338,9 @@ const GlyphByte* OneByteOf(char32_t c, const WriterTerminal& t) {
 }
 
 // The bytes of a glyph written in state `s`, a switch of the character set
-// included.
-std::size_t GlyphCost(const WriterState& s, char32_t c, const WriterTerminal& t) {
-  const GlyphByte* b = OneByteOf(c, t);
+// included; b is how it goes out (OneByteOf).
+std::size_t GlyphCost(const WriterState& s, char32_t c, const GlyphByte* b,
+                      const WriterTerminal& t) {
   if (b == nullptr) return Utf8Length(c) + (s.alternate ? t.leaveAlternate.size() : 0);
   if (b->alternate == s.alternate) return 1;
   return 1 + (b->alternate ? t.enterAlternate.size() : t.leaveAlternate.size());
@@ -344,11 +348,105 @@ std::size_t GlyphCost(const WriterState& s, char32_t c, const WriterTerminal& t)
 
 // A glyph that goes out as one plain ASCII character (which every repeat
 // was seen to handle).
-bool AsciiGlyph(char32_t c, const WriterTerminal& t) {
-  const GlyphByte* b = OneByteOf(c, t);
+bool AsciiGlyph(char32_t c, const GlyphByte* b) {
   if (b == nullptr) return c >= 0x20 && c < 0x7F;
   return !b->alternate && b->byte >= 0x20 && b->byte < 0x7F;
 }
+
+// Appends one glyph that goes out as b (OneByteOf) says.
+void AppendGlyphAs(std::string& out, WriterState& state, char32_t glyph, const GlyphByte* b,
+                   const WriterTerminal& t) {
+  if (b == nullptr) {
+    if (state.alternate) {
+      out += t.leaveAlternate;
+      state.alternate = false;
+    }
+    AppendUtf8(out, glyph);
+    return;
+  }
+  if (b->alternate != state.alternate) {
+    out += b->alternate ? t.enterAlternate : t.leaveAlternate;
+    state.alternate = b->alternate;
+  }
+  out.push_back(b->byte);
+}
+
+// What the planning of one update works out again and again, kept for the
+// update: the SGR bytes of each pen change (both plans of a row, every
+// cell of a span and every tried move ask for the same few) and how each
+// glyph goes out. Within one update the terminal's strings do not change.
+class Plan {
+ public:
+  explicit Plan(const WriterTerminal& terminal) : t(terminal) {}
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+
+  const WriterTerminal& t;
+
+  // SetPen's bytes and its change of `s`; the bytes stay valid until the
+  // next call.
+  const std::string& Pen(WriterState& s, const WriterPen& to) {
+    static const std::string none;
+    if (s.penKnown && s.pen == to) return none;
+    const PenChange& change = Change(s.penKnown, s.pen, to);
+    s.pen = to;
+    s.penKnown = true;
+    if (s.alternate && change.leavesAlternate) s.alternate = false;
+    return change.bytes;
+  }
+
+  // OneByteOf, from the cache.
+  const GlyphByte* OneByte(char32_t c) {
+    GlyphEntry& e = glyphs_[(static_cast<uint32_t>(c) * 0x9E3779B1u) >> 26];
+    if (!e.used || e.glyph != c) {
+      e.used = true;
+      e.glyph = c;
+      e.byte = OneByteOf(c, t);
+    }
+    return e.byte;
+  }
+
+ private:
+  struct PenChange {
+    bool used = false;
+    bool fromKnown = false;
+    WriterPen from, to;
+    std::string bytes;
+    bool leavesAlternate = false;
+  };
+  struct GlyphEntry {
+    bool used = false;
+    char32_t glyph = 0;
+    const GlyphByte* byte = nullptr;
+  };
+
+  static uint32_t Mix(const WriterPen& p) {
+    const uint32_t flags = (p.bold ? 1u : 0u) | (p.dim ? 2u : 0u) | (p.blink ? 4u : 0u) |
+                           (p.reverse ? 8u : 0u) | (p.underline ? 16u : 0u);
+    return static_cast<uint32_t>(p.foreground) * 0x9E3779B1u ^
+           static_cast<uint32_t>(p.background) * 0x85EBCA77u ^ flags * 0xC2B2AE3Du;
+  }
+
+  // The change from `from` (unknown unless fromKnown) to `to`.
+  const PenChange& Change(bool fromKnown, const WriterPen& from, const WriterPen& to) {
+    uint32_t h = Mix(to) * 3u;
+    if (fromKnown) h ^= Mix(from) * 0x27D4EB2Fu + 1u;
+    PenChange& e = pens_[(h * 0x9E3779B1u) >> 24];
+    if (e.used && e.fromKnown == fromKnown && (!fromKnown || e.from == from) && e.to == to)
+      return e;
+    e.used = true;
+    e.fromKnown = fromKnown;
+    e.from = from;
+    e.to = to;
+    e.bytes = SgrBetween(fromKnown ? &from : nullptr, to, t);
+    // A reset that leaves the alternate character set too (xterm's sgr0).
+    e.leavesAlternate = e.bytes.find(t.leaveAlternate) != std::string::npos;
+    return e;
+  }
+
+  std::array<PenChange, 256> pens_{};
+  std::array<GlyphEntry, 64> glyphs_{};
+};
 
 // How a run of cells that look alike goes out: each glyph written, one
 // glyph and the terminal's repeat, or (blanks) erased and stepped over.
@@ -357,7 +455,8 @@ enum class SpanPlan { kPlain, kRepeat, kErase };
 // Writes the cells of `want` on row r from column c up to (not including)
 // end that differ from `shown`, starting at a known cursor on c.
 void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, int r, int c, int end,
-               WriterState& s, const WriterTerminal& t) {
+               WriterState& s, Plan& p) {
+  const WriterTerminal& t = p.t;
   while (c < end) {
     if (!changed[c]) {
       int next = c;
@@ -371,26 +470,26 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       for (int g = c; g < next && ok; ++g) {
         const WriterCell& cell = want[g];
         ok = Writable(r, g, t);
-        throughBytes += SetPen(through, cell.pen, t).size();
-        throughBytes += GlyphCost(through, cell.glyph, t);
-        const GlyphByte* b = OneByteOf(cell.glyph, t);
+        throughBytes += p.Pen(through, cell.pen).size();
+        const GlyphByte* b = p.OneByte(cell.glyph);
+        throughBytes += GlyphCost(through, cell.glyph, b, t);
         through.alternate = b != nullptr && b->alternate;
         Advance(through, 1, t);
       }
       WriterState jump = s;
       std::size_t jumpBytes = MotionTo(jump, r, next, t).length;
       const WriterCell& target = want[next];
-      throughBytes += SetPen(through, target.pen, t).size();
-      jumpBytes += SetPen(jump, target.pen, t).size();
+      throughBytes += p.Pen(through, target.pen).size();
+      jumpBytes += p.Pen(jump, target.pen).size();
       if (!ok || throughBytes > jumpBytes) {
-        out += MoveTo(s, r, next, t);
+        MotionTo(s, r, next, t).AppendTo(out);
         c = next;
         continue;
       }
       for (int g = c; g < next; ++g) {
         const WriterCell& cell = want[g];
-        out += SetPen(s, cell.pen, t);
-        AppendGlyph(out, s, cell.glyph, t);
+        out += p.Pen(s, cell.pen);
+        AppendGlyphAs(out, s, cell.glyph, p.OneByte(cell.glyph), t);
         Advance(s, 1, t);
       }
       c = next;
@@ -408,21 +507,21 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     const WriterPen& pen = cell.pen;
     // Plain, or one glyph and a repeat, or (blanks) erase and step on.
     WriterState plainState = s;
-    std::string plain = SetPen(plainState, pen, t);
-    std::size_t glyphBytes = GlyphCost(plainState, cell.glyph, t);
+    const std::size_t penBytes = p.Pen(plainState, pen).size();
+    const GlyphByte* b = p.OneByte(cell.glyph);
+    std::size_t glyphBytes = GlyphCost(plainState, cell.glyph, b, t);
     // Only the first glyph of a run may switch the character set.
-    const std::size_t eachMore = OneByteOf(cell.glyph, t) != nullptr ? 1 : Utf8Length(cell.glyph);
-    std::size_t plainBytes =
-        plain.size() + glyphBytes + eachMore * static_cast<std::size_t>(run - 1);
+    const std::size_t eachMore = b != nullptr ? 1 : Utf8Length(cell.glyph);
+    std::size_t plainBytes = penBytes + glyphBytes + eachMore * static_cast<std::size_t>(run - 1);
     std::size_t bestBytes = plainBytes;
     SpanPlan plan = SpanPlan::kPlain;
     // A multibyte glyph is repeated only where the terminal was seen to do
     // it: tmux, for one, repeats an ASCII character but leaves blanks for a
     // multibyte one, which garbles the screen wherever TERM claims an xterm.
     const std::string* repeat = Entry(t.repeatTail, run);
-    const bool repeatable = AsciiGlyph(cell.glyph, t) || t.repeatWide;
+    const bool repeatable = AsciiGlyph(cell.glyph, b) || t.repeatWide;
     if (run >= 2 && repeatable && repeat != nullptr) {
-      std::size_t bytes = plain.size() + glyphBytes + repeat->size();
+      std::size_t bytes = penBytes + glyphBytes + repeat->size();
       if (bytes < bestBytes) {
         bestBytes = bytes;
         plan = SpanPlan::kRepeat;
@@ -430,8 +529,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     }
     const std::string* erase = Entry(t.eraseChars, run);
     if (run >= 2 && IsBlank(cell) && erase != nullptr && ErasesIn(pen, t)) {
-      WriterState e = s;
-      std::size_t bytes = SetPen(e, pen, t).size() + erase->size();
+      // The same pen change as the plain way's, from the same state.
+      std::size_t bytes = penBytes + erase->size();
       if (c + run < end)
         bytes += std::min(Cost(Entry(t.right, run)), Cost(Entry(t.columnAddress, c + run)));
       if (bytes < bestBytes) {
@@ -440,18 +539,18 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       }
     }
     if (plan == SpanPlan::kErase) {
-      out += SetPen(s, pen, t);
+      out += p.Pen(s, pen);
       out += *erase;
       c += run;
-      if (c < end) out += MoveTo(s, r, c, t);
+      if (c < end) MotionTo(s, r, c, t).AppendTo(out);
       continue;
     }
-    out += SetPen(s, pen, t);
+    out += p.Pen(s, pen);
     if (plan == SpanPlan::kRepeat) {
-      AppendGlyph(out, s, cell.glyph, t);
+      AppendGlyphAs(out, s, cell.glyph, b, t);
       out += *repeat;
     } else {
-      for (int i = 0; i < run; ++i) AppendGlyph(out, s, cell.glyph, t);
+      for (int i = 0; i < run; ++i) AppendGlyphAs(out, s, cell.glyph, b, t);
     }
     Advance(s, run, t);
     c += run;
@@ -460,7 +559,8 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
 
 // Writes row r of `want` where the terminal's row `have` differs.
 void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, int r,
-              WriterState& s, const WriterTerminal& t) {
+              WriterState& s, Plan& p) {
+  const WriterTerminal& t = p.t;
   bool changed[kColumns];
   int first = -1;
   int last = -1;
@@ -475,8 +575,9 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
 
   // Plan A: the changed cells.
   WriterState a = s;
-  std::string planA = MoveTo(a, r, first, t);
-  WriteSpan(planA, want, changed, r, first, last + 1, a, t);
+  std::string planA;
+  MotionTo(a, r, first, t).AppendTo(planA);
+  WriteSpan(planA, want, changed, r, first, last + 1, a, p);
 
   // Plan B: the changed cells before a blank end of the row, then erase
   // to the end of the line. (On a wider terminal the erase also clears
@@ -495,11 +596,11 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
       if (changed[c]) firstBefore = c;
     }
     if (firstBefore >= 0) {
-      planB = MoveTo(b, r, firstBefore, t);
-      WriteSpan(planB, want, changed, r, firstBefore, tail, b, t);
+      MotionTo(b, r, firstBefore, t).AppendTo(planB);
+      WriteSpan(planB, want, changed, r, firstBefore, tail, b, p);
     }
-    planB += MoveTo(b, r, tail, t);
-    planB += SetPen(b, end.pen, t);
+    MotionTo(b, r, tail, t).AppendTo(planB);
+    planB += p.Pen(b, end.pen);
     planB += t.eraseLine;
     if (planB.size() < planA.size()) {
       useB = true;
@@ -514,12 +615,12 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
 // gives up (false) once the bytes reach limit, when another way is known
 // to be cheaper.
 bool WriteRows(std::string& out, const WriterScreen& have, const WriterScreen& want, WriterState& s,
-               const WriterTerminal& t, std::size_t limit = static_cast<std::size_t>(-1)) {
+               Plan& p, std::size_t limit = static_cast<std::size_t>(-1)) {
   for (int r = 0; r < kRows; ++r) {
     const WriterCell* row = &have[r * kColumns];
     const WriterCell* wanted = &want[r * kColumns];
     if (SameRow(row, wanted)) continue;
-    WriteRow(out, row, wanted, r, s, t);
+    WriteRow(out, row, wanted, r, s, p);
     if (out.size() >= limit) return false;
   }
   return true;
@@ -586,13 +687,20 @@ void MoveRows(WriterScreen& rows, const RowMove& g, const WriterState& s, const 
     blank.glyph = kUnknownGlyph;
   }
   int k = g.lines > 0 ? g.lines : -g.lines;
-  const WriterScreen before = rows;
-  for (int r = g.top; r <= g.bottom; ++r) {
+  // Row by row in place, away from the rows still to be read.
+  auto move = [&](int r) {
+    WriterCell* to = &rows[r * kColumns];
     int from = g.lines > 0 ? r + k : r - k;
-    for (int c = 0; c < kColumns; ++c) {
-      rows[r * kColumns + c] =
-          from >= g.top && from <= g.bottom ? before[from * kColumns + c] : blank;
+    if (from >= g.top && from <= g.bottom) {
+      std::copy_n(&rows[from * kColumns], kColumns, to);
+    } else {
+      std::fill_n(to, kColumns, blank);
     }
+  };
+  if (g.lines > 0) {
+    for (int r = g.top; r <= g.bottom; ++r) move(r);
+  } else {
+    for (int r = g.bottom; r >= g.top; --r) move(r);
   }
 }
 
@@ -624,36 +732,24 @@ std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal
 
 void AppendGlyph(std::string& out, WriterState& state, char32_t glyph,
                  const WriterTerminal& terminal) {
-  const GlyphByte* b = OneByteOf(glyph, terminal);
-  if (b == nullptr) {
-    if (state.alternate) {
-      out += terminal.leaveAlternate;
-      state.alternate = false;
-    }
-    AppendUtf8(out, glyph);
-    return;
-  }
-  if (b->alternate != state.alternate) {
-    out += b->alternate ? terminal.enterAlternate : terminal.leaveAlternate;
-    state.alternate = b->alternate;
-  }
-  out.push_back(b->byte);
+  AppendGlyphAs(out, state, glyph, OneByteOf(glyph, terminal), terminal);
 }
 
 std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterState& state,
                         const WriterTerminal& terminal, bool cursorVisible, int cursorRow,
                         int cursorColumn, std::span<const RowMove> moves) {
   const WriterTerminal& t = terminal;
+  Plan plan(terminal);
   auto finish = [&](std::string& out, WriterState& s) {
     if (s.alternate) {
       out += t.leaveAlternate;
       s.alternate = false;
     }
-    if (cursorVisible) out += MoveTo(s, cursorRow, cursorColumn, t);
+    if (cursorVisible) MotionTo(s, cursorRow, cursorColumn, t).AppendTo(out);
   };
   WriterState bestState = state;
   std::string best;
-  WriteRows(best, shown, want, bestState, t);
+  WriteRows(best, shown, want, bestState, plan);
   finish(best, bestState);
 
   // The rows the program moved, moved on the terminal too, when that and
@@ -671,10 +767,10 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       std::string prefix;
       const WriterCell& freedEnd = want[(g.lines > 0 ? g.bottom : g.top) * kColumns + kColumns - 1];
       if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t) && KeepsBeyond(true, freedEnd.pen, t)) {
-        prefix = SetPen(s, freedEnd.pen, t);
+        prefix = plan.Pen(s, freedEnd.pen);
       }
       // The freed rows are erased to the terminal's edge.
-      if (!KeepsBeyond(s.penKnown, s.pen, t)) prefix += SetPen(s, WriterPen{}, t);
+      if (!KeepsBeyond(s.penKnown, s.pen, t)) prefix += plan.Pen(s, WriterPen{});
       std::string op = MoveOp(g, s, t);
       if (op.empty()) {
         s = before;
@@ -684,7 +780,7 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       MoveRows(moved, g, s, t);
       any = true;
     }
-    if (!any || out.size() >= best.size() || !WriteRows(out, moved, want, s, t, best.size()))
+    if (!any || out.size() >= best.size() || !WriteRows(out, moved, want, s, plan, best.size()))
       return;
     finish(out, s);
     if (out.size() < best.size()) {

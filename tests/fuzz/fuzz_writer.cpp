@@ -54,10 +54,44 @@ constexpr TerminalType kTypes[8] = {
     {"xterm-256color", 30, 100},          {"screen", kRows, kColumns},
 };
 
+// A cell as the check compares it, of libvterm's screen or of the wanted
+// one: the glyph, the colour numbers (ColourOf) and the attributes that
+// libvterm keeps (bit 0 bold, 1 reverse, 2 underline, 3 blink).
+struct Look {
+  uint32_t glyph = 0;
+  int foreground = 0, background = 0;
+  uint32_t attrs = 0;
+  bool operator==(const Look& o) const {
+    return ((glyph ^ o.glyph) | static_cast<uint32_t>(foreground ^ o.foreground) |
+            static_cast<uint32_t>(background ^ o.background) | (attrs ^ o.attrs)) == 0;
+  }
+};
+
+Look LookOf(const WriterCell& w) {
+  return Look{static_cast<uint32_t>(w.glyph), w.pen.foreground, w.pen.background,
+              (w.pen.bold ? 1u : 0u) | (w.pen.reverse ? 2u : 0u) | (w.pen.underline ? 4u : 0u) |
+                  (w.pen.blink ? 8u : 0u)};
+}
+
+Look LookOf(const VTermScreenCell& cell) {
+  return Look{cell.chars[0] == 0 ? static_cast<uint32_t>(U' ') : cell.chars[0],
+              ColourOf(cell.fg, true), ColourOf(cell.bg, false),
+              (cell.attrs.bold != 0 ? 1u : 0u) | (cell.attrs.reverse != 0 ? 2u : 0u) |
+                  (cell.attrs.underline != 0 ? 4u : 0u) | (cell.attrs.blink != 0 ? 8u : 0u)};
+}
+
+// Per character and attribute of the PC (index character * 256 + attr).
+struct Tables {
+  std::vector<WriterCell> cells;  // the wanted cell (CellOf)
+  std::vector<WriterCell> shown;  // the cell as the terminal shows it (Displayed)
+  std::vector<Look> looks;        // the look of the shown cell
+};
+
 struct Loaded {
   WriterTerminal strings;
   WriterTerminal oneByte;  // the same in ISO-8859-1 with the alternate characters
   ColourDepth depth = ColourDepth::kMono;
+  Tables tables[2];  // in UTF-8, in ISO-8859-1; made on first use
 };
 
 // The terminal tables, each read once from terminfo.
@@ -123,12 +157,23 @@ class Steps {
 };
 
 struct Screen {
-  // The PC display: character and attribute of each cell.
-  std::vector<uint8_t> characters = std::vector<uint8_t>(kRows * kColumns, ' ');
-  std::vector<uint8_t> attrs = std::vector<uint8_t>(kRows * kColumns, 7);
+  // The PC display: character * 256 + attribute of each cell, the index
+  // of the cell's tables.
+  std::array<uint16_t, kRows * kColumns> cells;
+  // The rows written since the wanted screen was made of it.
+  std::array<bool, kRows> written;
+  Screen() {
+    cells.fill(' ' * 256 + 7);
+    written.fill(true);
+  }
   void Put(int row, int column, uint8_t character, uint8_t attr) {
-    characters[row * kColumns + column] = character;
-    attrs[row * kColumns + column] = attr;
+    cells[row * kColumns + column] = static_cast<uint16_t>(character * 256 + attr);
+    written[row] = true;
+  }
+  void SetAttr(int row, int column, uint8_t attr) {
+    uint16_t& cell = cells[row * kColumns + column];
+    cell = static_cast<uint16_t>((cell & 0xFF00) | attr);
+    written[row] = true;
   }
 };
 
@@ -171,7 +216,8 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
         const int from = up ? r + k : r - k;
         for (int c = 0; c < kColumns; ++c) {
           if (from >= top && from <= bottom) {
-            s.Put(r, c, before.characters[from * kColumns + c], before.attrs[from * kColumns + c]);
+            s.cells[r * kColumns + c] = before.cells[from * kColumns + c];
+            s.written[r] = true;
           } else {
             s.Put(r, c, ' ', blank);
           }
@@ -185,8 +231,7 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
       const int row = in.Next(kRows), column = in.Next(kColumns);
       const int n = in.Next(kColumns);
       const uint8_t attr = in.Next();
-      for (int i = 0; i < n && column + i < kColumns; ++i)
-        s.attrs[row * kColumns + column + i] = attr;
+      for (int i = 0; i < n && column + i < kColumns; ++i) s.SetAttr(row, column + i, attr);
       return true;
     }
     case 5: {  // one cell
@@ -216,52 +261,75 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
   }
 }
 
-void Wanted(const Screen& s, ColourDepth depth, WriterScreen& want) {
-  // The cells of every character and attribute, made once per depth.
-  static std::vector<WriterCell> cells[4];
-  std::vector<WriterCell>& table = cells[static_cast<int>(depth)];
-  if (table.empty()) {
-    for (int character = 0; character < 256; ++character)
-      for (int attr = 0; attr < 256; ++attr)
-        table.push_back(CellOf(static_cast<uint8_t>(character), static_cast<uint8_t>(attr), depth));
+using Looks = std::array<Look, kRows * kColumns>;
+
+// The wanted screen of the PC display `s` and the looks of its cells as
+// the terminal shows them, made again in the rows written since.
+void Wanted(Screen& s, const Tables& tables, WriterScreen& want, Looks& looks) {
+  for (int r = 0; r < kRows; ++r) {
+    if (!s.written[r]) continue;
+    s.written[r] = false;
+    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) {
+      want[i] = tables.cells[s.cells[i]];
+      looks[i] = tables.looks[s.cells[i]];
+    }
   }
-  for (std::size_t i = 0; i < want.size(); ++i) want[i] = table[s.characters[i] * 256 + s.attrs[i]];
 }
 
-std::string Sgr(const WriterPen& p) {
-  std::string out = "\x1b[0";
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  int at = sizeof digits;
+  do {
+    digits[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  out.append(digits + at, sizeof digits - static_cast<std::size_t>(at));
+}
+
+void AppendSgr(std::string& out, const WriterPen& p) {
+  out += "\x1b[0";
   if (p.bold) out += ";1";
   if (p.dim) out += ";2";
   if (p.underline) out += ";4";
   if (p.blink) out += ";5";
   if (p.reverse) out += ";7";
-  if (p.foreground >= 0)
-    out += ";" + std::to_string(p.foreground < 8 ? 30 + p.foreground : 82 + p.foreground);
-  if (p.background >= 0)
-    out += ";" + std::to_string(p.background < 8 ? 40 + p.background : 92 + p.background);
-  return out + "m";
+  if (p.foreground >= 0) {
+    out += ';';
+    AppendNumber(out, p.foreground < 8 ? 30 + p.foreground : 82 + p.foreground);
+  }
+  if (p.background >= 0) {
+    out += ';';
+    AppendNumber(out, p.background < 8 ? 40 + p.background : 92 + p.background);
+  }
+  out += 'm';
 }
 
-std::string Cup(int row, int column) {
-  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+void AppendCup(std::string& out, int row, int column) {
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, column + 1);
+  out += 'H';
 }
 
-// The screen painted cell by cell, the cursor left at (row, column) with
-// the pen of the last cell.
-std::string Paint(const WriterScreen& s, int row, int column) {
-  std::string out = "\x1b[0m";
-  out.reserve(8 * s.size());
+// The display `s` as the terminal shows it (`shown` of its tables),
+// painted cell by cell into out, the cursor left at (row, column) with the
+// pen of the last cell.
+void Paint(std::string& out, const Screen& s, const std::vector<WriterCell>& shown, int row,
+           int column) {
+  out = "\x1b[0m";
   WriterPen pen;
   for (int r = 0; r < kRows; ++r) {
-    out += Cup(r, 0);
+    AppendCup(out, r, 0);
     for (int c = 0; c < kColumns; ++c) {
-      const WriterCell& cell = s[r * kColumns + c];
-      if (!(cell.pen == pen)) out += Sgr(cell.pen);
+      const WriterCell& cell = shown[s.cells[r * kColumns + c]];
+      if (!(cell.pen == pen)) AppendSgr(out, cell.pen);
       pen = cell.pen;
       platform::AppendUtf8(out, cell.glyph);
     }
   }
-  return out + Sgr(pen) + Cup(row, column);
+  AppendSgr(out, pen);
+  AppendCup(out, row, column);
 }
 
 // The bytes for a message, the first 2000 of them.
@@ -300,20 +368,37 @@ char32_t LineDrawing(char byte) {
   return shown[b];
 }
 
-// The screen as the terminal shows it in a one-byte character set: each
-// glyph as its byte in ISO-8859-1 or in the line-drawing set. In UTF-8 the
-// screen itself; else made in out.
-const WriterScreen& Displayed(const WriterScreen& s, const WriterTerminal& t, WriterScreen& out) {
-  if (t.utf8) return s;
-  out = s;
-  for (WriterCell& cell : out) {
-    if (cell.glyph == terminal::kUnknownGlyph) continue;
-    auto found = t.glyphBytes.find(cell.glyph);
-    terminal::GlyphByte b = found != t.glyphBytes.end() ? found->second : terminal::GlyphByte{};
-    cell.glyph = b.alternate ? LineDrawing(b.byte)
-                             : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
+// A cell as the terminal shows it in a one-byte character set: the glyph
+// as its byte in ISO-8859-1 or in the line-drawing set. In UTF-8 the cell
+// itself.
+WriterCell Displayed(WriterCell cell, const WriterTerminal& t) {
+  if (t.utf8 || cell.glyph == terminal::kUnknownGlyph) return cell;
+  auto found = t.glyphBytes.find(cell.glyph);
+  terminal::GlyphByte b = found != t.glyphBytes.end() ? found->second : terminal::GlyphByte{};
+  cell.glyph = b.alternate ? LineDrawing(b.byte)
+                           : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
+  return cell;
+}
+
+// The tables of a terminal in UTF-8 (oneByte false) or ISO-8859-1.
+const Tables& TablesOf(Loaded& loaded, bool oneByte) {
+  Tables& tables = loaded.tables[oneByte ? 1 : 0];
+  if (!tables.cells.empty()) return tables;
+  const WriterTerminal& t = oneByte ? loaded.oneByte : loaded.strings;
+  // The cells of every character and attribute, made once per depth.
+  static std::vector<WriterCell> cells[4];
+  std::vector<WriterCell>& made = cells[static_cast<int>(loaded.depth)];
+  if (made.empty()) {
+    for (int character = 0; character < 256; ++character)
+      for (int attr = 0; attr < 256; ++attr)
+        made.push_back(CellOf(static_cast<uint8_t>(character), static_cast<uint8_t>(attr), loaded.depth));
   }
-  return out;
+  tables.cells = made;
+  for (const WriterCell& cell : made) {
+    tables.shown.push_back(Displayed(cell, t));
+    tables.looks.push_back(LookOf(tables.shown.back()));
+  }
+  return tables;
 }
 
 // Memory for libvterm, one terminal at a time: made once and handed out
@@ -370,8 +455,9 @@ class Vt {
       vterm_input_write(vt_, bytes.data(), bytes.size());
       return;
     }
-    std::string sent;
-    sent.reserve(bytes.size() * 2);
+    // Kept from write to write, so that its memory is allocated once.
+    static std::string sent;
+    sent.clear();
     for (char ch : bytes) {
       if (ch == '\n' && lineFeedReturns_) sent += '\r';
       if (oneByte && static_cast<unsigned char>(ch) >= 0x80) {
@@ -383,34 +469,28 @@ class Vt {
     vterm_input_write(vt_, sent.data(), sent.size());
   }
 
-  void Expect(const WriterScreen& want, const std::string& bytes, const std::string& what) const {
+  // Every cell of the terminal has the look wanted; `what` names the
+  // moment for a message.
+  template <class What>
+  void Expect(const Looks& looks, const std::string& bytes, const What& what) const {
+    // (libvterm fills every field read here for every cell.)
+    VTermScreenCell cell{};
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kColumns; ++c) {
-        VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-        const WriterCell& w = want[r * kColumns + c];
-        const uint32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-        if (glyph == static_cast<uint32_t>(w.glyph) &&
-            ColourOf(cell.fg, true) == w.pen.foreground &&
-            ColourOf(cell.bg, false) == w.pen.background && (cell.attrs.bold != 0) == w.pen.bold &&
-            (cell.attrs.reverse != 0) == w.pen.reverse &&
-            (cell.attrs.underline != 0) == w.pen.underline &&
-            (cell.attrs.blink != 0) == w.pen.blink) {
-          continue;
-        }
+        const Look got = LookOf(cell);
+        const Look& want = looks[r * kColumns + c];
+        if (got == want) continue;
         std::string wrong;
-        if (glyph != static_cast<uint32_t>(w.glyph)) wrong = "glyph " + std::to_string(glyph);
-        if (ColourOf(cell.fg, true) != w.pen.foreground) wrong += " foreground";
-        if (ColourOf(cell.bg, false) != w.pen.background) wrong += " background";
-        if ((cell.attrs.bold != 0) != w.pen.bold) wrong += " bold";
-        if ((cell.attrs.reverse != 0) != w.pen.reverse) wrong += " reverse";
-        if ((cell.attrs.underline != 0) != w.pen.underline) wrong += " underline";
-        if ((cell.attrs.blink != 0) != w.pen.blink) wrong += " blink";
-        if (!wrong.empty()) {
-          Fail(what + ": cell " + std::to_string(r) + "," + std::to_string(c) + " wrong (" + wrong +
-               "), want glyph " + std::to_string(static_cast<uint32_t>(w.glyph)) + "; bytes " +
-               Printable(bytes));
-        }
+        if (got.glyph != want.glyph) wrong = "glyph " + std::to_string(got.glyph);
+        if (got.foreground != want.foreground) wrong += " foreground";
+        if (got.background != want.background) wrong += " background";
+        if ((got.attrs ^ want.attrs) & 1) wrong += " bold";
+        if ((got.attrs ^ want.attrs) & 2) wrong += " reverse";
+        if ((got.attrs ^ want.attrs) & 4) wrong += " underline";
+        if ((got.attrs ^ want.attrs) & 8) wrong += " blink";
+        Fail(what() + ": cell " + std::to_string(r) + "," + std::to_string(c) + " wrong (" + wrong +
+             "), want glyph " + std::to_string(want.glyph) + "; bytes " + Printable(bytes));
       }
     }
   }
@@ -443,20 +523,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   vt.Write(strings.enableAlternate);
   Steps in(data + 1, size - 1);
 
-  Screen screen;
+  const Tables& tables = TablesOf(loaded, oneByte);
+  // What the input draws, kept from input to input rather than on the
+  // stack: the PC display, the one that `want` was made of, the wanted and
+  // shown screens, the moves and the painted bytes.
+  static Screen screen;
+  static WriterScreen shown, want;
+  static Looks looks;
+  static std::vector<RowMove> moves;
+  static std::string painted;
+  screen = Screen();
+  moves.clear();
   bool visible = false;
   int row = 0, column = 0;
-  std::vector<RowMove> moves;
   while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
   }
   moves.clear();
-  // The screens, kept from input to input rather than on the stack.
-  static WriterScreen shown, want, displayed;
   // The first screen, painted.
-  Wanted(screen, loaded.depth, shown);
-  const WriterScreen& painted = Displayed(shown, strings, displayed);
-  vt.Write(Paint(painted, row, column), false);
-  vt.Expect(painted, "", "the painted screen");
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    shown[i] = tables.cells[screen.cells[i]];
+    looks[i] = tables.looks[screen.cells[i]];
+  }
+  want = shown;
+  screen.written.fill(false);
+  Paint(painted, screen, tables.shown, row, column);
+  vt.Write(painted, false);
+  vt.Expect(looks, "", [] { return std::string("the painted screen"); });
   WriterState state;
   state.cursorKnown = known == 0 || known == 2;
   state.row = row;
@@ -470,24 +562,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int update = 1; !in.done() || update == 1; ++update) {
     while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
     }
-    Wanted(screen, loaded.depth, want);
+    Wanted(screen, tables, want, looks);
     const std::string bytes =
         terminal::WriteUpdate(shown, want, state, strings, visible, row, column, moves);
     moves.clear();
     vt.Write(bytes);
-    const std::string what = std::string(kTypes[type].name) + (oneByte ? " in ISO-8859-1" : "") +
-                             ", update " + std::to_string(update);
-    vt.Expect(Displayed(want, strings, displayed), bytes, what);
-    if (shown != want) Fail(what + ": the writer's screen is not the one wanted");
+    auto what = [&] {
+      return std::string(kTypes[type].name) + (oneByte ? " in ISO-8859-1" : "") + ", update " +
+             std::to_string(update);
+    };
+    vt.Expect(looks, bytes, what);
+    // (Equal bytes are equal cells; else compared cell by cell.)
+    if (std::memcmp(shown.data(), want.data(), sizeof shown) != 0 && shown != want) Fail(what() + ": the writer's screen is not the one wanted");
     const VTermPos pos = vt.Cursor();
     if (visible && (pos.row != row || pos.col != column)) {
-      Fail(what + ": the cursor is at " + std::to_string(pos.row) + "," + std::to_string(pos.col) +
+      Fail(what() + ": the cursor is at " + std::to_string(pos.row) + "," + std::to_string(pos.col) +
            ", not at " + std::to_string(row) + "," + std::to_string(column) + "; bytes " +
            Printable(bytes));
     }
     if (state.cursorKnown && !state.pendingWrap &&
         (pos.row != state.row || pos.col != state.column)) {
-      Fail(what + ": the writer takes the cursor for " + std::to_string(state.row) + "," +
+      Fail(what() + ": the writer takes the cursor for " + std::to_string(state.row) + "," +
            std::to_string(state.column) + ", it is at " + std::to_string(pos.row) + "," +
            std::to_string(pos.col) + "; bytes " + Printable(bytes));
     }
