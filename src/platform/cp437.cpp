@@ -121,8 +121,15 @@ int UnicodeToCp437(char32_t ch) {
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {
+  // Room for exactly what is made: a short text (a file name) then fits in
+  // the string itself.
+  std::size_t length = 0;
+  for (char c : cp437) {
+    const char32_t g = kGlyphs[static_cast<uint8_t>(c)];
+    length += g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4;
+  }
   std::string out;
-  out.reserve(cp437.size() * 3);
+  out.reserve(length);
   for (char c : cp437) AppendUtf8(out, kGlyphs[static_cast<uint8_t>(c)]);
   return out;
 }

@@ -137,6 +137,7 @@ std::string CurrentDriveRoot(const std::string& cwd) {
   std::string best = "/";
   const std::array<const char*, 26> values = DriveValues();
   for (const char* value : values) {
+    if (value == nullptr) continue;
     std::string root;
     if (MappedRoot(value, root) && Contains(root, cwd) && root.size() > best.size()) best = root;
   }
