@@ -13,8 +13,10 @@
 // directory changed, nothing is drawn outside the display, no descriptor
 // stays open.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -55,6 +57,9 @@ std::string Lower(std::string s) {
 }
 
 void MakeEntries(FuzzedDataProvider& in, support::MemoryFiles& files) {
+  // The names made so far, all that the directory holds.
+  std::vector<std::string> made;
+  made.reserve(kMaxEntries);
   const int count = in.ConsumeIntegralInRange(0, kMaxEntries);
   for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
     const int kind = in.ConsumeIntegralInRange(0, 6);
@@ -62,7 +67,8 @@ void MakeEntries(FuzzedDataProvider& in, support::MemoryFiles& files) {
     std::string name = "TOLVER" + number + ".LNG";
     if (kind == 1) name = Lower(name);
     if (kind == 2) name = EightDotThree(in.ConsumeBytesAsString(12));
-    if (name.empty() || files.Exists(name)) continue;
+    if (name.empty() || std::find(made.begin(), made.end(), name) != made.end()) continue;
+    made.push_back(name);
     switch (kind) {
       case 3: files.MakeDirectory(name); break;
       case 4: files.MakeFifo(name); break;
@@ -73,11 +79,11 @@ void MakeEntries(FuzzedDataProvider& in, support::MemoryFiles& files) {
       }
       case 6: {
         // Zeros up to near the description, then the input's bytes.
-        std::vector<uint8_t> bytes(in.ConsumeIntegralInRange<std::size_t>(5976, 5999), 0);
-        const std::vector<uint8_t> tail =
-            in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 40));
-        bytes.insert(bytes.end(), tail.begin(), tail.end());
-        files.WriteFile(name, bytes);
+        const auto zeros = in.ConsumeIntegralInRange<std::size_t>(5976, 5999);
+        const auto tail = static_cast<std::size_t>(in.ConsumeIntegralInRange(0, 40));
+        std::vector<uint8_t> bytes(zeros + tail, 0);
+        bytes.resize(zeros + in.ConsumeData(bytes.data() + zeros, tail));
+        files.WriteFile(name, std::move(bytes));
         break;
       }
       default:
