@@ -169,25 +169,23 @@ bool ApplyValue(const FieldInfo& r, Field f, std::string_view value, std::string
   return false;
 }
 
-// Whether a field's name is `want` (normalised) as the import compares
-// names, without making a string per field.
-bool NamedAs(std::string_view name, std::string_view want) {
-  std::size_t at = 0;
-  for (char c : name) {
-    if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
-    if (at == want.size() || want[at] != base::AsciiLowCase(c)) return false;
-    ++at;
-  }
-  return at == want.size();
-}
-
 const FieldInfo* FindByTextName(int slot, std::string_view name) {
-  const std::string want = Normalised(name);
-  for (const FieldInfo& r : SchemaOf(slot)) {
-    if (r.kind == Kind::kReserved || r.kind == Kind::kProtocols) continue;
-    if (NamedAs(r.textName, want)) return &r;
-  }
-  return nullptr;
+  // The fields of each schema by their normalised names, the first of a
+  // name where two share it; made once, as the schemas never change.
+  using Index = std::map<std::string, const FieldInfo*, std::less<>>;
+  static const std::array<Index, 2> indexes = [] {
+    std::array<Index, 2> made;
+    for (int kind = 0; kind < 2; ++kind) {
+      for (const FieldInfo& r : SchemaOf(kind)) {
+        if (r.kind == Kind::kReserved || r.kind == Kind::kProtocols) continue;
+        made[static_cast<std::size_t>(kind)].emplace(Normalised(r.textName), &r);
+      }
+    }
+    return made;
+  }();
+  const Index& index = indexes[slot == 0 ? 0 : 1];
+  const auto it = index.find(Normalised(name));
+  return it == index.end() ? nullptr : it->second;
 }
 
 struct Importer {

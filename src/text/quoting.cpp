@@ -84,8 +84,20 @@ std::string QuoteInput(std::string_view utf8) { return QuoteInput(utf8, true); }
 
 std::string QuoteInput(std::string_view utf8, bool doubleBackslashes) {
   std::string out;
+  out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
+    // A run of printable ASCII goes out as it is, at once.
+    std::size_t plain = i;
+    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F &&
+           (utf8[plain] != '\\' || !doubleBackslashes)) {
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(utf8, i, plain - i);
+      i = plain;
+      continue;
+    }
     const std::size_t start = i;
     char32_t c;
     if (!NextCharacter(utf8, i, c)) {

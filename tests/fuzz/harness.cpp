@@ -37,17 +37,26 @@ void ClearDriveMap() {
 }
 
 int OpenDescriptors() {
-  // One poll over the range answers POLLNVAL for each number not open.
-  static const int range = [] {
-    int highest = 2;
+  // The numbers to look at: those open at the first call and the 64 lowest
+  // that were free then, which a run's own take first. One poll answers
+  // POLLNVAL for each that is not open.
+  static std::vector<pollfd> fds = [] {
+    std::vector<int> open;
     if (DIR* d = opendir("/proc/self/fd")) {
-      while (const dirent* e = readdir(d)) highest = std::max(highest, std::atoi(e->d_name));
+      while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] != '.') open.push_back(std::atoi(e->d_name));
+      }
       closedir(d);
     }
-    return highest + 65;
+    const int highest = open.empty() ? 2 : *std::max_element(open.begin(), open.end());
+    std::vector<pollfd> numbers;
+    for (int fd = 0, free = 0; free < 64 || fd <= highest; ++fd) {
+      const bool isOpen = std::find(open.begin(), open.end(), fd) != open.end();
+      if (isOpen || free++ < 64) numbers.push_back({fd, 0, 0});
+    }
+    return numbers;
   }();
-  static std::vector<pollfd> fds(static_cast<std::size_t>(range));
-  for (int i = 0; i < range; ++i) fds[static_cast<std::size_t>(i)] = {i, 0, 0};
+  for (pollfd& p : fds) p.revents = 0;
   if (poll(fds.data(), fds.size(), 0) < 0) return -1;
   return static_cast<int>(
       std::count_if(fds.begin(), fds.end(), [](const pollfd& p) { return !(p.revents & POLLNVAL); }));

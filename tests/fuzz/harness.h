@@ -27,8 +27,8 @@ namespace fuzz {
 // name nothing outside the host's own directories. Call once at start.
 void ClearDriveMap();
 
-// Open file descriptors of the process: every one below the highest that
-// was open at the first call plus 64, which holds any that a run opens
+// Open file descriptors of the process: of those open at the first call
+// and the 64 lowest numbers free then, which hold any that a run opens
 // unless it has more than 64 open at once (a descriptor opened takes the
 // lowest number free).
 int OpenDescriptors();
