@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -105,11 +107,19 @@ char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);
-  // The PC's own control pictures come first so that, for instance, U+263A
-  // gives 1; a blank always gives 32, never 0.
-  for (int i = 1; i < 256; ++i) {
-    if (kGlyphs[i] == ch) return i;
-  }
+  // The codes 1 to 255 by glyph, the lowest code first where two share one,
+  // so that the PC's own control pictures come first (U+263A gives 1); a
+  // blank always gives 32, never 0.
+  static const auto byGlyph = [] {
+    std::array<std::pair<char32_t, int>, 255> codes{};
+    for (int i = 1; i < 256; ++i) codes[static_cast<std::size_t>(i - 1)] = {kGlyphs[i], i};
+    std::stable_sort(codes.begin(), codes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return codes;
+  }();
+  const auto it = std::lower_bound(byGlyph.begin(), byGlyph.end(), ch,
+                                   [](const auto& code, char32_t c) { return code.first < c; });
+  if (it != byGlyph.end() && it->first == ch) return it->second;
   // A few common alternative spellings of the same letters and signs.
   switch (ch) {
     case 0x03B2: return 225;  // Greek beta for the sharp s

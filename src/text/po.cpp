@@ -313,6 +313,13 @@ struct Lines {
   // msgid keywords on the lines in dropped belong to messages that the
   // reader dropped (duplicates): they are not counted.
   int Translation(std::size_t k, const std::vector<int>& dropped = {}) const {
+    if (dropped.empty()) {
+      // Both lists are in the order of the lines.
+      if (k >= msgid.size()) return 0;
+      const int at = msgid[k];
+      const auto l = std::upper_bound(msgstr.begin(), msgstr.end(), at);
+      return l != msgstr.end() ? *l : at;
+    }
     for (int at : msgid) {
       if (std::find(dropped.begin(), dropped.end(), at) != dropped.end()) continue;
       if (k-- != 0) continue;

@@ -52,6 +52,7 @@ std::string Normalised(std::string_view token) {
 
 std::string QuoteText(std::string_view cp437) {
   std::string out;
+  out.reserve(cp437.size());
   for (char ch : cp437) {
     const auto b = static_cast<uint8_t>(ch);
     if (b == '\\') {
@@ -59,7 +60,7 @@ std::string QuoteText(std::string_view cp437) {
     } else if (NeedsEscape(b)) {
       AppendHex(out, std::string_view(&ch, 1));
     } else {
-      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
     }
   }
   return out;
@@ -74,7 +75,7 @@ std::string MessageText(std::string_view cp437) {
     if (b < 32 || b == 127) {
       AppendHex(out, std::string_view(&ch, 1));
     } else {
-      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
     }
   }
   return out + "\"";
