@@ -614,10 +614,9 @@ void ApplyToml(std::string_view text, std::vector<Problem>& problems) {
   if (!ParseToml(text, root, problem)) {
     // A text of earlier versions that lost its format line reads as one.
     const auto before = config::ConfigRecord;
-    std::vector<Problem> old;
-    ApplyOldText(text, old);
+    const bool oldText = ReadsAsOldText(text);
     config::ConfigRecord = before;
-    if (old.empty()) {
+    if (oldText) {
       problem.message +=
           " (this reads as a text of format 1: add the line \"format = 1\" at its start)";
     }

@@ -53,5 +53,8 @@ bool StoreReserved(int slot, uint64_t offset, const std::vector<uint8_t>& bytes,
 // Reads a text of format 1 line by line into config::ConfigRecord, and
 // every problem found into problems.
 void ApplyOldText(std::string_view text, std::vector<Problem>& problems);
+// Whether ApplyOldText would find no problem in text (it stops at the
+// first); config::ConfigRecord is changed as ApplyOldText changes it.
+bool ReadsAsOldText(std::string_view text);
 
 }  // namespace text

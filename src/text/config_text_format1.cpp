@@ -308,4 +308,15 @@ void ApplyOldText(std::string_view text, std::vector<Problem>& problems) {
   for (const std::string_view s : SplitLines(text)) importer.Line(++line, s);
 }
 
+bool ReadsAsOldText(std::string_view text) {
+  std::vector<Problem> problems;
+  Importer importer{problems, 0, false, 0, {}, {}, {}};
+  int line = 0;
+  for (const std::string_view s : SplitLines(text)) {
+    importer.Line(++line, s);
+    if (!problems.empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace text

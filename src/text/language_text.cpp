@@ -554,10 +554,7 @@ bool ReadTomlText(std::string_view text, std::vector<Problem>& problems, Languag
   if (!ParseToml(text, table, problem)) {
     // A text of an earlier version that lost its format line reads as that
     // syntax: say how to have it read so.
-    std::vector<Problem> old;
-    LanguageChanges ignored;
-    if (ReadFormat1("format = " + std::string(kFormatVersion) + "\n" + std::string(text), old,
-                    ignored)) {
+    if (ReadsAsFormat1("format = " + std::string(kFormatVersion) + "\n" + std::string(text))) {
       problem.message +=
           " (this reads as a text of an earlier tolver-text: add the line "
           "\"format = " +

@@ -29,5 +29,7 @@ bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::st
 // Reads a format 1 text: what it asks for, checked against the record.
 // False with every problem found.
 bool ReadFormat1(std::string_view text, std::vector<Problem>& problems, LanguageChanges& changes);
+// Whether ReadFormat1 would find no problem in text (it stops at the first).
+bool ReadsAsFormat1(std::string_view text);
 
 }  // namespace text

@@ -217,4 +217,17 @@ bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems,
   return true;
 }
 
+bool ReadsAsFormat1(std::string_view exported) {
+  std::vector<Problem> problems;
+  Parser parser{problems, {}, 0, false, false, 0, {}};
+  int line = 0;
+  bool going = true;
+  for (const std::string_view s : SplitLines(exported)) {
+    going = parser.Line(++line, s);
+    if (!problems.empty()) return false;
+    if (!going) break;
+  }
+  return !going || parser.formatSeen;
+}
+
 }  // namespace text
