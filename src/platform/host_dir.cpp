@@ -73,9 +73,15 @@ bool ReadHostFile(const std::string& path, std::string& bytes, bool& opened, std
   const int fd = RetryOnEintr([&] { return files.Open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC); });
   opened = fd >= 0;
   if (!opened) return false;
+  // A plain file in one read (and one to see its end), anything else in
+  // growing steps.
+  struct stat st {};
+  std::size_t step = 4096;
+  if (files.Fstat(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    step = static_cast<std::size_t>(st.st_size) + 1;
   while (bytes.size() < most) {
     const std::size_t at = bytes.size();
-    bytes.resize(at + std::min<std::size_t>(16384, most - at));
+    bytes.resize(at + std::min(std::max(step, at), most - at));
     const ssize_t n = RetryOnEintr([&] { return files.Read(fd, &bytes[at], bytes.size() - at); });
     bytes.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {

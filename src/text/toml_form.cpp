@@ -2,6 +2,7 @@
 // Code page 437 texts as TOML strings, and the TOML reader's problems.
 #include "text/toml_form.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -89,7 +90,12 @@ std::string TomlKey(std::string_view key) {
 
 int DeclaredFormat(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  for (std::string_view line : SplitLines(text)) {
+  // Line by line up to the first that is no comment.
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
     while (!line.empty() && (IsBlank(line.front()) || line.front() == '\r')) line.remove_prefix(1);
     while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
