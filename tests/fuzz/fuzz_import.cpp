@@ -548,10 +548,15 @@ bool NoChanges(const Run& r) {
 // for the next open of the same conversion; what the library converts is
 // the same. (The executable exports both names, so that they stand in for
 // the C library's.)
-using Conversion = std::pair<std::string, std::string>;  // to, from
+// A conversion (to, from) with its converters that wait, and the
+// converters lent out by the conversion they make: a few of each.
+struct Conversion {
+  std::string to, from;
+  std::vector<iconv_t> idle;
+};
 struct Converters {
-  std::map<Conversion, std::vector<iconv_t>> idle;
-  std::map<iconv_t, Conversion> lent;
+  std::vector<Conversion> conversions;
+  std::vector<std::pair<iconv_t, std::size_t>> lent;
 };
 Converters& IdleConverters() {
   static auto* converters = new Converters;  // never destroyed: a closing at exit may come later
@@ -564,8 +569,13 @@ extern "C" iconv_t iconv_open(const char* to, const char* from) {
   static const auto open =
       reinterpret_cast<iconv_t (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "iconv_open"));
   Converters& c = IdleConverters();
-  Conversion conversion(to, from);
-  std::vector<iconv_t>& idle = c.idle[conversion];
+  std::size_t k = 0;
+  while (k < c.conversions.size() &&
+         (c.conversions[k].to != to || c.conversions[k].from != from)) {
+    ++k;
+  }
+  if (k == c.conversions.size()) c.conversions.push_back({to, from, {}});
+  std::vector<iconv_t>& idle = c.conversions[k].idle;
   iconv_t cd;
   if (!idle.empty()) {
     cd = idle.back();
@@ -575,17 +585,19 @@ extern "C" iconv_t iconv_open(const char* to, const char* from) {
     cd = open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
   }
-  c.lent[cd] = std::move(conversion);
+  c.lent.emplace_back(cd, k);
   return cd;
 }
 
 extern "C" int iconv_close(iconv_t cd) {
   static const auto close = reinterpret_cast<int (*)(iconv_t)>(dlsym(RTLD_NEXT, "iconv_close"));
   Converters& c = IdleConverters();
-  const auto it = c.lent.find(cd);
+  const auto it = std::find_if(c.lent.begin(), c.lent.end(),
+                               [cd](const auto& lent) { return lent.first == cd; });
   if (it == c.lent.end()) return close(cd);
-  c.idle[it->second].push_back(cd);
-  c.lent.erase(it);
+  c.conversions[it->second].idle.push_back(cd);
+  *it = c.lent.back();
+  c.lent.pop_back();
   return 0;
 }
 

@@ -37,7 +37,7 @@ void ClearDriveMap() {
 }
 
 int OpenDescriptors() {
-  // The numbers to look at: those open at the first call and the 64 lowest
+  // The numbers to look at: those open at the first call and the 16 lowest
   // that were free then, which a run's own take first. One poll answers
   // POLLNVAL for each that is not open.
   static std::vector<pollfd> fds = [] {
@@ -50,9 +50,9 @@ int OpenDescriptors() {
     }
     const int highest = open.empty() ? 2 : *std::max_element(open.begin(), open.end());
     std::vector<pollfd> numbers;
-    for (int fd = 0, free = 0; free < 64 || fd <= highest; ++fd) {
+    for (int fd = 0, free = 0; free < 16 || fd <= highest; ++fd) {
       const bool isOpen = std::find(open.begin(), open.end(), fd) != open.end();
-      if (isOpen || free++ < 64) numbers.push_back({fd, 0, 0});
+      if (isOpen || free++ < 16) numbers.push_back({fd, 0, 0});
     }
     return numbers;
   }();

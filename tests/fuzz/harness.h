@@ -28,8 +28,8 @@ namespace fuzz {
 void ClearDriveMap();
 
 // Open file descriptors of the process: of those open at the first call
-// and the 64 lowest numbers free then, which hold any that a run opens
-// unless it has more than 64 open at once (a descriptor opened takes the
+// and the 16 lowest numbers free then, which hold any that a run opens
+// unless it has more than 16 open at once (a descriptor opened takes the
 // lowest number free).
 int OpenDescriptors();
 
