@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -78,6 +79,12 @@ class SgrList {
     if (count_ < params_.size()) params_[count_++] = p;
   }
   std::size_t Count() const { return count_; }
+  // The size of Joined().
+  std::size_t Length() const {
+    std::size_t n = 3 + (count_ > 0 ? count_ - 1 : 0);
+    for (std::size_t i = 0; i < count_; ++i) n += params_[i].size();
+    return n;
+  }
   std::string Joined() const {
     std::string out = "\x1b[";
     for (std::size_t i = 0; i < count_; ++i) {
@@ -149,8 +156,8 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
     out += bg;
     return out;
   }
-  std::string best = reset.Count() == 1 ? std::string("\x1b[m") : reset.Joined();
-  if (from == nullptr || t.foreground.empty()) return best;
+  // (Joined, the reset alone is "\x1b[m".)
+  if (from == nullptr || t.foreground.empty()) return reset.Joined();
   // (An attribute that `to` has is a plain SGR here: the reset form above
   // took it.)
   auto param = [](const std::string& seq) {
@@ -173,11 +180,9 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
              (from->background != to.background && to.background < 0) ||
              (from->blink && !to.blink) || (from->reverse && !to.reverse) ||
              (from->underline && !to.underline);
-  if (step.Count() > 0 && (t.sgrOff || !off)) {
-    std::string changes = step.Joined();
-    if (changes.size() < best.size()) best = std::move(changes);
-  }
-  return best;
+  if (step.Count() > 0 && (t.sgrOff || !off) && step.Length() < reset.Length())
+    return step.Joined();
+  return reset.Joined();
 }
 
 // A cursor motion as up to three pieces of the terminal's strings (or of
@@ -377,7 +382,12 @@ void AppendGlyphAs(std::string& out, WriterState& state, char32_t glyph, const G
 // glyph goes out. Within one update the terminal's strings do not change.
 class Plan {
  public:
-  explicit Plan(const WriterTerminal& terminal) : t(terminal) {}
+  // One plan at a time in a thread: the cache's memory is the thread's,
+  // kept from update to update so that it is neither cleared nor
+  // allocated again; what an earlier update put there is never used.
+  explicit Plan(const WriterTerminal& terminal) : t(terminal), store_(TheStore()) {
+    ++store_.update;
+  }
   Plan(const Plan&) = delete;
   Plan& operator=(const Plan&) = delete;
 
@@ -397,9 +407,9 @@ class Plan {
 
   // OneByteOf, from the cache.
   const GlyphByte* OneByte(char32_t c) {
-    GlyphEntry& e = glyphs_[(static_cast<uint32_t>(c) * 0x9E3779B1u) >> 26];
-    if (!e.used || e.glyph != c) {
-      e.used = true;
+    GlyphEntry& e = store_.glyphs[(static_cast<uint32_t>(c) * 0x9E3779B1u) >> 24];
+    if (e.update != store_.update || e.glyph != c) {
+      e.update = store_.update;
       e.glyph = c;
       e.byte = OneByteOf(c, t);
     }
@@ -408,17 +418,26 @@ class Plan {
 
  private:
   struct PenChange {
-    bool used = false;
+    uint64_t update = 0;  // the update that made it
     bool fromKnown = false;
+    bool leavesAlternate = false;
     WriterPen from, to;
     std::string bytes;
-    bool leavesAlternate = false;
   };
   struct GlyphEntry {
-    bool used = false;
+    uint64_t update = 0;
     char32_t glyph = 0;
     const GlyphByte* byte = nullptr;
   };
+  struct Store {
+    uint64_t update = 0;
+    std::array<PenChange, 1024> pens;
+    std::array<GlyphEntry, 256> glyphs;
+  };
+  static Store& TheStore() {
+    thread_local std::unique_ptr<Store> store = std::make_unique<Store>();
+    return *store;
+  }
 
   static uint32_t Mix(const WriterPen& p) {
     const uint32_t flags = (p.bold ? 1u : 0u) | (p.dim ? 2u : 0u) | (p.blink ? 4u : 0u) |
@@ -431,10 +450,11 @@ class Plan {
   const PenChange& Change(bool fromKnown, const WriterPen& from, const WriterPen& to) {
     uint32_t h = Mix(to) * 3u;
     if (fromKnown) h ^= Mix(from) * 0x27D4EB2Fu + 1u;
-    PenChange& e = pens_[(h * 0x9E3779B1u) >> 24];
-    if (e.used && e.fromKnown == fromKnown && (!fromKnown || e.from == from) && e.to == to)
+    PenChange& e = store_.pens[(h * 0x9E3779B1u) >> 22];
+    if (e.update == store_.update && e.fromKnown == fromKnown && (!fromKnown || e.from == from) &&
+        e.to == to)
       return e;
-    e.used = true;
+    e.update = store_.update;
     e.fromKnown = fromKnown;
     e.from = from;
     e.to = to;
@@ -444,8 +464,7 @@ class Plan {
     return e;
   }
 
-  std::array<PenChange, 256> pens_{};
-  std::array<GlyphEntry, 64> glyphs_{};
+  Store& store_;
 };
 
 // How a run of cells that look alike goes out: each glyph written, one

@@ -80,11 +80,43 @@ Look LookOf(const VTermScreenCell& cell) {
                   (cell.attrs.underline != 0 ? 4u : 0u) | (cell.attrs.blink != 0 ? 8u : 0u)};
 }
 
-// Per character and attribute of the PC (index character * 256 + attr).
+// Whether a libvterm cell has the look wanted (LookOf(cell) == want),
+// field by field.
+bool Shows(const VTermScreenCell& cell, const Look& want) {
+  const uint32_t glyph = cell.chars[0] == 0 ? static_cast<uint32_t>(U' ') : cell.chars[0];
+  const uint32_t attrs = (cell.attrs.bold != 0 ? 1u : 0u) | (cell.attrs.reverse != 0 ? 2u : 0u) |
+                         (cell.attrs.underline != 0 ? 4u : 0u) | (cell.attrs.blink != 0 ? 8u : 0u);
+  return ((glyph ^ want.glyph) |
+          static_cast<uint32_t>(ColourOf(cell.fg, true) ^ want.foreground) |
+          static_cast<uint32_t>(ColourOf(cell.bg, false) ^ want.background) |
+          (attrs ^ want.attrs)) == 0;
+}
+
+// The cells of the PC's characters and attributes on one terminal, the
+// wanted one of character c and attribute a being {blank[a] ? ' ' :
+// glyphs[c], pens[a]}; looks[a] the look of pen a, shown[c] the glyph as
+// the terminal shows glyphs[c] (shownBlank that of ' ').
 struct Tables {
-  std::vector<WriterCell> cells;  // the wanted cell (CellOf)
-  std::vector<WriterCell> shown;  // the cell as the terminal shows it (Displayed)
-  std::vector<Look> looks;        // the look of the shown cell
+  std::array<char32_t, 256> glyphs{}, shown{};
+  char32_t shownBlank = U' ';
+  std::array<WriterPen, 256> pens{};
+  std::array<bool, 256> blank{};
+  std::array<Look, 256> looks{};
+  bool made = false;
+
+  // The wanted cell and its look of PC cell v (character * 256 + attr).
+  void Make(uint16_t v, WriterCell& cell, Look& look) const {
+    const uint8_t character = static_cast<uint8_t>(v >> 8), attr = static_cast<uint8_t>(v);
+    cell.pen = pens[attr];
+    look = looks[attr];
+    if (blank[attr]) {
+      cell.glyph = U' ';
+      look.glyph = shownBlank;
+    } else {
+      cell.glyph = glyphs[character];
+      look.glyph = shown[character];
+    }
+  }
 };
 
 struct Loaded {
@@ -124,22 +156,27 @@ Loaded& Terminal(int index) {
 
 // Glyphs and pens of the PC's characters and attributes, as the backend
 // makes them: a glyph that is not one cell wide shows as '?'.
-WriterCell CellOf(uint8_t character, uint8_t attr, ColourDepth depth) {
+// The pen of an attribute; blank: the attribute hides the character.
+WriterPen PenOf(uint8_t attr, ColourDepth depth, bool& blank) {
   const terminal::TerminalLook look = terminal::LookOfAttribute(attr, depth);
-  WriterCell cell;
-  cell.pen.bold = look.bold;
-  cell.pen.dim = look.dim;
-  cell.pen.blink = look.blink;
-  cell.pen.reverse = look.reverse;
-  cell.pen.underline = look.underline;
+  WriterPen pen;
+  pen.bold = look.bold;
+  pen.dim = look.dim;
+  pen.blink = look.blink;
+  pen.reverse = look.reverse;
+  pen.underline = look.underline;
   if (depth != ColourDepth::kMono) {
-    cell.pen.foreground = look.foreground;
-    cell.pen.background = look.background;
+    pen.foreground = look.foreground;
+    pen.background = look.background;
   }
+  blank = look.blank;
+  return pen;
+}
+
+char32_t GlyphOf(uint8_t character) {
   char32_t glyph = platform::Cp437ToUnicode(character);
   if (wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
-  cell.glyph = look.blank ? U' ' : glyph;
-  return cell;
+  return glyph;
 }
 
 // The input read as drawing steps; 0 once it is used up.
@@ -269,67 +306,90 @@ void Wanted(Screen& s, const Tables& tables, WriterScreen& want, Looks& looks) {
   for (int r = 0; r < kRows; ++r) {
     if (!s.written[r]) continue;
     s.written[r] = false;
-    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) {
-      want[i] = tables.cells[s.cells[i]];
-      looks[i] = tables.looks[s.cells[i]];
+    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) tables.Make(s.cells[i], want[i], looks[i]);
+  }
+}
+
+// Bytes written through a pointer into a buffer made large enough.
+struct Sink {
+  char* at;
+  void Put(char c) { *at++ = c; }
+  void Put(std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  }
+  void Number(int n) {
+    char digits[12];
+    int from = sizeof digits;
+    do {
+      digits[--from] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    Put(std::string_view(digits + from, sizeof digits - static_cast<std::size_t>(from)));
+  }
+  void Utf8(char32_t c) {
+    if (c < 0x80) {
+      Put(static_cast<char>(c));
+    } else if (c < 0x800) {
+      Put(static_cast<char>(0xC0 | (c >> 6)));
+      Put(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      Put(static_cast<char>(0xE0 | (c >> 12)));
+      Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      Put(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      Put(static_cast<char>(0xF0 | (c >> 18)));
+      Put(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      Put(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
-}
-
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  int at = sizeof digits;
-  do {
-    digits[--at] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  out.append(digits + at, sizeof digits - static_cast<std::size_t>(at));
-}
-
-void AppendSgr(std::string& out, const WriterPen& p) {
-  out += "\x1b[0";
-  if (p.bold) out += ";1";
-  if (p.dim) out += ";2";
-  if (p.underline) out += ";4";
-  if (p.blink) out += ";5";
-  if (p.reverse) out += ";7";
-  if (p.foreground >= 0) {
-    out += ';';
-    AppendNumber(out, p.foreground < 8 ? 30 + p.foreground : 82 + p.foreground);
+  void Sgr(const WriterPen& p) {
+    Put("\x1b[0");
+    if (p.bold) Put(";1");
+    if (p.dim) Put(";2");
+    if (p.underline) Put(";4");
+    if (p.blink) Put(";5");
+    if (p.reverse) Put(";7");
+    if (p.foreground >= 0) {
+      Put(';');
+      Number(p.foreground < 8 ? 30 + p.foreground : 82 + p.foreground);
+    }
+    if (p.background >= 0) {
+      Put(';');
+      Number(p.background < 8 ? 40 + p.background : 92 + p.background);
+    }
+    Put('m');
   }
-  if (p.background >= 0) {
-    out += ';';
-    AppendNumber(out, p.background < 8 ? 40 + p.background : 92 + p.background);
+  void Cup(int row, int column) {
+    Put("\x1b[");
+    Number(row + 1);
+    Put(';');
+    Number(column + 1);
+    Put('H');
   }
-  out += 'm';
-}
+};
 
-void AppendCup(std::string& out, int row, int column) {
-  out += "\x1b[";
-  AppendNumber(out, row + 1);
-  out += ';';
-  AppendNumber(out, column + 1);
-  out += 'H';
-}
-
-// The display `s` as the terminal shows it (`shown` of its tables),
-// painted cell by cell into out, the cursor left at (row, column) with the
-// pen of the last cell.
-void Paint(std::string& out, const Screen& s, const std::vector<WriterCell>& shown, int row,
-           int column) {
-  out = "\x1b[0m";
+// The screen as the terminal shows it (the pens of `cells`, the glyphs of
+// `looks`) painted cell by cell into out, the cursor left at (row,
+// column) with the pen of the last cell.
+void Paint(std::string& out, const WriterScreen& cells, const Looks& looks, int row, int column) {
+  // At most an SGR of some 30 bytes and a glyph of 4 a cell, a CUP a row.
+  out.resize(64 + kRows * 12 + cells.size() * 40);
+  Sink sink{out.data()};
+  sink.Put("\x1b[0m");
   WriterPen pen;
   for (int r = 0; r < kRows; ++r) {
-    AppendCup(out, r, 0);
-    for (int c = 0; c < kColumns; ++c) {
-      const WriterCell& cell = shown[s.cells[r * kColumns + c]];
-      if (!(cell.pen == pen)) AppendSgr(out, cell.pen);
-      pen = cell.pen;
-      platform::AppendUtf8(out, cell.glyph);
+    sink.Cup(r, 0);
+    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) {
+      if (!(cells[i].pen == pen)) sink.Sgr(cells[i].pen);
+      pen = cells[i].pen;
+      sink.Utf8(looks[i].glyph);
     }
   }
-  AppendSgr(out, pen);
-  AppendCup(out, row, column);
+  sink.Sgr(pen);
+  sink.Cup(row, column);
+  out.resize(static_cast<std::size_t>(sink.at - out.data()));
 }
 
 // The bytes for a message, the first 2000 of them.
@@ -383,21 +443,17 @@ WriterCell Displayed(WriterCell cell, const WriterTerminal& t) {
 // The tables of a terminal in UTF-8 (oneByte false) or ISO-8859-1.
 const Tables& TablesOf(Loaded& loaded, bool oneByte) {
   Tables& tables = loaded.tables[oneByte ? 1 : 0];
-  if (!tables.cells.empty()) return tables;
+  if (tables.made) return tables;
   const WriterTerminal& t = oneByte ? loaded.oneByte : loaded.strings;
-  // The cells of every character and attribute, made once per depth.
-  static std::vector<WriterCell> cells[4];
-  std::vector<WriterCell>& made = cells[static_cast<int>(loaded.depth)];
-  if (made.empty()) {
-    for (int character = 0; character < 256; ++character)
-      for (int attr = 0; attr < 256; ++attr)
-        made.push_back(CellOf(static_cast<uint8_t>(character), static_cast<uint8_t>(attr), loaded.depth));
+  auto shown = [&](char32_t glyph) { return Displayed(WriterCell{glyph, WriterPen{}}, t).glyph; };
+  for (int i = 0; i < 256; ++i) {
+    tables.glyphs[i] = GlyphOf(static_cast<uint8_t>(i));
+    tables.shown[i] = shown(tables.glyphs[i]);
+    tables.pens[i] = PenOf(static_cast<uint8_t>(i), loaded.depth, tables.blank[i]);
+    tables.looks[i] = LookOf(WriterCell{U' ', tables.pens[i]});
   }
-  tables.cells = made;
-  for (const WriterCell& cell : made) {
-    tables.shown.push_back(Displayed(cell, t));
-    tables.looks.push_back(LookOf(tables.shown.back()));
-  }
+  tables.shownBlank = shown(U' ');
+  tables.made = true;
   return tables;
 }
 
@@ -478,9 +534,9 @@ class Vt {
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kColumns; ++c) {
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-        const Look got = LookOf(cell);
         const Look& want = looks[r * kColumns + c];
-        if (got == want) continue;
+        if (Shows(cell, want)) continue;
+        const Look got = LookOf(cell);
         std::string wrong;
         if (got.glyph != want.glyph) wrong = "glyph " + std::to_string(got.glyph);
         if (got.foreground != want.foreground) wrong += " foreground";
@@ -540,13 +596,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   moves.clear();
   // The first screen, painted.
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    shown[i] = tables.cells[screen.cells[i]];
-    looks[i] = tables.looks[screen.cells[i]];
-  }
+  for (std::size_t i = 0; i < shown.size(); ++i) tables.Make(screen.cells[i], shown[i], looks[i]);
   want = shown;
   screen.written.fill(false);
-  Paint(painted, screen, tables.shown, row, column);
+  Paint(painted, shown, looks, row, column);
   vt.Write(painted, false);
   vt.Expect(looks, "", [] { return std::string("the painted screen"); });
   WriterState state;
