@@ -232,10 +232,12 @@ void DrawPassLines(const List& l) {
 }  // namespace
 
 void DrawEntryEditorFrame() {
+  static const std::string kSingleRule(79, '\xC4');
+  static const std::string kDoubleRule(79, '\xCD');
   platform::ClrScr();
-  screen::WriteAt(1, 2, 15, std::string(79, '\xC4'));
-  screen::WriteAt(1, 4, 15, std::string(79, '\xCD'));
-  screen::WriteAt(1, 24, 15, std::string(79, '\xC4'));
+  screen::WriteAt(1, 2, 15, kSingleRule);
+  screen::WriteAt(1, 4, 15, kDoubleRule);
+  screen::WriteAt(1, 24, 15, kSingleRule);
   screen::WriteAt(1, 25, 3, "Editing LNG-File:");
   screen::WriteAt(19, 25, 2, LanguageFileName);
   screen::WriteAt(54, 25, 3, "Language:");

@@ -88,17 +88,68 @@ void TakeStatus(const struct stat& st, FileIdentity& id) {
   id.mtimeNanoseconds = st.st_mtim.tv_nsec;
 }
 
-uint64_t HashBytes(uint64_t hash, const uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    hash ^= data[i];
-    hash *= 1099511628211ull;
+namespace {
+
+constexpr uint64_t kPrime = 1099511628211ull;
+
+void Step(uint64_t& hash, uint8_t byte) {
+  hash ^= byte;
+  hash *= kPrime;
+}
+
+}  // namespace
+
+void ByteHash::Add(const uint8_t* data, std::size_t size) {
+  // The lanes in locals of their own, so that they stay in registers while
+  // the bytes are read.
+  uint64_t l0 = lanes_[0], l1 = lanes_[1], l2 = lanes_[2], l3 = lanes_[3];
+  const auto one = [&](std::size_t at, uint8_t byte) {
+    switch (at % 4) {
+      case 0: Step(l0, byte); break;
+      case 1: Step(l1, byte); break;
+      case 2: Step(l2, byte); break;
+      default: Step(l3, byte); break;
+    }
+  };
+  std::size_t i = 0;
+  for (; i < size && (count_ + i) % 4 != 0; ++i) one(count_ + i, data[i]);
+  for (; i + 8 <= size; i += 8) {
+    uint8_t b[8];
+    std::memcpy(b, data + i, 8);
+    for (int k = 0; k < 8; k += 4) {
+      Step(l0, b[k]);
+      Step(l1, b[k + 1]);
+      Step(l2, b[k + 2]);
+      Step(l3, b[k + 3]);
+    }
+  }
+  for (; i < size; ++i) one(count_ + i, data[i]);
+  count_ += size;
+  lanes_[0] = l0;
+  lanes_[1] = l1;
+  lanes_[2] = l2;
+  lanes_[3] = l3;
+}
+
+uint64_t ByteHash::Value() const {
+  uint64_t hash = kStart;
+  for (uint64_t lane : lanes_) {
+    for (int k = 0; k < 8; ++k) Step(hash, static_cast<uint8_t>(lane >> (8 * k)));
   }
   return hash;
 }
 
+uint64_t HashBytes(const uint8_t* data, std::size_t size) {
+  ByteHash h;
+  h.Add(data, size);
+  return h.Value();
+}
+
 bool HashFile(int fd, uint64_t& hash) {
-  hash = kHashStart;
-  return EachChunk(fd, [&hash](const uint8_t* p, std::size_t n) { hash = HashBytes(hash, p, n); });
+  ByteHash h;
+  const bool read = EachChunk(fd, [&h](const uint8_t* p, std::size_t n) { h.Add(p, n); });
+  hash = h.Value();
+  return read;
 }
 
 }  // namespace internal

@@ -68,9 +68,21 @@ void CloseFd(int fd);
 bool CloseChecked(int fd);
 void TakeStatus(const struct stat& st, FileIdentity& id);
 
-// FNV-1a, 64 bits: enough to tell an edit that kept size and time.
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-uint64_t HashBytes(uint64_t hash, const uint8_t* data, std::size_t size);
+// The hash of a file's bytes, enough to tell an edit that kept size and
+// time: FNV-1a, 64 bits, on each of four lanes (byte i on lane i % 4, so
+// that four multiplications run side by side), the lanes folded together
+// by FNV-1a at the end. The bytes may come in pieces of any size.
+class ByteHash {
+ public:
+  void Add(const uint8_t* data, std::size_t size);
+  uint64_t Value() const;
+
+ private:
+  static constexpr uint64_t kStart = 14695981039346656037ull;
+  uint64_t lanes_[4] = {kStart, kStart, kStart, kStart};
+  std::size_t count_ = 0;
+};
+uint64_t HashBytes(const uint8_t* data, std::size_t size);
 
 // Hands every byte of the open file, from its start, to take in chunks,
 // without moving the file's position. False (errno set) on an error.

@@ -213,7 +213,7 @@ bool SaveWhole(File& f, const uint8_t* data, std::size_t size, SaveMode saveMode
   struct stat now;
   if (Files().Fstat(fd, now) == 0) {
     TakeStatus(now, id);
-    id.hash = HashBytes(kHashStart, data, size);
+    id.hash = HashBytes(data, size);
   }
   if (IsOpen(f)) CloseFd(f.fd);
   f.fd = fd;

@@ -106,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool mono = (mode & 2) != 0;
   const std::size_t extraAt = kFileSize + 3;
 
-  // The directory as the input makes it: the one file, which it is written
-  // from.
+  // The directory as the input makes it: the one file.
   fuzz::Snapshot start;
   support::DirEntry& written = start[kName];
   written.kind = 'f';
@@ -152,11 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!valid && b.nextKey != 0) fuzz::Fail("a file that is not valid reached the editor");
   if (valid && b.nextKey == 0) fuzz::Fail("a valid file was refused");
 
-  const fuzz::Snapshot end = run.TakeSnapshot();
   if (!valid || !save) {
-    fuzz::ExpectSameDirectory(start, end, valid ? "after N" : "after a refused file");
+    // Compared where it is; a snapshot only to name the change.
+    if (!run.files().Holds(start)) {
+      const char* when = valid ? "after N" : "after a refused file";
+      fuzz::ExpectSameDirectory(start, run.TakeSnapshot(), when);
+      fuzz::Fail(std::string(when) + ": the directory changed");
+    }
     return 0;
   }
+  const fuzz::Snapshot end = run.TakeSnapshot();
   if (end.size() != 1) fuzz::Fail("saving left another entry in the directory");
   static const std::vector<uint8_t> none;
   const auto saved = end.find(kName);

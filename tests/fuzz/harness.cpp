@@ -123,10 +123,41 @@ void ExpectSameDirectory(const Snapshot& before, const Snapshot& after, const st
   }
 }
 
-DisplayGuard::DisplayGuard() : colour_(platform::ActiveDisplay() == platform::ColourDisplay()) {
-  const uint8_t* d = colour_ ? platform::MonoDisplay() : platform::ColourDisplay();
-  inactive_.assign(d, d + platform::kDisplayBytes);
+namespace {
+
+// The copies of a display that the guards and the points of a run keep,
+// given back when a point is checked or the run ends and taken again by
+// the next: a copy needs no new memory once the first inputs have run.
+std::vector<std::vector<uint8_t>>& SpareScreens() {
+  static std::vector<std::vector<uint8_t>> spare;
+  return spare;
 }
+
+std::vector<uint8_t> TakeScreen(const uint8_t* d) {
+  std::vector<std::vector<uint8_t>>& spare = SpareScreens();
+  std::vector<uint8_t> screen;
+  if (!spare.empty()) {
+    screen.swap(spare.back());
+    spare.pop_back();
+  }
+  screen.assign(d, d + platform::kDisplayBytes);
+  return screen;
+}
+
+void GiveBackScreen(std::vector<uint8_t>& screen) {
+  if (screen.capacity() == 0) return;
+  screen.clear();
+  SpareScreens().push_back(std::move(screen));
+  screen = {};
+}
+
+}  // namespace
+
+DisplayGuard::DisplayGuard() : colour_(platform::ActiveDisplay() == platform::ColourDisplay()) {
+  inactive_ = TakeScreen(colour_ ? platform::MonoDisplay() : platform::ColourDisplay());
+}
+
+DisplayGuard::~DisplayGuard() { GiveBackScreen(inactive_); }
 
 void DisplayGuard::Check(const std::string& when) const {
   const uint8_t* d = colour_ ? platform::MonoDisplay() : platform::ColourDisplay();
@@ -154,37 +185,6 @@ void ExpectScreen(const std::vector<uint8_t>& before, const std::string& when) {
   Fail(when + ": the screen was not restored (first difference at column " +
        std::to_string(at / 2 % 80 + 1) + ", row " + std::to_string(at / 160 + 1) + ")");
 }
-
-namespace {
-
-// The copies of the screen that the points of a run keep, given back when
-// a point is checked or the run ends and taken again by the next: a
-// point's copy needs no new memory once the first inputs have run.
-std::vector<std::vector<uint8_t>>& SpareScreens() {
-  static std::vector<std::vector<uint8_t>> spare;
-  return spare;
-}
-
-std::vector<uint8_t> TakeScreen() {
-  std::vector<std::vector<uint8_t>>& spare = SpareScreens();
-  std::vector<uint8_t> screen;
-  if (!spare.empty()) {
-    screen.swap(spare.back());
-    spare.pop_back();
-  }
-  const uint8_t* d = platform::ActiveDisplay();
-  screen.assign(d, d + platform::kDisplayBytes);
-  return screen;
-}
-
-void GiveBackScreen(std::vector<uint8_t>& screen) {
-  if (screen.capacity() == 0) return;
-  screen.clear();
-  SpareScreens().push_back(std::move(screen));
-  screen = {};
-}
-
-}  // namespace
 
 Checkpoints::~Checkpoints() {
   for (Point& p : points_) GiveBackScreen(p.screen);
@@ -219,7 +219,7 @@ void Checkpoints::Attach(support::ScriptedBackend& b) {
     for (auto [it, end] = opens_.equal_range(next); it != end; ++it) {
       Point& p = points_[it->second];
       GiveBackScreen(p.screen);
-      p.screen = TakeScreen();
+      p.screen = TakeScreen(platform::ActiveDisplay());
     }
   };
 }

@@ -68,6 +68,9 @@ void ExpectSameDirectory(const Snapshot& before, const Snapshot& after, const st
 class DisplayGuard {
  public:
   DisplayGuard();
+  DisplayGuard(const DisplayGuard&) = delete;
+  DisplayGuard& operator=(const DisplayGuard&) = delete;
+  ~DisplayGuard();
   void Check(const std::string& when) const;
 
  private:

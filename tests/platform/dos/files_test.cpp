@@ -376,6 +376,38 @@ TEST_F(DosTest, SaveReplacesOnlyTheFileAsItWasRead) {
   EXPECT_TRUE(Close(f));
 }
 
+// A handle tells the file it read or wrote by every byte, at any length and
+// whatever pieces the file is read in: one byte changed anywhere, size and
+// time kept, makes the save fail as "changed"; after the overwrite the
+// handle knows what it wrote, and the next save goes through.
+TEST_F(DosTest, OneChangedByteAnywhereIsSeen) {
+  for (const std::size_t size : {1, 7, 4000, 8192, 8195, 20001}) {
+    for (const std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", byte " + std::to_string(at));
+      const std::vector<uint8_t> old = Pattern(size, 1);
+      const std::vector<uint8_t> mine = Pattern(size, 2);
+      MakeFile("TOLVER.CFG", old);
+      File f;
+      Assign(f, "TOLVER.CFG");
+      ASSERT_TRUE(Reset(f, 4000));
+      struct stat before;
+      ASSERT_EQ(::stat(At("TOLVER.CFG").c_str(), &before), 0);
+      std::vector<uint8_t> theirs = old;
+      theirs[at] ^= 0x40;
+      MakeFile("TOLVER.CFG", theirs);
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, At("TOLVER.CFG").c_str(), times, 0), 0);
+      EXPECT_FALSE(SaveWhole(f, mine.data(), mine.size()));
+      EXPECT_EQ(platform::dos::LastErrorKind(), platform::dos::ErrorKind::kChanged);
+      EXPECT_EQ(ReadHost("TOLVER.CFG"), theirs);
+      ASSERT_TRUE(SaveWhole(f, mine.data(), mine.size(), platform::dos::SaveMode::kOverwrite));
+      EXPECT_TRUE(SaveWhole(f, old.data(), old.size()));
+      EXPECT_EQ(ReadHost("TOLVER.CFG"), old);
+      EXPECT_TRUE(Close(f));
+    }
+  }
+}
+
 // Creating never replaces: not a file that is there, in any spelling, and
 // not one that appears while the new one is written.
 TEST_F(DosTest, CreatingNeverReplacesAFile) {
