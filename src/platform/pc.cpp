@@ -28,11 +28,11 @@ struct Machine {
 Machine machine;
 Backend* backend = nullptr;
 
+// Blanks in grey on black, four cells to a store.
 void BlankDisplay(std::array<uint8_t, kDisplayBytes>& d) {
-  for (std::size_t i = 0; i < kDisplayBytes; i += 2) {
-    d[i] = ' ';
-    d[i + 1] = 7;
-  }
+  static_assert(kDisplayBytes % 8 == 0);
+  constexpr uint8_t kBlanks[8] = {' ', 7, ' ', 7, ' ', 7, ' ', 7};
+  for (std::size_t i = 0; i < kDisplayBytes; i += 8) std::memcpy(d.data() + i, kBlanks, 8);
 }
 
 struct PowerOn {
@@ -53,13 +53,14 @@ bool ClipRect(int& left, int& top, int& right, int& bottom) {
   return left <= right && top <= bottom;
 }
 
-// The rows of a scroll, on the display that it looked up once.
+// The rows of a scroll, on the display that it looked up once; blanks
+// four cells to a store.
 void BlankRow(uint8_t* display, int left, int right, int row, uint8_t attr) {
   uint8_t* p = CellOf(display, left, row);
-  for (int c = left; c <= right; ++c, p += 2) {
-    p[0] = ' ';
-    p[1] = attr;
-  }
+  const uint8_t blanks[8] = {' ', attr, ' ', attr, ' ', attr, ' ', attr};
+  int c = left;
+  for (; c + 3 <= right; c += 4, p += 8) std::memcpy(p, blanks, 8);
+  for (; c <= right; ++c, p += 2) std::memcpy(p, blanks, 2);
 }
 
 void CopyRow(uint8_t* display, int left, int right, int from, int to) {

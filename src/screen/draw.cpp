@@ -57,23 +57,25 @@ void PutCharIndex(long index, uint8_t ch) {
   Display()[index * 2] = ch;
 }
 
-// The part [from, to) of the cells start .. start + count - 1 that lies on
-// the display; false when none does.
-bool ClipRun(long start, long count, long& from, long& to) {
-  from = std::max(start, 0L);
-  to = std::min(start + count, static_cast<long>(kCells));
-  return from < to;
+// The part [from, to) of a run of cells that lies on the display (empty
+// when from >= to).
+struct Clipped {
+  long from;
+  long to;
+};
+Clipped ClipRun(long start, long count) {
+  const long end = start + count;
+  return {start < 0 ? 0 : start, end > kCells ? kCells : end};
 }
 
 // The characters of text in cells from index start, all in attr. Four cells
 // go as one store of eight bytes, their characters read as one load.
 void PutText(long start, std::string_view text, uint8_t attr) {
-  long from = 0;
-  long to = 0;
-  if (!ClipRun(start, static_cast<long>(text.size()), from, to)) return;
-  const char* chars = text.data() + (from - start);
-  uint8_t* p = Display() + from * 2;
-  const std::size_t count = static_cast<std::size_t>(to - from);
+  const Clipped run = ClipRun(start, static_cast<long>(text.size()));
+  if (run.from >= run.to) return;
+  const char* chars = text.data() + (run.from - start);
+  uint8_t* p = Display() + run.from * 2;
+  const std::size_t count = static_cast<std::size_t>(run.to - run.from);
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t in[4];
@@ -89,11 +91,10 @@ void PutText(long start, std::string_view text, uint8_t attr) {
 
 // count cells of ch in attr from index start, four cells to a store.
 void PutFill(long start, long count, uint8_t ch, uint8_t attr) {
-  long from = 0;
-  long to = 0;
-  if (!ClipRun(start, count, from, to)) return;
-  uint8_t* p = Display() + from * 2;
-  const std::size_t cellCount = static_cast<std::size_t>(to - from);
+  const Clipped run = ClipRun(start, count);
+  if (run.from >= run.to) return;
+  uint8_t* p = Display() + run.from * 2;
+  const std::size_t cellCount = static_cast<std::size_t>(run.to - run.from);
   const uint8_t cells[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
   std::size_t i = 0;
   for (; i + 4 <= cellCount; i += 4) std::memcpy(p + 2 * i, cells, 8);
