@@ -15,6 +15,7 @@
 #include <gettext-po.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
@@ -173,6 +174,33 @@ std::string ExtractedComments(int entry) {
 
 std::string Context(int entry) { return "entry " + Number(entry); }
 
+// The msgid and the extracted comments of an entry's message come from the
+// built-in texts alone: each is made once and kept as long as the texts it
+// was made from stay the same.
+struct BuiltInTexts {
+  bool made = false;
+  std::string defaultText, description, ownerText;  // made from
+  std::string msgid, comments;
+};
+const BuiltInTexts& BuiltInTextsOf(int entry) {
+  static std::array<BuiltInTexts, kEntryCount + 1> kept;
+  BuiltInTexts& k = kept[static_cast<std::size_t>(entry)];
+  const language::LanguageEntry& e = EditTable[entry];
+  const std::string_view ownerText = EntryInfo(entry).role == language::Role::kHotKey
+                                         ? EditTable[language::HotKeyOwner(entry)].defaultText
+                                         : std::string_view();
+  if (!k.made || k.defaultText != e.defaultText || k.description != e.description ||
+      k.ownerText != ownerText) {
+    k.defaultText = e.defaultText;
+    k.description = e.description;
+    k.ownerText = ownerText;
+    k.msgid = QuoteText(e.defaultText);
+    k.comments = ExtractedComments(entry);
+    k.made = true;
+  }
+  return k;
+}
+
 // The header of the PO file; header comments become its translator comments.
 po_message_t HeaderMessage(const std::string& fields, const std::string& comments, bool fuzzy) {
   po_message_t m = po_message_create();
@@ -222,12 +250,13 @@ bool WritePo(const std::string& header, const std::string& comments, bool fuzzyH
     const language::LanguageEntry& e = EditTable[n];
     po_message_t m = po_message_create();
     po_message_set_msgctxt(m, Context(n).c_str());
-    po_message_set_msgid(m, QuoteText(e.defaultText).c_str());
+    const BuiltInTexts& builtIn = BuiltInTextsOf(n);
+    po_message_set_msgid(m, builtIn.msgid.c_str());
     // A text that is still the built-in English one is not translated yet;
     // an empty msgstr leaves it as it is on import.
     const bool translated = translations && e.text != e.defaultText;
     po_message_set_msgstr(m, translated ? QuoteText(e.text).c_str() : "");
-    po_message_set_extracted_comments(m, ExtractedComments(n).c_str());
+    po_message_set_extracted_comments(m, builtIn.comments.c_str());
     const uint8_t stored = language::LanguageRecord[EntryInfo(n).offset];
     if (translations && !EntryInfo(n).IsCharacter() && stored > e.maxLength) {
       po_message_set_comments(m, ("The file gives this text the length " + Number(stored) +

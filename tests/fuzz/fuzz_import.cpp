@@ -687,19 +687,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Run newText = Command({exportCommand, mode.file, "after.txt"}, "");
   if (newText.status != text::kExitOk) Fail("the file does not export: " + newText.err);
   // The export of the file as it was is the same for every input of its
-  // file and command: made by the first.
-  static std::map<std::pair<std::string_view, const Bytes*>, Bytes> exportsBefore;
+  // file and command: made by the first, with its parts as compared below.
+  using Parts = std::map<std::string, std::string>;
+  static std::map<std::pair<std::string_view, const Bytes*>, Parts> exportsBefore;
   auto [old, first] = exportsBefore.try_emplace({exportCommand, &file});
   if (first) {
     dir.WriteFile(mode.file, file);
     const Run oldText = Command({exportCommand, mode.file, "before.txt"}, "");
     dir.WriteFile(mode.file, written);
     if (oldText.status != text::kExitOk) Fail("the file does not export: " + oldText.err);
-    old->second = dir.Read("before.txt");
+    const Bytes was = dir.Read("before.txt");
+    const std::string_view wasText(reinterpret_cast<const char*>(was.data()), was.size());
+    old->second = isConfig ? ConfigLines(wasText) : LanguageSections(wasText);
   }
-  const Bytes& was = old->second;
+  const Parts& wasParts = old->second;
   const Bytes now = dir.Read("after.txt");
-  const std::string_view wasText(reinterpret_cast<const char*>(was.data()), was.size());
   const std::string_view nowText(reinterpret_cast<const char*>(now.data()), now.size());
   // A TOML text may name fields in forms that its lines alone do not show
   // (inline tables, strings over several lines, quoted keys): then any may
@@ -709,11 +711,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (plainLines) {
       std::set<std::string> named;
       for (const auto& line : ConfigLines(text)) named.insert(line.first);
-      ExpectOnlyNamed(ConfigLines(wasText), ConfigLines(nowText), named);
+      ExpectOnlyNamed(wasParts, ConfigLines(nowText), named);
     }
   } else if (const auto named =
                  NamedSections(text, mode.exportCommand == std::string_view("export-po"))) {
-    ExpectOnlyNamed(LanguageSections(wasText), LanguageSections(nowText), *named);
+    ExpectOnlyNamed(wasParts, LanguageSections(nowText), *named);
   }
 
   const Run again = Command({command, "again.txt", mode.file}, "");
