@@ -181,6 +181,7 @@ TEST(Command, CommandsWorkOnTheInstalledFileSystem) {
        "tolver-text: none.txt: No such file or directory\n"},
       {{"import-lng", "de.txt", "none/TOLVER01.LNG"},
        "tolver-text: none: No such file or directory\n"},
+      {{"import-lng", "de.txt", "de.txt/TOLVER01.LNG"}, "tolver-text: de.txt: Not a directory\n"},
       {{"export-lng", "sub/TOLVER01.LNG", "sub/Tolver01.lng"},
        "tolver-text: sub/Tolver01.lng: names the language file TOLVER01.LNG itself under DOS "
        "rules (case does not matter); give another OUT\n"},
