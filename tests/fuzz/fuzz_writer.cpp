@@ -27,6 +27,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "harness.h"
@@ -92,6 +93,19 @@ bool Shows(const VTermScreenCell& cell, const Look& want) {
           (attrs ^ want.attrs)) == 0;
 }
 
+// Copies a small object in pieces of 8 and 4 bytes, which the compiler
+// makes plain loads and stores (a copy of a whole struct is a call to the
+// sanitizer's memcpy).
+template <class T>
+void Copy(T& to, const T& from) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0);
+  auto* d = reinterpret_cast<unsigned char*>(&to);
+  const auto* s = reinterpret_cast<const unsigned char*>(&from);
+  std::size_t i = 0;
+  for (; i + 8 <= sizeof(T); i += 8) std::memcpy(d + i, s + i, 8);
+  if (i < sizeof(T)) std::memcpy(d + i, s + i, 4);
+}
+
 // The cells of the PC's characters and attributes on one terminal, the
 // wanted one of character c and attribute a being {blank[a] ? ' ' :
 // glyphs[c], pens[a]}; looks[a] the look of pen a, shown[c] the glyph as
@@ -107,8 +121,8 @@ struct Tables {
   // The wanted cell and its look of PC cell v (character * 256 + attr).
   void Make(uint16_t v, WriterCell& cell, Look& look) const {
     const uint8_t character = static_cast<uint8_t>(v >> 8), attr = static_cast<uint8_t>(v);
-    cell.pen = pens[attr];
-    look = looks[attr];
+    Copy(cell.pen, pens[attr]);
+    Copy(look, looks[attr]);
     if (blank[attr]) {
       cell.glyph = U' ';
       look.glyph = shownBlank;
@@ -382,8 +396,10 @@ void Paint(std::string& out, const WriterScreen& cells, const Looks& looks, int 
   for (int r = 0; r < kRows; ++r) {
     sink.Cup(r, 0);
     for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) {
-      if (!(cells[i].pen == pen)) sink.Sgr(cells[i].pen);
-      pen = cells[i].pen;
+      if (!(cells[i].pen == pen)) {
+        sink.Sgr(cells[i].pen);
+        Copy(pen, cells[i].pen);
+      }
       sink.Utf8(looks[i].glyph);
     }
   }
