@@ -34,19 +34,16 @@ struct WriterPen {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
-  // Every field compared, without a branch: the writer compares pens and
-  // cells by the thousand on every update.
-  bool operator==(const WriterPen& o) const {
-    return ((foreground ^ o.foreground) | (background ^ o.background) | (bold ^ o.bold) |
-            (dim ^ o.dim) | (blink ^ o.blink) | (reverse ^ o.reverse) |
-            (underline ^ o.underline)) == 0;
-  }
+  bool operator==(const WriterPen&) const = default;
 };
 
 struct WriterCell {
   char32_t glyph = U' ';
   WriterPen pen;
-  bool operator==(const WriterCell& o) const { return (glyph == o.glyph) & (pen == o.pen); }
+  // Spelt out, the glyph first: the writer compares cells by the thousand
+  // on every update, and this form runs faster than the defaulted one in
+  // the fuzz build (sanitizers and coverage).
+  bool operator==(const WriterCell& o) const { return glyph == o.glyph && pen == o.pen; }
 };
 
 // The program's 25 rows of 80 cells, row after row; a fresh one is a
