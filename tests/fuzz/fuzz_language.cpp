@@ -106,8 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool mono = (mode & 2) != 0;
   const std::size_t extraAt = kFileSize + 3;
 
-  // The directory as the input makes it: the one file.
-  fuzz::Snapshot start;
+  // The directory as the input makes it: the one file. Kept from input to
+  // input, so that its copy of the bytes needs no new memory.
+  static fuzz::Snapshot start;
   support::DirEntry& written = start[kName];
   written.kind = 'f';
   written.bytes.assign(data, data + fileSize);
