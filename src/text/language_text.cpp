@@ -71,15 +71,17 @@ void WriteField(TextField f, std::string_view text, const std::vector<uint8_t>& 
             LanguageRecord.begin() + static_cast<std::ptrdiff_t>(f.offset + 1 + text.size()));
 }
 
-// Bytes as a TOML array of hexadecimal numbers.
-std::string ByteArray(std::span<const uint8_t> bytes) {
-  std::string out = "[";
+// Bytes as a TOML array of hexadecimal numbers, put at the end of out.
+void AppendByteArray(std::string& out, std::span<const uint8_t> bytes) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", bytes[i]);
-    out += (i == 0 ? "" : ", ") + std::string(buf);
+    if (i != 0) out += ", ";
+    out += "0x";
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 15];
   }
-  return out + "]";
+  out += ']';
 }
 
 // The blocks of the record that no entry, colour word or description uses.
@@ -206,6 +208,7 @@ bool ParseColourToken(int entry, std::string_view token, uint16_t& word, std::st
 std::string ExportLanguage(std::string_view fileName) {
   const std::string name = QuoteText(fileName);
   std::string out;
+  out.reserve(32 * 1024);
   out += "# Language file " + name + " of THE TOLVER as TOML, written by tolver-text.\n";
   out += "# Change the texts, the colours and the description, then read it back with\n";
   out += "#   tolver-text import-lng THIS-TEXT " + name + "\n";
@@ -218,35 +221,60 @@ std::string ExportLanguage(std::string_view fileName) {
   out += "# the bytes that no entry uses, in rows from their offset in the file; both\n";
   out += "# are written where they are not zero.\n";
   out += "format = " + Number(kTomlFormat) + "\n";
-  out += "description = " + TomlString(language::GetDescription()) + "\n";
+  // Each line is put together at the end of out, without a string of its own.
+  out += "description = ";
+  AppendTomlString(out, language::GetDescription());
+  out += '\n';
   const std::vector<uint8_t> descriptionBehind = BytesBehind(kDescriptionField);
-  if (!descriptionBehind.empty())
-    out += "description-behind = " + ByteArray(descriptionBehind) + "\n";
+  if (!descriptionBehind.empty()) {
+    out += "description-behind = ";
+    AppendByteArray(out, descriptionBehind);
+    out += '\n';
+  }
   for (int n = 1; n <= kEntryCount; ++n) {
     const language::EntryLayout& info = EntryInfo(n);
     const language::LanguageEntry& e = EditTable[n];
-    out += "\n[entry." + Number(n) + "]\n";
-    out += "# en: " + TomlString(e.defaultText) + "\n";
+    out += "\n[entry.";
+    out += Number(n);
+    out += "]\n# en: ";
+    AppendTomlString(out, e.defaultText);
+    out += '\n';
     if (info.role != language::Role::kText || !info.purpose.empty()) {
-      out += "# " + QuoteText(e.description) + "\n";
+      out += "# ";
+      out += QuoteText(e.description);
+      out += '\n';
     }
     const uint8_t stored = LanguageRecord[info.offset];
     if (!EntryInfo(n).IsCharacter() && stored > info.maxLength) {
       out += "# The file gives this text the length " + Number(stored) +
              "; it is shown cut to its maximum.\n";
     }
-    out += "max = " + Number(info.maxLength) + "\n";
+    out += "max = ";
+    out += Number(info.maxLength);
+    out += '\n';
     if (!EntryInfo(n).IsCharacter()) {
       if (stored > info.maxLength) out += "length = " + Number(stored) + "\n";
       const std::vector<uint8_t> behind = BytesBehind(FieldOf(n));
-      if (!behind.empty()) out += "behind = " + ByteArray(behind) + "\n";
+      if (!behind.empty()) {
+        out += "behind = ";
+        AppendByteArray(out, behind);
+        out += '\n';
+      }
     }
     const std::string colour = ColourToken(n);
     // A word that no colour names stays a number, which keeps it as read.
     if (!colour.empty()) {
-      out += "colour = " + (colour.rfind("0x", 0) == 0 ? colour : TomlString(colour)) + "\n";
+      out += "colour = ";
+      if (colour.rfind("0x", 0) == 0) {
+        out += colour;
+      } else {
+        AppendTomlString(out, colour);
+      }
+      out += '\n';
     }
-    out += "text = " + TomlString(e.text) + "\n";
+    out += "text = ";
+    AppendTomlString(out, e.text);
+    out += '\n';
   }
   std::string reserved;
   for (const language::Part& part : kReservedParts) {
@@ -254,11 +282,17 @@ std::string ExportLanguage(std::string_view fileName) {
       const std::size_t count = std::min(kReservedRow, part.end() - at);
       const std::span<const uint8_t> row(LanguageRecord.data() + at, count);
       if (std::any_of(row.begin(), row.end(), [](uint8_t b) { return b != 0; })) {
-        reserved += Number(static_cast<long long>(at)) + " = " + ByteArray(row) + "\n";
+        reserved += Number(static_cast<long long>(at));
+        reserved += " = ";
+        AppendByteArray(reserved, row);
+        reserved += '\n';
       }
     }
   }
-  if (!reserved.empty()) out += "\n[reserved]\n" + reserved;
+  if (!reserved.empty()) {
+    out += "\n[reserved]\n";
+    out += reserved;
+  }
   return out;
 }
 

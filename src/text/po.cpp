@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/host_dir.h"
@@ -223,7 +224,13 @@ std::string WithLengthFlags(const std::string& po) {
     const std::string_view line(po.data() + at, end - at);
     constexpr std::string_view kPrefix = "msgctxt \"entry ";
     if (line.substr(0, kPrefix.size()) == kPrefix) {
-      const int n = std::atoi(std::string(line.substr(kPrefix.size())).c_str());
+      // The entry's number: the digits behind the prefix.
+      int n = 0;
+      for (std::size_t i = kPrefix.size(); i < line.size() && line[i] >= '0' && line[i] <= '9' &&
+                                           n <= kEntryCount;
+           ++i) {
+        n = n * 10 + (line[i] - '0');
+      }
       if (n >= 1 && n <= kEntryCount)
         out += "#, max-length:" + Number(EntryInfo(n).maxLength) + "\n";
     }
@@ -587,8 +594,8 @@ bool ApplyLanguagePo(std::string_view po, ImportReport& report) {
   }
   Reports reports;
   PoFile file(ReadPoFile(scratch.path(), reports));
-  report.warnings = reports.warnings;
-  problems = reports.problems;
+  report.warnings = std::move(reports.warnings);
+  problems = std::move(reports.problems);
   const Lines lines(po);
   if (file) NameFirstDefinitions(file.get(), lines, reports.firstDefinitions, problems);
   if (!file) {

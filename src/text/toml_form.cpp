@@ -17,27 +17,35 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 std::string TomlString(std::string_view cp437) {
+  std::string out;
+  AppendTomlString(out, cp437);
+  return out;
+}
+
+void AppendTomlString(std::string& out, std::string_view cp437) {
   bool literal = true;
   for (char ch : cp437) {
     const auto b = static_cast<uint8_t>(ch);
     if (IsControl(b) || b == '\'') literal = false;
   }
-  if (literal) return "'" + platform::Cp437ToUtf8(cp437) + "'";
-  std::string out = "\"";
+  out += literal ? '\'' : '"';
   for (char ch : cp437) {
     const auto b = static_cast<uint8_t>(ch);
-    if (b == '"' || b == '\\') {
+    if (literal) {
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
+    } else if (b == '"' || b == '\\') {
       out += '\\';
       out += ch;
     } else if (IsControl(b)) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04X", b);
-      out += buf;
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
     } else {
-      out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
     }
   }
-  return out + "\"";
+  out += literal ? '\'' : '"';
 }
 
 bool TomlStringBytes(std::string_view utf8, std::string& cp437, std::string& problem) {

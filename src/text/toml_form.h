@@ -19,6 +19,8 @@ namespace text {
 // control bytes as \u00XX. Bytes 128-255 are their code page 437 characters
 // in both forms. TomlStringBytes gives back the same bytes.
 std::string TomlString(std::string_view cp437);
+// The same TOML string put at the end of out.
+void AppendTomlString(std::string& out, std::string_view cp437);
 // A TOML string's value as the reader gives it (UTF-8) in code page 437:
 // U+0000-U+001F and U+007F are those bytes, every other character must have
 // a code in code page 437. False with a problem naming the first that has
