@@ -213,30 +213,39 @@ po_message_t HeaderMessage(const std::string& fields, const std::string& comment
 }
 
 // The library keeps only the flags that it knows; the length flag of each
-// message goes in front of its msgctxt line, where a flag line stands.
+// message goes in front of its msgctxt line, where a flag line stands. The
+// text between two such lines is copied whole.
 std::string WithLengthFlags(const std::string& po) {
   std::string out;
   out.reserve(po.size() + kEntryCount * 20);
-  std::size_t at = 0;
-  while (at < po.size()) {
-    std::size_t end = po.find('\n', at);
-    end = end == std::string::npos ? po.size() : end + 1;
-    const std::string_view line(po.data() + at, end - at);
-    constexpr std::string_view kPrefix = "msgctxt \"entry ";
-    if (line.substr(0, kPrefix.size()) == kPrefix) {
+  constexpr std::string_view kPrefix = "msgctxt \"entry ";
+  const std::string_view text(po);
+  std::size_t at = 0;  // the start of the line to look at
+  std::size_t copied = 0;
+  while (at < text.size()) {
+    const std::size_t found = text.find(kPrefix, at);
+    if (found == std::string_view::npos) break;
+    std::size_t next = text.find('\n', found);
+    next = next == std::string_view::npos ? text.size() : next + 1;
+    // Only at the start of a line.
+    if (found == 0 || text[found - 1] == '\n') {
       // The entry's number: the digits behind the prefix.
       int n = 0;
-      for (std::size_t i = kPrefix.size(); i < line.size() && line[i] >= '0' && line[i] <= '9' &&
-                                           n <= kEntryCount;
-           ++i) {
-        n = n * 10 + (line[i] - '0');
+      for (std::size_t i = found + kPrefix.size();
+           i < text.size() && text[i] >= '0' && text[i] <= '9' && n <= kEntryCount; ++i) {
+        n = n * 10 + (text[i] - '0');
       }
-      if (n >= 1 && n <= kEntryCount)
-        out += "#, max-length:" + Number(EntryInfo(n).maxLength) + "\n";
+      if (n >= 1 && n <= kEntryCount) {
+        out.append(text, copied, found - copied);
+        out += "#, max-length:";
+        out += Number(EntryInfo(n).maxLength);
+        out += '\n';
+        copied = found;
+      }
     }
-    out += line;
-    at = end;
+    at = next;
   }
+  out.append(text, copied, std::string_view::npos);
   return out;
 }
 
@@ -319,15 +328,26 @@ struct Lines {
 
   explicit Lines(std::string_view po) {
     int line = 0;
-    for (std::string_view s : SplitLines(po)) {
+    // The lines as SplitLines gives them, walked without a list of them.
+    std::size_t at = 0;
+    while (at < po.size()) {
+      std::size_t end = po.find('\n', at);
+      if (end == std::string_view::npos) end = po.size();
+      std::string_view s = po.substr(at, end - at);
+      at = end + 1;
+      if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
       ++line;
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-      if (Keyword(s, "msgid")) msgid.push_back(line);
-      if (Keyword(s, "msgstr")) msgstr.push_back(line);
+      // Both keywords begin with "msg".
+      const bool keyword = s.size() > 3 && s[0] == 'm' && s[1] == 's' && s[2] == 'g';
+      if (keyword && Keyword(s, "msgid")) msgid.push_back(line);
+      const bool isMsgstr = keyword && Keyword(s, "msgstr");
+      if (isMsgstr) msgstr.push_back(line);
+      if (msgid.size() != 1) continue;
       // A header field stands at the start of a string of the first message.
       const std::size_t colon = s.find(':');
-      const bool headerString = !s.empty() && (s.front() == '"' || Keyword(s, "msgstr"));
-      if (msgid.size() == 1 && headerString && colon != std::string_view::npos) {
+      const bool headerString = !s.empty() && (s.front() == '"' || isMsgstr);
+      if (headerString && colon != std::string_view::npos) {
         const std::size_t quote = s.find('"');
         if (quote != std::string_view::npos && quote < colon) {
           headerFields.emplace(std::string(s.substr(quote + 1, colon - quote - 1)), line);
