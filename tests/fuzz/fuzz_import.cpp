@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -536,6 +537,69 @@ void ExpectOnlyNamed(const std::map<std::string, std::string>& was,
   }
 }
 
+// ExpectOnlyNamed(was, LanguageSections(now), named), the same check and
+// the same report, with each section of now compared line by line as it is
+// read instead of copied into a map; a text that gives a section twice
+// takes the map.
+void ExpectOnlyNamedSections(const std::map<std::string, std::string>& was, std::string_view now,
+                             const std::set<std::string>& named) {
+  std::set<std::string> seen;
+  std::set<std::string> changedWas, newNow;  // the parts that differ but are not given
+  std::string section;
+  const std::string* want = nullptr;  // the lines of section in was, if it has any
+  std::size_t at = 0;                 // how far they have been matched
+  bool same = false, open = false;
+  auto close = [&] {
+    if (!open) return;
+    open = false;
+    if (same && at == want->size()) return;
+    if (named.count(section) == 0) (want != nullptr ? changedWas : newNow).insert(section);
+  };
+  std::string_view text = now;
+  std::string next = "head";
+  bool header = true;  // next names the section of the coming lines
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("[entry ", 0) == 0 || line.rfind("[entry.", 0) == 0) {
+      next = "entry " + std::to_string(LeadingNumber(line.substr(7)));
+      header = true;
+    } else if (line.rfind("[reserved]", 0) == 0) {
+      next = "reserved";
+      header = true;
+    }
+    if (header) {
+      close();
+      header = false;
+      section = next;
+      if (!seen.insert(section).second) {
+        ExpectOnlyNamed(was, LanguageSections(now), named);
+        return;
+      }
+      const auto w = was.find(section);
+      want = w == was.end() ? nullptr : &w->second;
+      same = want != nullptr;
+      at = 0;
+      open = true;
+    }
+    if (same) {
+      same = want->size() - at > line.size() && want->compare(at, line.size(), line) == 0 &&
+             (*want)[at + line.size()] == '\n';
+      at += line.size() + 1;
+    }
+  }
+  close();
+  for (const auto& part : was) {
+    if (seen.count(part.first) == 0 && named.count(part.first) == 0) changedWas.insert(part.first);
+  }
+  const std::set<std::string>& changed = changedWas.empty() ? newNow : changedWas;
+  if (!changed.empty()) {
+    Fail("the import changed " + *changed.begin() + ", which the text does not give");
+  }
+}
+
 bool NoChanges(const Run& r) {
   return r.status == text::kExitOk && r.out.find(": no changes") != std::string::npos;
 }
@@ -624,8 +688,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::Iteration it;
   support::MemoryFiles& dir = it.files();
   dir.WriteFile(mode.file, file);
-  if (!onStdin) dir.WriteFile(kTextName, Bytes(text.begin(), text.end()));
-  const fuzz::Snapshot before = it.TakeSnapshot();
+  if (!onStdin) dir.WriteFile(kTextName, Bytes(data + 1, data + size));
+  // The directory as the input makes it: the file and the text. Kept from
+  // input to input, so that its copies of the bytes need no new memory, and
+  // taken from the directory itself should it hold anything else.
+  static fuzz::Snapshot before;
+  for (auto e = before.begin(); e != before.end();) {
+    const bool made = e->first == mode.file || (!onStdin && e->first == kTextName);
+    e = made ? std::next(e) : before.erase(e);
+  }
+  auto expectFile = [](support::DirEntry& entry, const uint8_t* from, const uint8_t* to) {
+    entry.kind = 'f';
+    entry.bytes.assign(from, to);
+    entry.target.clear();
+  };
+  expectFile(before[mode.file], file.data(), file.data() + file.size());
+  if (!onStdin) expectFile(before[kTextName], data + 1, data + size);
+  if (!dir.Holds(before)) before = it.TakeSnapshot();
 
   std::vector<std::string> args = {command};
   if (dryRun) args.push_back("-n");
@@ -638,9 +717,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Fail(command + " ended with " + std::to_string(r.status) + ": " + r.err);
   }
   if (r.status != text::kExitOk || dryRun || NoChanges(r)) {
-    fuzz::ExpectSameDirectory(before, it.TakeSnapshot(),
-                              r.status != text::kExitOk ? "after a refused import"
-                                                        : "after " + r.out);
+    // Compared in place; a difference is then named from a snapshot.
+    if (!dir.Holds(before)) {
+      fuzz::ExpectSameDirectory(before, it.TakeSnapshot(),
+                                r.status != text::kExitOk ? "after a refused import"
+                                                          : "after " + r.out);
+    }
     return 0;
   }
   if (r.out.find(" changed") == std::string::npos) Fail(command + " wrote, saying: " + r.out);
@@ -715,7 +797,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   } else if (const auto named =
                  NamedSections(text, mode.exportCommand == std::string_view("export-po"))) {
-    ExpectOnlyNamed(wasParts, LanguageSections(nowText), *named);
+    ExpectOnlyNamedSections(wasParts, nowText, *named);
   }
 
   const Run again = Command({command, "again.txt", mode.file}, "");
