@@ -169,7 +169,8 @@ bool ApplyValue(const FieldInfo& r, Field f, std::string_view value, std::string
   return false;
 }
 
-const FieldInfo* FindByTextName(int slot, std::string_view name) {
+// The field of a name already normalised, or nullptr.
+const FieldInfo* FindByNormalisedName(int slot, std::string_view key) {
   // The fields of each schema by their normalised names, the first of a
   // name where two share it; made once, as the schemas never change.
   using Index = std::map<std::string, const FieldInfo*, std::less<>>;
@@ -184,7 +185,7 @@ const FieldInfo* FindByTextName(int slot, std::string_view name) {
     return made;
   }();
   const Index& index = indexes[slot == 0 ? 0 : 1];
-  const auto it = index.find(Normalised(name));
+  const auto it = index.find(key);
   return it == index.end() ? nullptr : it->second;
 }
 
@@ -275,13 +276,13 @@ struct Importer {
       Reserved(line, name.substr(9), value);
       return;
     }
-    const FieldInfo* r = FindByTextName(slot, name);
+    const FieldInfo* r = FindByNormalisedName(slot, key);
     if (r == nullptr) {
-      if (slot != 0 && FindByTextName(0, name) != nullptr) {
+      if (slot != 0 && FindByNormalisedName(0, key) != nullptr) {
         Report(line,
                "\"" + QuoteInput(name) +
                    "\" is no field of a protocol; write it before the first [protocol N] line");
-      } else if (slot == 0 && FindByTextName(1, name) != nullptr) {
+      } else if (slot == 0 && FindByNormalisedName(1, key) != nullptr) {
         Report(line, "\"" + QuoteInput(name) +
                          "\" is a field of a protocol; write it under [protocol N]");
       } else {
@@ -289,14 +290,16 @@ struct Importer {
       }
       return;
     }
-    const std::string shown = ConfigKey(*r, slot);
+    // The field as messages name it, made only for a message.
     auto [at, fresh] = fieldLine.try_emplace({slot, r}, line);
     if (!fresh) {
-      Report(line, shown + " is given twice (first on line " + Number(at->second) + ")");
+      Report(line,
+             ConfigKey(*r, slot) + " is given twice (first on line " + Number(at->second) + ")");
       return;
     }
     std::string problem;
-    if (!ApplyValue(*r, At(*r, slot), value, problem)) Report(line, shown + ": " + problem);
+    if (!ApplyValue(*r, At(*r, slot), value, problem))
+      Report(line, ConfigKey(*r, slot) + ": " + problem);
   }
 };
 

@@ -23,6 +23,7 @@ namespace {
 struct RecordFile {
   platform::dos::File handle;
   std::vector<uint8_t> behind;
+  std::vector<uint8_t> read;  // the bytes of the last read, kept for the next one's room
 };
 RecordFile configFile;
 RecordFile languageFile;
@@ -53,7 +54,7 @@ bool ReadRecordFile(RecordFile& rf, std::string_view dosName, std::span<uint8_t>
     if (facts != nullptr) facts->missing = platform::dos::LastErrorWasMissing();
     return false;
   }
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes = rf.read;
   const bool read = platform::dos::ReadWhole(f, bytes);
   const std::string hostPath = f.hostPath;
   platform::dos::Close(f);
