@@ -20,7 +20,9 @@
 // Checked: after each update every cell of the terminal is the wanted
 // glyph with the wanted colours and attributes, a visible cursor stands
 // where it was asked to, and the writer's idea of the cursor is where the
-// terminal has it.
+// terminal has it. The cells are read from libvterm where they can differ
+// (where it reported damage, or the wanted look changed), and all of them
+// on the painted screen and after the last update.
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -314,13 +316,40 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
 
 using Looks = std::array<Look, kRows * kColumns>;
 
+// The cells of the program's screen that may differ from the wanted look
+// since the last check, a stretch of columns [from, to) in each row: those
+// libvterm reported as damaged (written, erased, moved or scrolled) and
+// those made anew of another PC cell. Every other cell was equal at the
+// last check and is equal still.
+struct Dirty {
+  std::array<int, kRows> from, to;
+  Dirty() { Clear(); }
+  void Mark(int r, int start, int end) {
+    from[r] = std::min(from[r], start);
+    to[r] = std::max(to[r], end);
+  }
+  void Clear() {
+    from.fill(kColumns);
+    to.fill(0);
+  }
+};
+
 // The wanted screen of the PC display `s` and the looks of its cells as
-// the terminal shows them, made again in the rows written since.
-void Wanted(Screen& s, const Tables& tables, WriterScreen& want, Looks& looks) {
+// the terminal shows them, made again in the rows written since of the
+// cells that changed; `made` holds the PC cells they were made of. A
+// cell made anew is marked in `dirty`.
+void Wanted(Screen& s, const Tables& tables, std::array<uint16_t, kRows * kColumns>& made,
+            WriterScreen& want, Looks& looks, Dirty& dirty) {
   for (int r = 0; r < kRows; ++r) {
     if (!s.written[r]) continue;
     s.written[r] = false;
-    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) tables.Make(s.cells[i], want[i], looks[i]);
+    for (int c = 0; c < kColumns; ++c) {
+      const int i = r * kColumns + c;
+      if (s.cells[i] == made[i]) continue;
+      made[i] = s.cells[i];
+      tables.Make(s.cells[i], want[i], looks[i]);
+      dirty.Mark(r, c, c + 1);
+    }
   }
 }
 
@@ -506,14 +535,27 @@ class Arena {
 
 class Vt {
  public:
-  Vt(int lines, int columns, bool lineFeedReturns, bool oneByte = false)
-      : lineFeedReturns_(lineFeedReturns), oneByte_(oneByte) {
+  Vt(int lines, int columns, bool lineFeedReturns, Dirty& dirty, bool oneByte = false)
+      : lineFeedReturns_(lineFeedReturns), oneByte_(oneByte), dirty_(dirty) {
     Arena::Get().Reset();
     static VTermAllocatorFunctions allocator{Arena::Malloc, Arena::Free};
     vt_ = vterm_new_with_allocator(lines, columns, &allocator, &Arena::Get());
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
+  }
+
+  // From now on the damage libvterm reports is marked in the dirty cells:
+  // for every cell as it happens, and with no moverect callback libvterm
+  // reports a moved or scrolled area as damaged too.
+  void TrackDamage() {
+    static const VTermScreenCallbacks callbacks = [] {
+      VTermScreenCallbacks c{};
+      c.damage = Damaged;
+      return c;
+    }();
+    vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
+    vterm_screen_set_callbacks(screen_, &callbacks, &dirty_);
   }
   ~Vt() { vterm_free(vt_); }
   Vt(const Vt&) = delete;
@@ -541,14 +583,17 @@ class Vt {
     vterm_input_write(vt_, sent.data(), sent.size());
   }
 
-  // Every cell of the terminal has the look wanted; `what` names the
-  // moment for a message.
+  // Every cell of the terminal has the look wanted: all of them, or
+  // (all false) those marked dirty, the others being equal since the last
+  // check; `what` names the moment for a message. The marks are cleared.
+  // (Damage before TrackDamage() is not marked: check all then.)
   template <class What>
-  void Expect(const Looks& looks, const std::string& bytes, const What& what) const {
+  void Expect(const Looks& looks, const std::string& bytes, const What& what, bool all) const {
     // (libvterm fills every field read here for every cell.)
     VTermScreenCell cell{};
     for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
+      const int from = all ? 0 : dirty_.from[r], to = all ? kColumns : dirty_.to[r];
+      for (int c = from; c < to; ++c) {
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         const Look& want = looks[r * kColumns + c];
         if (Shows(cell, want)) continue;
@@ -565,6 +610,7 @@ class Vt {
              "), want glyph " + std::to_string(want.glyph) + "; bytes " + Printable(bytes));
       }
     }
+    dirty_.Clear();
   }
 
   VTermPos Cursor() const {
@@ -574,8 +620,18 @@ class Vt {
   }
 
  private:
+  // The damage libvterm reports, clipped to the program's screen.
+  static int Damaged(VTermRect rect, void* user) {
+    Dirty& dirty = *static_cast<Dirty*>(user);
+    const int rowEnd = std::min(rect.end_row, kRows);
+    const int start = std::max(rect.start_col, 0), end = std::min(rect.end_col, kColumns);
+    for (int r = std::max(rect.start_row, 0); r < rowEnd; ++r) dirty.Mark(r, start, end);
+    return 1;
+  }
+
   bool lineFeedReturns_;
   bool oneByte_;
+  Dirty& dirty_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
 };
@@ -591,7 +647,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   strings.repeatWide = (data[0] & 8) != 0;
   strings.lineFeedReturns = (data[0] & 16) != 0;
   const int known = (data[0] >> 5) & 3;
-  Vt vt(kTypes[type].lines, kTypes[type].columns, strings.lineFeedReturns, oneByte);
+  static Dirty dirty;
+  Vt vt(kTypes[type].lines, kTypes[type].columns, strings.lineFeedReturns, dirty, oneByte);
   vt.Write(strings.enableAlternate);
   Steps in(data + 1, size - 1);
 
@@ -604,6 +661,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static Looks looks;
   static std::vector<RowMove> moves;
   static std::string painted;
+  static std::array<uint16_t, kRows * kColumns> made;
   screen = Screen();
   moves.clear();
   bool visible = false;
@@ -614,10 +672,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The first screen, painted.
   for (std::size_t i = 0; i < shown.size(); ++i) tables.Make(screen.cells[i], shown[i], looks[i]);
   want = shown;
+  made = screen.cells;
   screen.written.fill(false);
   Paint(painted, shown, looks, row, column);
   vt.Write(painted, false);
-  vt.Expect(looks, "", [] { return std::string("the painted screen"); });
+  vt.Expect(looks, "", [] { return std::string("the painted screen"); }, true);
+  vt.TrackDamage();
   WriterState state;
   state.cursorKnown = known == 0 || known == 2;
   state.row = row;
@@ -631,7 +691,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int update = 1; !in.done() || update == 1; ++update) {
     while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
     }
-    Wanted(screen, tables, want, looks);
+    Wanted(screen, tables, made, want, looks, dirty);
     const std::string bytes =
         terminal::WriteUpdate(shown, want, state, strings, visible, row, column, moves);
     moves.clear();
@@ -640,7 +700,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       return std::string(kTypes[type].name) + (oneByte ? " in ISO-8859-1" : "") + ", update " +
              std::to_string(update);
     };
-    vt.Expect(looks, bytes, what);
+    // Every cell again once the input is used up.
+    vt.Expect(looks, bytes, what, in.done());
     // (Equal bytes are equal cells; else compared cell by cell.)
     if (std::memcmp(shown.data(), want.data(), sizeof shown) != 0 && shown != want) Fail(what() + ": the writer's screen is not the one wanted");
     const VTermPos pos = vt.Cursor();
