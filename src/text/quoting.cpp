@@ -131,6 +131,16 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
   cp437.clear();
   std::size_t i = 0;
   while (i < utf8.size()) {
+    // A run of printable ASCII but the backslash is its own code page 437
+    // bytes: copied at once.
+    std::size_t plain = i;
+    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '\\')
+      ++plain;
+    if (plain > i) {
+      cp437.append(utf8, i, plain - i);
+      i = plain;
+      continue;
+    }
     if (utf8[i] == '\\') {
       if (i + 1 >= utf8.size()) {
         problem = "a backslash ends the text (write " + written("\\\\") + " for a backslash)";
