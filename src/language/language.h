@@ -147,7 +147,7 @@ struct LanguageEntry {
   std::string text;              // working text, max 80 (a character entry: one character)
   std::string_view defaultText;  // the built-in English text
   std::string_view description;  // the help line
-  uint8_t maxLength = 0;    // 1 for a character entry
+  uint8_t maxLength = 0;         // 1 for a character entry
   uint8_t colourMode = 0;
   uint16_t colour = 0;  // foreground in the high byte, 0 = TEXT colour
 };

@@ -52,7 +52,9 @@ void WriteAndBlankRest(uint8_t column, uint8_t row, uint8_t attr, std::string_vi
                        uint8_t blankAttr) {
   screen::WriteAt(column, row, attr, text);
   const std::size_t end = column - 1u + text.size();
-  if (end < 80) screen::BlankCells(static_cast<uint8_t>(end + 1), row, static_cast<uint8_t>(80 - end), blankAttr);
+  if (end < 80)
+    screen::BlankCells(static_cast<uint8_t>(end + 1), row, static_cast<uint8_t>(80 - end),
+                       blankAttr);
 }
 
 void Unhighlight(const List& l) { ShowEntry(l.current, l.row, kListAttr); }

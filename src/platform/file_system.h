@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calls of the host's file system that the DOS file services and the
-// host paths of the command line (platform/host_dir.h) make, as one object: the program uses the host's own; a test or a fuzz target may
-// put a file system of its own underneath (one in memory, say). Every call
-// answers as the system call of its name does: -1 (or false) with errno set
-// on a failure.
+// host paths of the command line (platform/host_dir.h) make, as one object: the program uses the
+// host's own; a test or a fuzz target may put a file system of its own underneath (one in memory,
+// say). Every call answers as the system call of its name does: -1 (or false) with errno set on a
+// failure.
 #pragma once
 
 #include <sys/stat.h>

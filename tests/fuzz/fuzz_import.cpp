@@ -43,10 +43,10 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <utility>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -634,8 +634,7 @@ extern "C" iconv_t iconv_open(const char* to, const char* from) {
       reinterpret_cast<iconv_t (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "iconv_open"));
   Converters& c = IdleConverters();
   std::size_t k = 0;
-  while (k < c.conversions.size() &&
-         (c.conversions[k].to != to || c.conversions[k].from != from)) {
+  while (k < c.conversions.size() && (c.conversions[k].to != to || c.conversions[k].from != from)) {
     ++k;
   }
   if (k == c.conversions.size()) c.conversions.push_back({to, from, {}});

@@ -58,8 +58,8 @@ int OpenDescriptors() {
   }();
   for (pollfd& p : fds) p.revents = 0;
   if (poll(fds.data(), fds.size(), 0) < 0) return -1;
-  return static_cast<int>(
-      std::count_if(fds.begin(), fds.end(), [](const pollfd& p) { return !(p.revents & POLLNVAL); }));
+  return static_cast<int>(std::count_if(fds.begin(), fds.end(),
+                                        [](const pollfd& p) { return !(p.revents & POLLNVAL); }));
 }
 
 Iteration::Iteration() {

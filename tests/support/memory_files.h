@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A file system in memory for the DOS file services and the host paths of
-// the command line (installed as their seam): plain files, directories, fifos and symbolic links under absolute
-// paths, with the answers a Linux file system gives to the calls they make,
+// the command line (installed as their seam): plain files, directories, fifos and symbolic links
+// under absolute paths, with the answers a Linux file system gives to the calls they make,
 // permission bits judged as for an ordinary user. Nothing reaches the disk,
 // so a fuzz target can make and check a directory per input at memory speed.
 #pragma once

@@ -164,6 +164,7 @@ TEST(MemoryFiles, HoldsASnapshotExactlyWhenTheSnapshotIsTheSame) {
     bool seen;
   };
   const Case cases[] = {
+      // clang-format off
       {"nothing", [](support::MemoryFiles&) {}, false},
       {"the same bytes again", [](support::MemoryFiles& m) { m.WriteFile("F", {1, 2, 3}); }, false},
       {"a byte", [](support::MemoryFiles& m) { m.WriteFile("F", {1, 2, 4}); }, true},
@@ -178,6 +179,7 @@ TEST(MemoryFiles, HoldsASnapshotExactlyWhenTheSnapshotIsTheSame) {
       {"a file in a subdirectory", [](support::MemoryFiles& m) { m.WriteFile("D/X", {}); }, false},
       {"a file beside the directory",
        [](support::MemoryFiles& m) { m.WriteFile("/doorway", {}); }, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     support::MemoryFiles m;

@@ -119,9 +119,10 @@ TEST_F(DosTest, OnlyTheVariablesOfTheLettersMapADrive) {
   MakeDir("c/Door");
   fs::current_path(At("c/Door"));
   // Names beside the 26 variables, and a letter mapped to nothing.
-  const std::vector<std::string> others = {"RERARIZE_DRIVE_c", "RERARIZE_DRIVE_CC",
-                                           "RERARIZE_DRIVE_", "RERARIZE_DRIVE", "XRERARIZE_DRIVE_C",
-                                           "RERARIZE_DRIVE_@", "RERARIZE_DRIVE_["};
+  const std::vector<std::string> others = {"RERARIZE_DRIVE_c",  "RERARIZE_DRIVE_CC",
+                                           "RERARIZE_DRIVE_",   "RERARIZE_DRIVE",
+                                           "XRERARIZE_DRIVE_C", "RERARIZE_DRIVE_@",
+                                           "RERARIZE_DRIVE_["};
   for (const std::string& var : others) ::setenv(var.c_str(), At("c").c_str(), 1);
   ::setenv("RERARIZE_DRIVE_G", "", 1);
   EXPECT_EQ(Resolve("\\"), "/");
