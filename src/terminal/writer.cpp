@@ -405,6 +405,13 @@ class Plan {
     return change.bytes;
   }
 
+  // A string for a plan that may be dropped, empty; kept from row to row
+  // so that its memory is allocated once.
+  std::string& Scratch() {
+    store_.scratch.clear();
+    return store_.scratch;
+  }
+
   // OneByteOf, from the cache.
   const GlyphByte* OneByte(char32_t c) {
     GlyphEntry& e = store_.glyphs[(static_cast<uint32_t>(c) * 0x9E3779B1u) >> 24];
@@ -433,6 +440,7 @@ class Plan {
     uint64_t update = 0;
     std::array<PenChange, 1024> pens;
     std::array<GlyphEntry, 256> glyphs;
+    std::string scratch;
   };
   static Store& TheStore() {
     thread_local std::unique_ptr<Store> store = std::make_unique<Store>();
@@ -471,12 +479,29 @@ class Plan {
 // glyph and the terminal's repeat, or (blanks) erased and stepped over.
 enum class SpanPlan { kPlain, kRepeat, kErase };
 
+// Where a writing of a span stood at the start of a step: the column, the
+// size of the bytes so far and the state.
+struct SpanPoint {
+  int column = 0;
+  std::size_t size = 0;
+  WriterState state;
+};
+
 // Writes the cells of `want` on row r from column c up to (not including)
-// end that differ from `shown`, starting at a known cursor on c.
+// end that differ from `shown`, starting at a known cursor on c. With
+// `before`, the last step that starts left of column `stop` is recorded
+// there: every step before it looks no further than the column where it
+// ends, left of `stop`, so that the same span written with end = stop
+// takes the same steps up to that one.
 void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, int r, int c, int end,
-               WriterState& s, Plan& p) {
+               WriterState& s, Plan& p, SpanPoint* before = nullptr, int stop = 0) {
   const WriterTerminal& t = p.t;
   while (c < end) {
+    if (before != nullptr && c < stop) {
+      before->column = c;
+      before->size = out.size();
+      before->state = s;
+    }
     if (!changed[c]) {
       int next = c;
       while (next < end && !changed[next]) ++next;
@@ -592,55 +617,96 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
   }
   if (first < 0) return;
 
-  // Plan A: the changed cells.
+  // Plan B (below) is tried where the row ends in blanks that erasing
+  // gives.
+  const WriterCell& end = want[kColumns - 1];
+  int tail = kColumns;
+  while (tail > 0 && IsBlank(end) && want[tail - 1] == end) --tail;
+  const bool tryB = tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) &&
+                    KeepsBeyond(true, end.pen, t);
+
+  // Plan A: the changed cells, written to out at once.
+  const std::size_t mark = out.size();
   WriterState a = s;
-  std::string planA;
-  MotionTo(a, r, first, t).AppendTo(planA);
-  WriteSpan(planA, want, changed, r, first, last + 1, a, p);
+  MotionTo(a, r, first, t).AppendTo(out);
+  SpanPoint point;
+  point.column = -1;
+  WriteSpan(out, want, changed, r, first, last + 1, a, p, tryB ? &point : nullptr, tail);
+  if (!tryB) {
+    s = a;
+    return;
+  }
 
   // Plan B: the changed cells before a blank end of the row, then erase
   // to the end of the line. (On a wider terminal the erase also clears
   // beyond the program's 80 columns, which only ever hold blanks in the
-  // default background.)
-  const WriterCell& end = want[kColumns - 1];
-  int tail = kColumns;
-  while (tail > 0 && IsBlank(end) && want[tail - 1] == end) --tail;
-  bool useB = false;
+  // default background.) Its span begins where plan A's does (on the first
+  // changed cell) and takes plan A's steps up to the last one that starts
+  // left of the tail: from there on it is written anew.
+  std::string& planB = p.Scratch();
   WriterState b = s;
-  if (tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) &&
-      KeepsBeyond(true, end.pen, t)) {
-    std::string planB;
-    int firstBefore = -1;
-    for (int c = 0; c < tail && firstBefore < 0; ++c) {
-      if (changed[c]) firstBefore = c;
-    }
-    if (firstBefore >= 0) {
-      MotionTo(b, r, firstBefore, t).AppendTo(planB);
-      WriteSpan(planB, want, changed, r, firstBefore, tail, b, p);
-    }
-    MotionTo(b, r, tail, t).AppendTo(planB);
-    planB += p.Pen(b, end.pen);
-    planB += t.eraseLine;
-    if (planB.size() < planA.size()) {
-      useB = true;
-      planA = std::move(planB);
-    }
+  if (point.column >= 0) {
+    planB.assign(out, mark, point.size - mark);
+    b = point.state;
+    WriteSpan(planB, want, changed, r, point.column, tail, b, p);
   }
-  out += planA;
-  s = useB ? b : a;
+  MotionTo(b, r, tail, t).AppendTo(planB);
+  planB += p.Pen(b, end.pen);
+  planB += t.eraseLine;
+  if (planB.size() < out.size() - mark) {
+    out.resize(mark);
+    out += planB;
+    s = b;
+  } else {
+    s = a;
+  }
 }
+
+bool SameState(const WriterState& a, const WriterState& b) {
+  return a.cursorKnown == b.cursorKnown && a.pendingWrap == b.pendingWrap && a.row == b.row &&
+         a.column == b.column && a.penKnown == b.penKnown && a.pen == b.pen &&
+         a.alternate == b.alternate;
+}
+
+// The first writing of an update's rows: its bytes, and before each row
+// (and after the last) their size and the state. A row is written from
+// its cells, the wanted ones and the state alone, so a later writing that
+// meets a row of the same cells in the same state takes the first one's
+// bytes for it and the state after it.
+struct FirstRows {
+  std::string bytes;
+  std::array<std::size_t, kRows + 1> size{};
+  std::array<WriterState, kRows + 1> state{};
+};
 
 // Writes the rows of `want` that differ from the terminal's rows `have`;
 // gives up (false) once the bytes reach limit, when another way is known
-// to be cheaper.
+// to be cheaper. With `record` the bytes are the first writing (out is
+// record->bytes) and recorded; with `first`, a row that `same` says holds
+// the cells it held there is taken from it when the state is the same.
 bool WriteRows(std::string& out, const WriterScreen& have, const WriterScreen& want, WriterState& s,
-               Plan& p, std::size_t limit = static_cast<std::size_t>(-1)) {
+               Plan& p, std::size_t limit = static_cast<std::size_t>(-1),
+               FirstRows* record = nullptr, const FirstRows* first = nullptr,
+               const bool* same = nullptr) {
   for (int r = 0; r < kRows; ++r) {
+    if (record != nullptr) {
+      record->size[r] = out.size();
+      record->state[r] = s;
+    }
     const WriterCell* row = &have[r * kColumns];
     const WriterCell* wanted = &want[r * kColumns];
     if (SameRow(row, wanted)) continue;
-    WriteRow(out, row, wanted, r, s, p);
+    if (first != nullptr && same[r] && SameState(s, first->state[r])) {
+      out.append(first->bytes, first->size[r], first->size[r + 1] - first->size[r]);
+      s = first->state[r + 1];
+    } else {
+      WriteRow(out, row, wanted, r, s, p);
+    }
     if (out.size() >= limit) return false;
+  }
+  if (record != nullptr) {
+    record->size[kRows] = out.size();
+    record->state[kRows] = s;
   }
   return true;
 }
@@ -767,9 +833,13 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
     if (cursorVisible) MotionTo(s, cursorRow, cursorColumn, t).AppendTo(out);
   };
   WriterState bestState = state;
+  FirstRows first;
+  WriteRows(first.bytes, shown, want, bestState, plan, static_cast<std::size_t>(-1), &first);
+  finish(first.bytes, bestState);
+  // The shortest bytes: the first writing's, until a move gives fewer.
   std::string best;
-  WriteRows(best, shown, want, bestState, plan);
-  finish(best, bestState);
+  bool bestIsFirst = true;
+  auto bestSize = [&] { return bestIsFirst ? first.bytes.size() : best.size(); };
 
   // The rows the program moved, moved on the terminal too, when that and
   // writing what then still differs is shorter.
@@ -778,6 +848,9 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
     WriterState s = state;
     std::string out;
     bool any = false;
+    // The rows that no move touched: the first writing's cells.
+    std::array<bool, kRows> same;
+    same.fill(true);
     for (const RowMove& g : tried) {
       if (!Usable(g)) continue;
       // The pen of the freed rows' blanks first, so that the move leaves
@@ -797,13 +870,16 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       }
       out += prefix + op;
       MoveRows(moved, g, s, t);
+      for (int r = g.top; r <= g.bottom; ++r) same[r] = false;
       any = true;
     }
-    if (!any || out.size() >= best.size() || !WriteRows(out, moved, want, s, plan, best.size()))
+    if (!any || out.size() >= bestSize() ||
+        !WriteRows(out, moved, want, s, plan, bestSize(), nullptr, &first, same.data()))
       return;
     finish(out, s);
-    if (out.size() < best.size()) {
+    if (out.size() < bestSize()) {
       best = std::move(out);
+      bestIsFirst = false;
       bestState = s;
     }
   };
@@ -820,7 +896,7 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
   }
   shown = want;
   state = bestState;
-  return best;
+  return bestIsFirst ? std::move(first.bytes) : std::move(best);
 }
 
 }  // namespace terminal

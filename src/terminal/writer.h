@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -34,8 +36,30 @@ struct WriterPen {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
-  bool operator==(const WriterPen&) const = default;
+  // Field by field as the defaulted comparison would, read in three loads
+  // a side (the colours, four flags, the last flag): the writer compares
+  // pens by the thousand on every update, and the fuzz build (sanitizers
+  // and coverage) checks every load.
+  bool operator==(const WriterPen& o) const {
+    const auto* a = reinterpret_cast<const unsigned char*>(this);
+    const auto* b = reinterpret_cast<const unsigned char*>(&o);
+    uint64_t coloursA, coloursB;
+    uint32_t flagsA, flagsB;
+    std::memcpy(&coloursA, a, sizeof coloursA);
+    std::memcpy(&coloursB, b, sizeof coloursB);
+    std::memcpy(&flagsA, a + offsetof(WriterPen, bold), sizeof flagsA);
+    std::memcpy(&flagsB, b + offsetof(WriterPen, bold), sizeof flagsB);
+    return ((coloursA ^ coloursB) | (flagsA ^ flagsB) |
+            static_cast<unsigned>(a[offsetof(WriterPen, underline)] ^
+                                  b[offsetof(WriterPen, underline)])) == 0;
+  }
 };
+// (The layout the comparison reads: both colours in the first eight bytes,
+// the flags one byte each from bold to underline.)
+static_assert(sizeof(bool) == 1 && sizeof(int) == 4 && offsetof(WriterPen, background) == 4 &&
+              offsetof(WriterPen, bold) == 8 && offsetof(WriterPen, dim) == 9 &&
+              offsetof(WriterPen, blink) == 10 && offsetof(WriterPen, reverse) == 11 &&
+              offsetof(WriterPen, underline) == 12);
 
 struct WriterCell {
   char32_t glyph = U' ';
