@@ -405,6 +405,35 @@ class Plan {
     return change.bytes;
   }
 
+  // MotionTo and its change of `s`, from the cache; the motion stays
+  // valid until the next call.
+  const Motion& MoveTo(WriterState& s, int row, int column) {
+    // (Where the cursor is not known, the motion is the same from anywhere.)
+    const bool known = s.cursorKnown;
+    const bool wrap = known && s.pendingWrap;
+    const int fromRow = known ? s.row : 0, fromColumn = known ? s.column : 0;
+    const uint32_t h = ((static_cast<uint32_t>(fromRow) * 131u + static_cast<uint32_t>(fromColumn)) * 257u +
+                        static_cast<uint32_t>(row)) * 131u + static_cast<uint32_t>(column) +
+                       (known ? 0x5bd1e995u : 0u) + (wrap ? 0x27d4eb2fu : 0u);
+    MotionEntry& e = store_.motions[(h * 0x9E3779B1u) >> 23];
+    if (e.update != store_.update || e.known != known || e.wrap != wrap || e.fromRow != fromRow ||
+        e.fromColumn != fromColumn || e.row != row || e.column != column) {
+      e.update = store_.update;
+      e.known = known;
+      e.wrap = wrap;
+      e.fromRow = fromRow;
+      e.fromColumn = fromColumn;
+      e.row = row;
+      e.column = column;
+      e.motion = MotionTo(s, row, column, t);
+    }
+    s.cursorKnown = true;
+    s.pendingWrap = false;
+    s.row = row;
+    s.column = column;
+    return e.motion;
+  }
+
   // A string for a plan that may be dropped, empty; kept from row to row
   // so that its memory is allocated once.
   std::string& Scratch() {
@@ -436,10 +465,17 @@ class Plan {
     char32_t glyph = 0;
     const GlyphByte* byte = nullptr;
   };
+  struct MotionEntry {
+    uint64_t update = 0;
+    bool known = false, wrap = false;
+    int fromRow = 0, fromColumn = 0, row = 0, column = 0;
+    Motion motion;
+  };
   struct Store {
     uint64_t update = 0;
     std::array<PenChange, 1024> pens;
     std::array<GlyphEntry, 256> glyphs;
+    std::array<MotionEntry, 512> motions;
     std::string scratch;
   };
   static Store& TheStore() {
@@ -521,12 +557,12 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
         Advance(through, 1, t);
       }
       WriterState jump = s;
-      std::size_t jumpBytes = MotionTo(jump, r, next, t).length;
+      std::size_t jumpBytes = p.MoveTo(jump, r, next).length;
       const WriterCell& target = want[next];
       throughBytes += p.Pen(through, target.pen).size();
       jumpBytes += p.Pen(jump, target.pen).size();
       if (!ok || throughBytes > jumpBytes) {
-        MotionTo(s, r, next, t).AppendTo(out);
+        p.MoveTo(s, r, next).AppendTo(out);
         c = next;
         continue;
       }
@@ -586,7 +622,7 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       out += p.Pen(s, pen);
       out += *erase;
       c += run;
-      if (c < end) MotionTo(s, r, c, t).AppendTo(out);
+      if (c < end) p.MoveTo(s, r, c).AppendTo(out);
       continue;
     }
     out += p.Pen(s, pen);
@@ -628,7 +664,7 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
   // Plan A: the changed cells, written to out at once.
   const std::size_t mark = out.size();
   WriterState a = s;
-  MotionTo(a, r, first, t).AppendTo(out);
+  p.MoveTo(a, r, first).AppendTo(out);
   SpanPoint point;
   point.column = -1;
   WriteSpan(out, want, changed, r, first, last + 1, a, p, tryB ? &point : nullptr, tail);
@@ -650,7 +686,7 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
     b = point.state;
     WriteSpan(planB, want, changed, r, point.column, tail, b, p);
   }
-  MotionTo(b, r, tail, t).AppendTo(planB);
+  p.MoveTo(b, r, tail).AppendTo(planB);
   planB += p.Pen(b, end.pen);
   planB += t.eraseLine;
   if (planB.size() < out.size() - mark) {
@@ -830,7 +866,7 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       out += t.leaveAlternate;
       s.alternate = false;
     }
-    if (cursorVisible) MotionTo(s, cursorRow, cursorColumn, t).AppendTo(out);
+    if (cursorVisible) plan.MoveTo(s, cursorRow, cursorColumn).AppendTo(out);
   };
   WriterState bestState = state;
   FirstRows first;

@@ -546,15 +546,17 @@ class Vt {
   }
 
   // From now on the damage libvterm reports is marked in the dirty cells:
-  // for every cell as it happens, and with no moverect callback libvterm
-  // reports a moved or scrolled area as damaged too.
+  // merged within a row (a stretch from the first damaged column to the
+  // last) and reported when another row is damaged or the damage is
+  // flushed; with no moverect callback libvterm reports a moved or
+  // scrolled area as damaged too.
   void TrackDamage() {
     static const VTermScreenCallbacks callbacks = [] {
       VTermScreenCallbacks c{};
       c.damage = Damaged;
       return c;
     }();
-    vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
+    vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_ROW);
     vterm_screen_set_callbacks(screen_, &callbacks, &dirty_);
   }
   ~Vt() { vterm_free(vt_); }
@@ -589,6 +591,7 @@ class Vt {
   // (Damage before TrackDamage() is not marked: check all then.)
   template <class What>
   void Expect(const Looks& looks, const std::string& bytes, const What& what, bool all) const {
+    vterm_screen_flush_damage(screen_);
     // (libvterm fills every field read here for every cell.)
     VTermScreenCell cell{};
     for (int r = 0; r < kRows; ++r) {
