@@ -79,19 +79,20 @@ class SgrList {
     if (count_ < params_.size()) params_[count_++] = p;
   }
   std::size_t Count() const { return count_; }
-  // The size of Joined().
+  // The size of the sequence AppendTo() gives.
   std::size_t Length() const {
     std::size_t n = 3 + (count_ > 0 ? count_ - 1 : 0);
     for (std::size_t i = 0; i < count_; ++i) n += params_[i].size();
     return n;
   }
-  std::string Joined() const {
-    std::string out = "\x1b[";
+  // Appends the sequence to out.
+  void AppendTo(std::string& out) const {
+    out += "\x1b[";
     for (std::size_t i = 0; i < count_; ++i) {
       if (i > 0) out += ';';
       out += params_[i];
     }
-    return out + "m";
+    out += 'm';
   }
 
  private:
@@ -104,8 +105,9 @@ std::string_view ColourString(const std::vector<std::string>& table, int colour)
   return table[colour];
 }
 
-// The SGR sequence from `from` (null: unknown) to `to`.
-std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterTerminal& t) {
+// Appends the SGR sequence from `from` (null: unknown) to `to`.
+void AppendSgr(std::string& out, const WriterPen* from, const WriterPen& to,
+               const WriterTerminal& t) {
   // Terminals whose attribute strings are all plain SGR take them joined
   // into one sequence, from a reset (empty first parameter) or, on colour
   // terminals, as changes of the single attributes.
@@ -148,16 +150,19 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
     }
   }
   if (!plain) {
-    std::string out = t.resetAttributes;
+    out += t.resetAttributes;
     for (const Part& f : flags) {
       if (f.on) out += f.seq;
     }
     out += fg;
     out += bg;
-    return out;
+    return;
   }
   // (Joined, the reset alone is "\x1b[m".)
-  if (from == nullptr || t.foreground.empty()) return reset.Joined();
+  if (from == nullptr || t.foreground.empty()) {
+    reset.AppendTo(out);
+    return;
+  }
   // (An attribute that `to` has is a plain SGR here: the reset form above
   // took it.)
   auto param = [](const std::string& seq) {
@@ -180,9 +185,11 @@ std::string SgrBetween(const WriterPen* from, const WriterPen& to, const WriterT
              (from->background != to.background && to.background < 0) ||
              (from->blink && !to.blink) || (from->reverse && !to.reverse) ||
              (from->underline && !to.underline);
-  if (step.Count() > 0 && (t.sgrOff || !off) && step.Length() < reset.Length())
-    return step.Joined();
-  return reset.Joined();
+  if (step.Count() > 0 && (t.sgrOff || !off) && step.Length() < reset.Length()) {
+    step.AppendTo(out);
+  } else {
+    reset.AppendTo(out);
+  }
 }
 
 // A cursor motion as up to three pieces of the terminal's strings (or of
@@ -502,7 +509,9 @@ class Plan {
     e.fromKnown = fromKnown;
     e.from = from;
     e.to = to;
-    e.bytes = SgrBetween(fromKnown ? &from : nullptr, to, t);
+    // (In place: the entry keeps its memory from update to update.)
+    e.bytes.clear();
+    AppendSgr(e.bytes, fromKnown ? &from : nullptr, to, t);
     // A reset that leaves the alternate character set too (xterm's sgr0).
     e.leavesAlternate = e.bytes.find(t.leaveAlternate) != std::string::npos;
     return e;
@@ -842,7 +851,8 @@ std::string Utf8Of(char32_t c) {
 
 std::string SetPen(WriterState& state, const WriterPen& to, const WriterTerminal& terminal) {
   if (state.penKnown && state.pen == to) return {};
-  std::string out = SgrBetween(state.penKnown ? &state.pen : nullptr, to, terminal);
+  std::string out;
+  AppendSgr(out, state.penKnown ? &state.pen : nullptr, to, terminal);
   state.pen = to;
   state.penKnown = true;
   // A reset that leaves the alternate character set too (xterm's sgr0).
