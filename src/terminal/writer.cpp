@@ -419,9 +419,9 @@ class Plan {
     const bool known = s.cursorKnown;
     const bool wrap = known && s.pendingWrap;
     const int fromRow = known ? s.row : 0, fromColumn = known ? s.column : 0;
-    const uint32_t h = ((static_cast<uint32_t>(fromRow) * 131u + static_cast<uint32_t>(fromColumn)) * 257u +
-                        static_cast<uint32_t>(row)) * 131u + static_cast<uint32_t>(column) +
-                       (known ? 0x5bd1e995u : 0u) + (wrap ? 0x27d4eb2fu : 0u);
+    uint32_t h = static_cast<uint32_t>(fromRow) * 131u + static_cast<uint32_t>(fromColumn);
+    h = (h * 257u + static_cast<uint32_t>(row)) * 131u + static_cast<uint32_t>(column);
+    h += (known ? 0x5bd1e995u : 0u) + (wrap ? 0x27d4eb2fu : 0u);
     MotionEntry& e = store_.motions[(h * 0x9E3779B1u) >> 23];
     if (e.update != store_.update || e.known != known || e.wrap != wrap || e.fromRow != fromRow ||
         e.fromColumn != fromColumn || e.row != row || e.column != column) {
@@ -667,8 +667,8 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
   const WriterCell& end = want[kColumns - 1];
   int tail = kColumns;
   while (tail > 0 && IsBlank(end) && want[tail - 1] == end) --tail;
-  const bool tryB = tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) &&
-                    KeepsBeyond(true, end.pen, t);
+  const bool tryB =
+      tail <= last && !t.eraseLine.empty() && ErasesIn(end.pen, t) && KeepsBeyond(true, end.pen, t);
 
   // Plan A: the changed cells, written to out at once.
   const std::size_t mark = out.size();

@@ -89,8 +89,7 @@ bool Shows(const VTermScreenCell& cell, const Look& want) {
   const uint32_t glyph = cell.chars[0] == 0 ? static_cast<uint32_t>(U' ') : cell.chars[0];
   const uint32_t attrs = (cell.attrs.bold != 0 ? 1u : 0u) | (cell.attrs.reverse != 0 ? 2u : 0u) |
                          (cell.attrs.underline != 0 ? 4u : 0u) | (cell.attrs.blink != 0 ? 8u : 0u);
-  return ((glyph ^ want.glyph) |
-          static_cast<uint32_t>(ColourOf(cell.fg, true) ^ want.foreground) |
+  return ((glyph ^ want.glyph) | static_cast<uint32_t>(ColourOf(cell.fg, true) ^ want.foreground) |
           static_cast<uint32_t>(ColourOf(cell.bg, false) ^ want.background) |
           (attrs ^ want.attrs)) == 0;
 }
@@ -480,8 +479,8 @@ WriterCell Displayed(WriterCell cell, const WriterTerminal& t) {
   if (t.utf8 || cell.glyph == terminal::kUnknownGlyph) return cell;
   auto found = t.glyphBytes.find(cell.glyph);
   terminal::GlyphByte b = found != t.glyphBytes.end() ? found->second : terminal::GlyphByte{};
-  cell.glyph = b.alternate ? LineDrawing(b.byte)
-                           : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
+  cell.glyph =
+      b.alternate ? LineDrawing(b.byte) : static_cast<char32_t>(static_cast<unsigned char>(b.byte));
   return cell;
 }
 
@@ -679,7 +678,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   screen.written.fill(false);
   Paint(painted, shown, looks, row, column);
   vt.Write(painted, false);
-  vt.Expect(looks, "", [] { return std::string("the painted screen"); }, true);
+  vt.Expect(
+      looks, "", [] { return std::string("the painted screen"); }, true);
   vt.TrackDamage();
   WriterState state;
   state.cursorKnown = known == 0 || known == 2;
@@ -706,12 +706,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Every cell again once the input is used up.
     vt.Expect(looks, bytes, what, in.done());
     // (Equal bytes are equal cells; else compared cell by cell.)
-    if (std::memcmp(shown.data(), want.data(), sizeof shown) != 0 && shown != want) Fail(what() + ": the writer's screen is not the one wanted");
+    if (std::memcmp(shown.data(), want.data(), sizeof shown) != 0 && shown != want)
+      Fail(what() + ": the writer's screen is not the one wanted");
     const VTermPos pos = vt.Cursor();
     if (visible && (pos.row != row || pos.col != column)) {
-      Fail(what() + ": the cursor is at " + std::to_string(pos.row) + "," + std::to_string(pos.col) +
-           ", not at " + std::to_string(row) + "," + std::to_string(column) + "; bytes " +
-           Printable(bytes));
+      Fail(what() + ": the cursor is at " + std::to_string(pos.row) + "," +
+           std::to_string(pos.col) + ", not at " + std::to_string(row) + "," +
+           std::to_string(column) + "; bytes " + Printable(bytes));
     }
     if (state.cursorKnown && !state.pendingWrap &&
         (pos.row != state.row || pos.col != state.column)) {
