@@ -448,6 +448,16 @@ class Plan {
     return store_.scratch;
   }
 
+  // Memory that the writing of an update uses, kept from update to update
+  // so that it is allocated once: the bytes of the first writing, of a
+  // tried move and of the shortest move so far, and the terminal's rows as
+  // a move leaves them.
+  struct Buffers {
+    std::string first, tried, bestTried;
+    WriterScreen moved;
+  };
+  Buffers& TheBuffers() { return store_.buffers; }
+
   // OneByteOf, from the cache.
   const GlyphByte* OneByte(char32_t c) {
     GlyphEntry& e = store_.glyphs[(static_cast<uint32_t>(c) * 0x9E3779B1u) >> 24];
@@ -484,6 +494,7 @@ class Plan {
     std::array<GlyphEntry, 256> glyphs;
     std::array<MotionEntry, 512> motions;
     std::string scratch;
+    Buffers buffers;
   };
   static Store& TheStore() {
     thread_local std::unique_ptr<Store> store = std::make_unique<Store>();
@@ -719,7 +730,7 @@ bool SameState(const WriterState& a, const WriterState& b) {
 // meets a row of the same cells in the same state takes the first one's
 // bytes for it and the state after it.
 struct FirstRows {
-  std::string bytes;
+  std::string& bytes;
   std::array<std::size_t, kRows + 1> size{};
   std::array<WriterState, kRows + 1> state{};
 };
@@ -878,21 +889,25 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
     }
     if (cursorVisible) plan.MoveTo(s, cursorRow, cursorColumn).AppendTo(out);
   };
+  Plan::Buffers& buffers = plan.TheBuffers();
   WriterState bestState = state;
-  FirstRows first;
+  FirstRows first{buffers.first};
+  first.bytes.clear();
   WriteRows(first.bytes, shown, want, bestState, plan, static_cast<std::size_t>(-1), &first);
   finish(first.bytes, bestState);
   // The shortest bytes: the first writing's, until a move gives fewer.
-  std::string best;
+  std::string& best = buffers.bestTried;
   bool bestIsFirst = true;
   auto bestSize = [&] { return bestIsFirst ? first.bytes.size() : best.size(); };
 
   // The rows the program moved, moved on the terminal too, when that and
   // writing what then still differs is shorter.
   auto tryMoves = [&](std::span<const RowMove> tried) {
-    WriterScreen moved = shown;
+    WriterScreen& moved = buffers.moved;
+    moved = shown;
     WriterState s = state;
-    std::string out;
+    std::string& out = buffers.tried;
+    out.clear();
     bool any = false;
     // The rows that no move touched: the first writing's cells.
     std::array<bool, kRows> same;
@@ -924,7 +939,7 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       return;
     finish(out, s);
     if (out.size() < bestSize()) {
-      best = std::move(out);
+      std::swap(best, out);
       bestIsFirst = false;
       bestState = s;
     }
@@ -942,7 +957,7 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
   }
   shown = want;
   state = bestState;
-  return bestIsFirst ? std::move(first.bytes) : std::move(best);
+  return bestIsFirst ? first.bytes : best;
 }
 
 }  // namespace terminal
