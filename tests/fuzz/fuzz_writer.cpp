@@ -573,13 +573,24 @@ class Vt {
     // Kept from write to write, so that its memory is allocated once.
     static std::string sent;
     sent.clear();
-    for (char ch : bytes) {
+    // The runs of bytes that go as they are, appended whole.
+    auto asIs = [&](char ch) {
+      return !(ch == '\n' && lineFeedReturns_) &&
+             !(oneByte && static_cast<unsigned char>(ch) >= 0x80);
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+      std::size_t run = i;
+      while (run < bytes.size() && asIs(bytes[run])) ++run;
+      sent.append(bytes, i, run - i);
+      if (run == bytes.size()) break;
+      const char ch = bytes[run];
       if (ch == '\n' && lineFeedReturns_) sent += '\r';
       if (oneByte && static_cast<unsigned char>(ch) >= 0x80) {
         platform::AppendUtf8(sent, static_cast<unsigned char>(ch));
-        continue;
+      } else {
+        sent += ch;
       }
-      sent += ch;
+      i = run + 1;
     }
     vterm_input_write(vt_, sent.data(), sent.size());
   }
