@@ -59,6 +59,7 @@ void TakeInput(TerminalState& term, std::vector<TerminalInput>& input) {
       case TerminalInput::Kind::kStatusReport:
         term.pacer.StatusAnswered(NowMs());
         TakeStatusReport(term);
+        SendTitleIfDue(term);
         break;
     }
   }

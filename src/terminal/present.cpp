@@ -39,14 +39,19 @@ void SendFrame(TerminalState& term, std::string out) {
     term.bellDue = false;
   }
   term.frameDue = false;
+  const bool status =
+      term.pacer.FrameSent(term.pending.size() + out.size(), NowMs(), QueuedOutput());
   // The window title once the first screen stands (the runs that wait for
-  // the repeat's answers are in).
-  if (term.titleDue && !term.questions.runsHeld) {
+  // the repeat's answers are in): behind the frame, or once the terminal
+  // has answered that it took the frame.
+  const bool screenStands = term.titleDue && !term.questions.runsHeld;
+  if (status) {
+    out += kStatusRequest;
+    term.titleWaits = screenStands;
+  } else if (screenStands) {
     out += term.titleModes.set;
     term.titleDue = false;
   }
-  if (term.pacer.FrameSent(term.pending.size() + out.size(), NowMs(), QueuedOutput()))
-    out += kStatusRequest;
   WriteRaw(term, out);
 }
 
@@ -151,6 +156,13 @@ void BuildGlyphs(TerminalState& term) {
     if (term.charset == Charset::kUtf8 && wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
     term.glyphs[code] = glyph;
   }
+}
+
+void SendTitleIfDue(TerminalState& term) {
+  if (!term.titleDue || !term.titleWaits) return;
+  term.titleDue = false;
+  term.titleWaits = false;
+  WriteRaw(term, term.titleModes.set);
 }
 
 bool WriteRaw(TerminalState& term, const std::string& bytes) {

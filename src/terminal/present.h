@@ -29,4 +29,8 @@ void Draw(TerminalState& term);
 // present repaints everything.
 bool WriteRaw(TerminalState& term, const std::string& bytes);
 
+// The window title, where it waits for the terminal to have taken the
+// first screen (a status answer came).
+void SendTitleIfDue(TerminalState& term);
+
 }  // namespace terminal

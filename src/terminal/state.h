@@ -102,7 +102,10 @@ struct TerminalState {
   // it (title.h).
   std::string title;
   TitleModes titleModes;
-  bool titleDue = false;  // the title goes with the next frame that completes the screen
+  // The title goes behind the frame that completes the screen, or once the
+  // terminal has answered the status request behind that frame.
+  bool titleDue = false;
+  bool titleWaits = false;
 
   // The questions asked of the terminal at start.
   TerminalQuestions questions;

@@ -83,6 +83,7 @@ void EnterScreen(TerminalState& term) {
                   t.insertOff + t.wrapOn + (t.keypadOn.empty() ? t.keypadOff : t.keypadOn) +
                   term.inputModes.on + term.titleModes.push;
   term.titleDue = !term.titleModes.set.empty();
+  term.titleWaits = false;
   HoldTerminal(true);
 }
 

@@ -166,9 +166,9 @@ void AppendSgr(std::string& out, const WriterPen* from, const WriterPen& to,
   // (An attribute that `to` has is a plain SGR here: the reset form above
   // took it.)
   auto param = [](const std::string& seq) {
-    std::string_view out;
-    SgrParams(seq, out);
-    return out;
+    std::string_view params;
+    SgrParams(seq, params);
+    return params;
   };
   SgrList step;
   if (from->foreground != to.foreground) step.Add(to.foreground < 0 ? "39" : fgParam);
