@@ -327,26 +327,37 @@ long LeadingNumber(std::string_view s) {
 
 // The sections of a language file's export: "head" (the lines before the
 // first entry) and "entry N", each to its lines but the comments.
-std::map<std::string, std::string> LanguageSections(std::string_view text) {
-  std::map<std::string, std::string> sections;
-  std::string section = "head";
-  std::string* lines = nullptr;  // those of section, once it has one
+// Each line of a language file's export but blank lines and comments, to
+// visit(line, opens): opens names the section the line begins ("entry N",
+// "reserved"), else is empty. The walk stops when visit returns false.
+template <typename Visit>
+void ForEachExportLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.empty() || line[0] == '#') continue;
+    std::string opens;
     if (line.rfind("[entry ", 0) == 0 || line.rfind("[entry.", 0) == 0) {
-      section = "entry " + std::to_string(LeadingNumber(line.substr(7)));
-      lines = nullptr;
+      opens = "entry " + std::to_string(LeadingNumber(line.substr(7)));
     } else if (line.rfind("[reserved]", 0) == 0) {
-      section = "reserved";
-      lines = nullptr;
+      opens = "reserved";
     }
-    if (lines == nullptr) lines = &sections[section];
+    if (!visit(line, opens)) return;
+  }
+}
+
+std::map<std::string, std::string> LanguageSections(std::string_view text) {
+  std::map<std::string, std::string> sections;
+  std::string* lines = &sections["head"];
+  ForEachExportLine(text, [&](std::string_view line, const std::string& opens) {
+    if (!opens.empty()) lines = &sections[opens];
     lines->append(line);
     lines->push_back('\n');
-  }
+    return true;
+  });
+  // "head" only where lines come before the first section.
+  if (sections["head"].empty()) sections.erase("head");
   return sections;
 }
 
@@ -555,28 +566,14 @@ void ExpectOnlyNamedSections(const std::map<std::string, std::string>& was, std:
     if (same && at == want->size()) return;
     if (named.count(section) == 0) (want != nullptr ? changedWas : newNow).insert(section);
   };
-  std::string_view text = now;
-  std::string next = "head";
-  bool header = true;  // next names the section of the coming lines
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("[entry ", 0) == 0 || line.rfind("[entry.", 0) == 0) {
-      next = "entry " + std::to_string(LeadingNumber(line.substr(7)));
-      header = true;
-    } else if (line.rfind("[reserved]", 0) == 0) {
-      next = "reserved";
-      header = true;
-    }
-    if (header) {
+  bool twice = false;  // a section given twice: the map decides
+  ForEachExportLine(now, [&](std::string_view line, const std::string& opens) {
+    if (!open || !opens.empty()) {
       close();
-      header = false;
-      section = next;
+      section = opens.empty() ? "head" : opens;
       if (!seen.insert(section).second) {
-        ExpectOnlyNamed(was, LanguageSections(now), named);
-        return;
+        twice = true;
+        return false;
       }
       const auto w = was.find(section);
       want = w == was.end() ? nullptr : &w->second;
@@ -589,6 +586,11 @@ void ExpectOnlyNamedSections(const std::map<std::string, std::string>& was, std:
              (*want)[at + line.size()] == '\n';
       at += line.size() + 1;
     }
+    return true;
+  });
+  if (twice) {
+    ExpectOnlyNamed(was, LanguageSections(now), named);
+    return;
   }
   close();
   for (const auto& part : was) {
