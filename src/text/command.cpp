@@ -394,12 +394,15 @@ int ExportConfigCommand(Context& c, const Arguments& a) {
 int FinishImport(Context& c, const ImportReport& report, bool applied, bool dryRun,
                  const std::string& shownText, const std::string& shownFile, std::string_view one,
                  std::string_view many, const std::function<bool(std::string& error)>& write) {
-  auto where = [&](const Problem& p) {
-    return shownText + (p.line > 0 ? ":" + Number(p.line) : std::string()) + ": ";
+  // Each report goes to the stream in its parts, with no string made for it.
+  auto where = [&](const Problem& p) -> std::ostream& {
+    c.err << shownText;
+    if (p.line > 0) c.err << ':' << Number(p.line);
+    return c.err << ": ";
   };
-  for (const Problem& p : report.warnings) c.err << where(p) << "warning: " << p.message << "\n";
+  for (const Problem& p : report.warnings) where(p) << "warning: " << p.message << '\n';
   if (!applied) {
-    for (const Problem& p : report.problems) c.err << where(p) << p.message << "\n";
+    for (const Problem& p : report.problems) where(p) << p.message << '\n';
     return c.Fail(shownFile + " not changed: " +
                   Count(static_cast<long long>(report.problems.size()), "problem", "problems"));
   }

@@ -308,18 +308,21 @@ struct Importer {
 void ApplyOldText(std::string_view text, std::vector<Problem>& problems) {
   Importer importer{problems, 0, false, 0, {}, {}, {}};
   int line = 0;
-  for (const std::string_view s : SplitLines(text)) importer.Line(++line, s);
+  EachLine(text, [&](std::string_view s) {
+    importer.Line(++line, s);
+    return true;
+  });
 }
 
 bool ReadsAsOldText(std::string_view text) {
   std::vector<Problem> problems;
   Importer importer{problems, 0, false, 0, {}, {}, {}};
   int line = 0;
-  for (const std::string_view s : SplitLines(text)) {
+  EachLine(text, [&](std::string_view s) {
     importer.Line(++line, s);
-    if (!problems.empty()) return false;
-  }
-  return true;
+    return problems.empty();
+  });
+  return problems.empty();
 }
 
 }  // namespace text

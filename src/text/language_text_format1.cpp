@@ -41,11 +41,11 @@ struct Parser {
   void HeadLine(int line, std::string_view s) {
     entry = -1;
     const auto close = s.find(']');
-    std::string inside(close == std::string_view::npos ? std::string_view()
-                                                       : Trim(s.substr(1, close - 1)));
+    const std::string_view inside =
+        close == std::string_view::npos ? std::string_view() : Trim(s.substr(1, close - 1));
     long n = 0;
-    if (close == std::string_view::npos || inside.rfind("entry ", 0) != 0 ||
-        !ParseNumber(Trim(std::string_view(inside).substr(6)), 999999, n)) {
+    if (close == std::string_view::npos || inside.substr(0, 6) != "entry " ||
+        !ParseNumber(Trim(inside.substr(6)), 999999, n)) {
       Report(line, "expected an entry line such as [entry 12]");
       return;
     }
@@ -70,27 +70,27 @@ struct Parser {
       if (rest.empty()) break;
       std::size_t end = 0;
       while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-      HeadWord(line, std::string(rest.substr(0, end)));
+      HeadWord(line, rest.substr(0, end));
       rest.remove_prefix(end);
     }
   }
 
-  void HeadWord(int line, const std::string& word) {
+  void HeadWord(int line, std::string_view word) {
     const int n = entry;
     const language::EntryLayout& info = EntryInfo(n);
     if (word == "hot-key") {
       if (!info.IsCharacter()) Report(line, "entry " + Number(n) + " is a text, not a hot-key");
       return;
     }
-    if (word.rfind("max=", 0) == 0) {
+    if (word.substr(0, 4) == "max=") {
       long m = 0;
-      if (!ParseNumber(std::string_view(word).substr(4), 999, m) || m != info.maxLength) {
+      if (!ParseNumber(word.substr(4), 999, m) || m != info.maxLength) {
         Report(line, "the maximum of entry " + Number(n) + " is " + Number(info.maxLength) +
                          ", not " + QuoteInput(word.substr(4)) + " (it is fixed by the door)");
       }
       return;
     }
-    const bool colourWord = word.rfind("colour=", 0) == 0 || word.rfind("color=", 0) == 0;
+    const bool colourWord = word.substr(0, 7) == "colour=" || word.substr(0, 6) == "color=";
     if (colourWord) {
       if (colourOnLine) {
         Report(line, "entry " + Number(n) + " has a second colour on its line");
@@ -99,7 +99,7 @@ struct Parser {
       colourOnLine = true;
       std::string problem;
       uint16_t w = 0;
-      if (!ParseColourToken(n, std::string_view(word).substr(word.find('=') + 1), w, problem)) {
+      if (!ParseColourToken(n, word.substr(word.find('=') + 1), w, problem)) {
         Report(line, "entry " + Number(n) + ": " + problem);
         return;
       }
@@ -150,16 +150,16 @@ struct Parser {
 
   // False when reading cannot go on (no or an unknown format line).
   bool Line(int line, std::string_view raw) {
-    const std::string s(Trim(raw));
+    const std::string_view s = Trim(raw);
     if (s.empty() || s[0] == '#') return true;
     if (!formatSeen) {
       const auto eq = s.find('=');
-      if (eq == std::string::npos || Trim(std::string_view(s).substr(0, eq)) != "format") {
+      if (eq == std::string_view::npos || Trim(s.substr(0, eq)) != "format") {
         Report(line, "the text must begin with the line \"format = " + std::string(kFormatVersion) +
                          "\" (is it an export of tolver-text?)");
         return false;
       }
-      const std::string version(Trim(std::string_view(s).substr(eq + 1)));
+      const std::string_view version = Trim(s.substr(eq + 1));
       if (version != kFormatVersion) {
         Report(line, "format " + QuoteInput(version) +
                          " is not known here (this tolver-text reads format " +
@@ -174,15 +174,14 @@ struct Parser {
       return true;
     }
     const auto eq = s.find('=');
-    const std::string key(eq == std::string::npos ? std::string_view(s)
-                                                  : Trim(std::string_view(s).substr(0, eq)));
-    const std::string_view rest =
-        eq == std::string::npos ? std::string_view() : std::string_view(s).substr(eq + 1);
-    if (eq != std::string::npos && key == "text") {
+    const bool named = eq != std::string_view::npos;
+    const std::string_view key = named ? Trim(s.substr(0, eq)) : s;
+    const std::string_view rest = named ? s.substr(eq + 1) : std::string_view();
+    if (named && key == "text") {
       TextLine(line, rest);
-    } else if (eq != std::string::npos && key == "description") {
+    } else if (named && key == "description") {
       DescriptionLine(line, rest);
-    } else if (eq != std::string::npos && key == "format") {
+    } else if (named && key == "format") {
       Report(line, "a second format line");
     } else {
       Report(line, "expected text = \"...\", description = \"...\", an entry line or a comment");
@@ -198,10 +197,10 @@ bool ReadFormat1(std::string_view exported, std::vector<Problem>& problems,
   Parser parser{problems, {}, 0, false, false, 0, {}};
   int line = 0;
   bool going = true;
-  for (const std::string_view s : SplitLines(exported)) {
+  EachLine(exported, [&](std::string_view s) {
     going = parser.Line(++line, s);
-    if (!going) break;
-  }
+    return going;
+  });
   if (going && !parser.formatSeen) {
     parser.Report(line == 0 ? 1 : line,
                   "the text holds no line \"format = " + std::string(kFormatVersion) + "\"");
@@ -222,12 +221,11 @@ bool ReadsAsFormat1(std::string_view exported) {
   Parser parser{problems, {}, 0, false, false, 0, {}};
   int line = 0;
   bool going = true;
-  for (const std::string_view s : SplitLines(exported)) {
+  EachLine(exported, [&](std::string_view s) {
     going = parser.Line(++line, s);
-    if (!problems.empty()) return false;
-    if (!going) break;
-  }
-  return !going || parser.formatSeen;
+    return going && problems.empty();
+  });
+  return problems.empty() && (!going || parser.formatSeen);
 }
 
 }  // namespace text

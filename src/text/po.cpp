@@ -61,12 +61,15 @@ std::jmp_buf gFatal;
 // A text of the library or of the PO file as one line of a message; what
 // it quotes from the file is escaped as input is.
 std::string OneLine(const char* text) {
-  std::string s = text == nullptr ? "" : text;
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  for (char& c : s) {
+  std::string_view s = text == nullptr ? "" : text;
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+  // Most texts are one line already: quoted without a copy.
+  if (s.find('\n') == std::string_view::npos) return QuoteInput(s);
+  std::string joined(s);
+  for (char& c : joined) {
     if (c == '\n') c = ' ';
   }
-  return QuoteInput(s);
+  return QuoteInput(joined);
 }
 
 int LineOf(const char* filename, size_t lineno) {

@@ -41,6 +41,20 @@ std::string_view Trim(std::string_view s);
 // The lines of a text, without their "\n" and a "\r" in front of it; a last
 // line without a line feed is a line too, and an empty text has none.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// The lines of text as SplitLines gives them, to visit(line) one by one
+// without a list of them; the walk stops when visit returns false.
+template <typename Visit>
+void EachLine(std::string_view text, Visit visit) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view s = text.substr(at, end - at);
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    if (!visit(s)) return;
+    at = end + 1;
+  }
+}
 // The value of a hexadecimal digit (either case), or -1.
 int HexDigit(char c);
 // A character as "U+00E9" (at least four hexadecimal digits).
