@@ -14,8 +14,9 @@
 // shows them: a box, a text, rows of a region moved up or down (told to the writer as a move, now
 // and then a wrong one), a bar of a new attribute, one cell, a scatter of up to 256 cells, a whole
 // screen of one cell, and "show" with a cursor. The first screen shown is painted on the terminal
-// cell by cell with plain sequences; every later one, and the last at the end of the input, comes
-// from the writer.
+// with plain sequences (erased in the colours of its last cell, then every cell that the erase
+// does not show as wanted, one by one); every later one, and the last at the end of the input,
+// comes from the writer.
 //
 // Checked: after each update every cell of the terminal is the wanted
 // glyph with the wanted colours and attributes, a visible cursor stands
@@ -222,6 +223,14 @@ struct Screen {
     cells[row * kColumns + column] = static_cast<uint16_t>(character * 256 + attr);
     written[row] = true;
   }
+  // Columns [left, right] of rows top to bottom of one cell.
+  void Fill(int top, int bottom, int left, int right, uint8_t character, uint8_t attr) {
+    const auto v = static_cast<uint16_t>(character * 256 + attr);
+    for (int r = top; r <= bottom; ++r) {
+      std::fill(&cells[r * kColumns + left], &cells[r * kColumns + right] + 1, v);
+      written[r] = true;
+    }
+  }
   void SetAttr(int row, int column, uint8_t attr) {
     uint16_t& cell = cells[row * kColumns + column];
     cell = static_cast<uint16_t>((cell & 0xFF00) | attr);
@@ -245,8 +254,7 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
       const int bottom = std::min(kRows - 1, top + in.Next(kRows));
       const int right = std::min(kColumns - 1, left + in.Next(kColumns));
       const uint8_t character = in.Next(), attr = in.Next();
-      for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) s.Put(r, c, character, attr);
+      s.Fill(top, bottom, left, right, character, attr);
       return true;
     }
     case 2: {  // a text
@@ -306,8 +314,7 @@ bool Draw(Steps& in, Screen& s, bool& visible, int& cursorRow, int& cursorColumn
     }
     default: {  // the whole screen of one cell
       const uint8_t character = in.Next(), attr = in.Next();
-      for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) s.Put(r, c, character, attr);
+      s.Fill(0, kRows - 1, 0, kColumns - 1, character, attr);
       return true;
     }
   }
@@ -323,9 +330,11 @@ using Looks = std::array<Look, kRows * kColumns>;
 struct Dirty {
   std::array<int, kRows> from, to;
   Dirty() { Clear(); }
+  // (By value: std::min and std::max take their arguments by reference,
+  // which puts them in the sanitizer's stack frames.)
   void Mark(int r, int start, int end) {
-    from[r] = std::min(from[r], start);
-    to[r] = std::max(to[r], end);
+    if (start < from[r]) from[r] = start;
+    if (end > to[r]) to[r] = end;
   }
   void Clear() {
     from.fill(kColumns);
@@ -342,13 +351,16 @@ void Wanted(Screen& s, const Tables& tables, std::array<uint16_t, kRows * kColum
   for (int r = 0; r < kRows; ++r) {
     if (!s.written[r]) continue;
     s.written[r] = false;
+    int first = kColumns, last = -1;
     for (int c = 0; c < kColumns; ++c) {
       const int i = r * kColumns + c;
       if (s.cells[i] == made[i]) continue;
       made[i] = s.cells[i];
       tables.Make(s.cells[i], want[i], looks[i]);
-      dirty.Mark(r, c, c + 1);
+      if (first == kColumns) first = c;
+      last = c;
     }
+    if (last >= 0) dirty.Mark(r, first, last + 1);
   }
 }
 
@@ -413,25 +425,35 @@ struct Sink {
 };
 
 // The screen as the terminal shows it (the pens of `cells`, the glyphs of
-// `looks`) painted cell by cell into out, the cursor left at (row,
-// column) with the pen of the last cell.
+// `looks`) painted into out, the cursor left at (row, column) with the pen
+// of the last cell. The screen is erased first in the colours of the last
+// cell (erased cells show a blank in the colours of the pen, without its
+// attributes); the cells that do not look so are written one by one.
 void Paint(std::string& out, const WriterScreen& cells, const Looks& looks, int row, int column) {
-  // At most an SGR of some 30 bytes and a glyph of 4 a cell, a CUP a row.
-  out.resize(64 + kRows * 12 + cells.size() * 40);
+  // At most an SGR of some 30 bytes and a glyph of 4 a cell, a CUP a cell.
+  out.resize(128 + cells.size() * 48);
   Sink sink{out.data()};
-  sink.Put("\x1b[0m");
   WriterPen pen;
+  pen.foreground = cells.back().pen.foreground;
+  pen.background = cells.back().pen.background;
+  const Look erased = LookOf(WriterCell{U' ', pen});
+  sink.Sgr(pen);
+  sink.Put("\x1b[2J");
   for (int r = 0; r < kRows; ++r) {
-    sink.Cup(r, 0);
-    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) {
+    int at = -1;  // the cursor's column on row r, -1 elsewhere
+    for (int c = 0; c < kColumns; ++c) {
+      const int i = r * kColumns + c;
+      if (looks[i] == erased) continue;
+      if (at != c) sink.Cup(r, c);
       if (!(cells[i].pen == pen)) {
         sink.Sgr(cells[i].pen);
         Copy(pen, cells[i].pen);
       }
       sink.Utf8(looks[i].glyph);
+      at = c + 1 < kColumns ? c + 1 : -1;
     }
   }
-  sink.Sgr(pen);
+  sink.Sgr(cells.back().pen);
   sink.Cup(row, column);
   out.resize(static_cast<std::size_t>(sink.at - out.data()));
 }
@@ -682,10 +704,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   while (!in.done() && Draw(in, screen, visible, row, column, moves)) {
   }
   moves.clear();
-  // The first screen, painted.
-  for (std::size_t i = 0; i < shown.size(); ++i) tables.Make(screen.cells[i], shown[i], looks[i]);
-  want = shown;
-  made = screen.cells;
+  // The first screen, painted. `want` and `looks` still hold the cells of
+  // the last input's PC cells `made` (the writer never changes them): made
+  // anew where the PC cells differ, all of them for other tables.
+  static const Tables* madeWith = nullptr;
+  const bool sameTables = madeWith == &tables;
+  madeWith = &tables;
+  for (std::size_t at = 0; at < made.size(); at += 4) {
+    // (Four cells at a time: the screen is mostly the last input's.)
+    uint64_t now, then;
+    std::memcpy(&now, &screen.cells[at], sizeof now);
+    std::memcpy(&then, &made[at], sizeof then);
+    if (sameTables && now == then) continue;
+    for (std::size_t i = at; i < at + 4; ++i) {
+      made[i] = screen.cells[i];
+      tables.Make(made[i], want[i], looks[i]);
+    }
+  }
+  static_assert(kRows * kColumns % 4 == 0);
+  shown = want;
   screen.written.fill(false);
   Paint(painted, shown, looks, row, column);
   vt.Write(painted, false);
