@@ -563,11 +563,16 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       while (next < end && !changed[next]) ++next;
       if (next >= end) return;
       // Write the right cells in between when that is no dearer than a
-      // jump over them.
+      // jump over them. (The jump's cost first: the cells are counted only
+      // until they cost more.)
+      const WriterCell& target = want[next];
+      WriterState jump = s;
+      std::size_t jumpBytes = p.MoveTo(jump, r, next).length;
+      jumpBytes += p.Pen(jump, target.pen).size();
       WriterState through = s;
       std::size_t throughBytes = 0;
       bool ok = true;
-      for (int g = c; g < next && ok; ++g) {
+      for (int g = c; g < next && ok && throughBytes <= jumpBytes; ++g) {
         const WriterCell& cell = want[g];
         ok = Writable(r, g, t);
         throughBytes += p.Pen(through, cell.pen).size();
@@ -576,11 +581,7 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
         through.alternate = b != nullptr && b->alternate;
         Advance(through, 1, t);
       }
-      WriterState jump = s;
-      std::size_t jumpBytes = p.MoveTo(jump, r, next).length;
-      const WriterCell& target = want[next];
-      throughBytes += p.Pen(through, target.pen).size();
-      jumpBytes += p.Pen(jump, target.pen).size();
+      if (ok && throughBytes <= jumpBytes) throughBytes += p.Pen(through, target.pen).size();
       if (!ok || throughBytes > jumpBytes) {
         p.MoveTo(s, r, next).AppendTo(out);
         c = next;
