@@ -107,27 +107,31 @@ char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);
-  // The codes 1 to 255 by glyph, the lowest code first where two share one,
-  // so that the PC's own control pictures come first (U+263A gives 1); a
-  // blank always gives 32, never 0.
-  static const auto byGlyph = [] {
-    std::array<std::pair<char32_t, int>, 255> codes{};
-    for (int i = 1; i < 256; ++i) codes[static_cast<std::size_t>(i - 1)] = {kGlyphs[i], i};
-    std::stable_sort(codes.begin(), codes.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Every glyph lies below U+2700: the code of each character there, by its
+  // value, made once. The lowest code wins where two share a glyph, so that
+  // the PC's own control pictures come first (U+263A gives 1); a blank
+  // always gives 32, never 0. A few common alternative spellings of the
+  // same letters and signs are taken where no glyph has their value. 0
+  // marks a character without a code.
+  constexpr char32_t kEnd = 0x2700;
+  static const auto byValue = [] {
+    std::array<uint8_t, kEnd> codes{};
+    for (int i = 255; i >= 1; --i) {
+      if (kGlyphs[i] < kEnd) codes[kGlyphs[i]] = static_cast<uint8_t>(i);
+    }
+    constexpr std::pair<char32_t, uint8_t> kAlternatives[] = {
+        {0x03B2, 225},  // Greek beta for the sharp s
+        {0x2126, 234},  // ohm sign
+        {0x2208, 238},  // element of
+        {0x2205, 237},  // empty set
+    };
+    for (const auto& [glyph, code] : kAlternatives) {
+      if (codes[glyph] == 0) codes[glyph] = code;
+    }
     return codes;
   }();
-  const auto it = std::lower_bound(byGlyph.begin(), byGlyph.end(), ch,
-                                   [](const auto& code, char32_t c) { return code.first < c; });
-  if (it != byGlyph.end() && it->first == ch) return it->second;
-  // A few common alternative spellings of the same letters and signs.
-  switch (ch) {
-    case 0x03B2: return 225;  // Greek beta for the sharp s
-    case 0x2126: return 234;  // ohm sign
-    case 0x2208: return 238;  // element of
-    case 0x2205: return 237;  // empty set
-    default: return -1;
-  }
+  if (ch >= kEnd || byValue[ch] == 0) return -1;
+  return byValue[ch];
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

@@ -478,7 +478,7 @@ struct PoReader {
       Report(line, "entry " + Number(n) + ": a text has no plural forms");
       return;
     }
-    const std::string translation = po_message_msgstr(m);
+    const std::string_view translation = po_message_msgstr(m);
     if (po_message_is_fuzzy(m)) ++fuzzy;
     if (translation.empty() || po_message_is_fuzzy(m)) return;  // left as it is
     std::string value;
@@ -492,7 +492,7 @@ struct PoReader {
       Report(line, problem);
       return;
     }
-    changes.text[n] = stored;
+    changes.text[n] = std::move(stored);
   }
 };
 

@@ -21,10 +21,11 @@ constexpr std::array<std::string_view, 16> kColourNames{
 bool NeedsEscape(uint8_t b) { return b < 32 || b == 127 || b == 255; }
 
 void AppendHex(std::string& out, std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (char ch : bytes) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<uint8_t>(ch));
-    out += buf;
+    const auto b = static_cast<uint8_t>(ch);
+    const char escape[] = {'\\', 'x', kDigits[b >> 4], kDigits[b & 15]};
+    out.append(escape, sizeof escape);
   }
 }
 
@@ -53,7 +54,20 @@ std::string Normalised(std::string_view token) {
 std::string QuoteText(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char ch : cp437) {
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    // A run of printable ASCII but the backslash is its own UTF-8: copied
+    // at once.
+    std::size_t plain = i;
+    while (plain < cp437.size() && cp437[plain] >= 0x20 && cp437[plain] < 0x7F &&
+           cp437[plain] != '\\') {
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(cp437, i, plain - i);
+      i = plain - 1;
+      continue;
+    }
+    const char ch = cp437[i];
     const auto b = static_cast<uint8_t>(ch);
     if (b == '\\') {
       out += "\\\\";
@@ -129,6 +143,7 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
     return out;
   };
   cp437.clear();
+  cp437.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
     // A run of printable ASCII but the backslash is its own code page 437

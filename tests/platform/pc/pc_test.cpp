@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/pc.h"
@@ -110,6 +111,15 @@ TEST(Cp437, GlyphsBothWays) {
   }
   EXPECT_EQ(platform::UnicodeToCp437(U' '), 32);
   EXPECT_EQ(platform::UnicodeToCp437(0x4E2D), -1);
+  // Other spellings of a few letters and signs; the ends of the glyphs'
+  // range; controls, which have no code of their own.
+  const std::pair<char32_t, int> others[] = {
+      {0x03B2, 225}, {0x2126, 234}, {0x2208, 238}, {0x2205, 237},    {0x263A, 1},
+      {0x266B, 14},  {0x00A0, 255}, {0x0000, -1},  {0x001F, -1},     {0x007F, -1},
+      {0x0080, -1},  {0x266C, -1},  {0x2700, -1},  {0x10FFFF, -1},   {0xFFFFFFFF, -1}};
+  for (const auto& [ch, code] : others) {
+    EXPECT_EQ(platform::UnicodeToCp437(ch), code) << std::hex << static_cast<uint32_t>(ch);
+  }
   EXPECT_EQ(platform::Utf8ToCp437("M\xC3\xBCller \xE4\xB8\xAD"), "M\x81ller ?");
   EXPECT_EQ(platform::Cp437ToUtf8("\x81\xB1"), "\xC3\xBC\xE2\x96\x92");
   for (int i = 1; i < 256; ++i) {
