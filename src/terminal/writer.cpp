@@ -598,9 +598,11 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
     }
     const WriterCell& cell = want[c];
     if (!Writable(r, c, t)) return;
-    // A run of cells that look alike, within the changed part.
+    // A run of cells that look alike, within the changed part and the
+    // writable cells (all but, perhaps, the row's last).
+    const int runEnd = end == kColumns && !Writable(r, kColumns - 1, t) ? kColumns - 1 : end;
     int run = 1;
-    while (c + run < end && SameLook(want[c + run], cell) && Writable(r, c + run, t)) ++run;
+    while (c + run < runEnd && SameLook(want[c + run], cell)) ++run;
     // A repeat that leaves the cursor on the last column without writing
     // it makes some emulators (libvterm) wrap the next glyph: stop one
     // short there.
@@ -651,7 +653,16 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       AppendGlyphAs(out, s, cell.glyph, b, t);
       out += *repeat;
     } else {
-      for (int i = 0; i < run; ++i) AppendGlyphAs(out, s, cell.glyph, b, t);
+      // The first glyph switches the character set as it needs, the
+      // others are its bytes again.
+      AppendGlyphAs(out, s, cell.glyph, b, t);
+      if (run > 1) {
+        const std::size_t n = b != nullptr ? 1 : Utf8Length(cell.glyph);
+        const std::size_t at = out.size();
+        out.resize(at + n * static_cast<std::size_t>(run - 1));
+        char* bytes = out.data();
+        for (std::size_t i = at; i < out.size(); ++i) bytes[i] = bytes[i - n];
+      }
     }
     Advance(s, run, t);
     c += run;
