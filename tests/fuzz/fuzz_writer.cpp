@@ -437,13 +437,19 @@ void Paint(std::string& out, const WriterScreen& cells, const Looks& looks, int 
   pen.foreground = cells.back().pen.foreground;
   pen.background = cells.back().pen.background;
   const Look erased = LookOf(WriterCell{U' ', pen});
+  // (A look is four fields of four bytes: equal bytes are equal looks.)
+  static_assert(sizeof(Look) == 16 && std::has_unique_object_representations_v<Look>);
+  uint64_t erasedBytes[2];
+  std::memcpy(erasedBytes, &erased, sizeof erasedBytes);
   sink.Sgr(pen);
   sink.Put("\x1b[2J");
   for (int r = 0; r < kRows; ++r) {
     int at = -1;  // the cursor's column on row r, -1 elsewhere
     for (int c = 0; c < kColumns; ++c) {
       const int i = r * kColumns + c;
-      if (looks[i] == erased) continue;
+      uint64_t bytes[2];
+      std::memcpy(bytes, &looks[i], sizeof bytes);
+      if (((bytes[0] ^ erasedBytes[0]) | (bytes[1] ^ erasedBytes[1])) == 0) continue;
       if (at != c) sink.Cup(r, c);
       if (!(cells[i].pen == pen)) {
         sink.Sgr(cells[i].pen);
