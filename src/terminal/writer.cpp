@@ -236,71 +236,151 @@ constexpr std::string_view kReturns = "\r";
 constexpr std::string_view kLineFeeds = "\n\n\n";
 constexpr std::string_view kBackspaces = "\b\b\b\b";
 
-void Keep(Motion& best, const Motion& candidate) {
-  if (candidate.length < best.length) best = candidate;
-}
+// The ways along a row and along a column that the motions below are
+// made of, chosen by their lengths before any motion is made.
+enum class Way {
+  kStay,
+  kColumnAddress,  // along a row
+  kRight,
+  kLeft,
+  kBackspaces,
+  kReturnRight,  // CR, then right to the column
+  kRowAddress,   // along a column
+  kDown,
+  kUp,
+};
+struct Choice {
+  Way way = Way::kStay;
+  std::size_t length = 0;  // kImpossible or more: impossible
+  void Keep(Way w, std::size_t n) {
+    if (n < length) *this = Choice{w, n};
+  }
+};
 
-Motion Horizontal(int from, int to, const WriterTerminal& t) {
+Choice Horizontal(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
-  Motion best(Entry(t.columnAddress, to));
+  Choice best{Way::kColumnAddress, Cost(Entry(t.columnAddress, to))};
   if (to > from) {
-    Keep(best, Motion(Entry(t.right, to - from)));
+    best.Keep(Way::kRight, Cost(Entry(t.right, to - from)));
   } else {
-    Keep(best, Motion(Entry(t.left, from - to)));
-    if (from - to <= 4)
-      Keep(best, Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to))));
-    Motion home(kReturns);
-    if (to > 0) home.Add(Entry(t.right, to));
-    Keep(best, home);
+    best.Keep(Way::kLeft, Cost(Entry(t.left, from - to)));
+    if (from - to <= 4) best.Keep(Way::kBackspaces, static_cast<std::size_t>(from - to));
+    best.Keep(Way::kReturnRight, kReturns.size() + (to > 0 ? Cost(Entry(t.right, to)) : 0));
   }
   return best;
 }
 
-Motion Vertical(int from, int to, const WriterTerminal& t) {
+Choice Vertical(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
-  Motion best(Entry(t.rowAddress, to));
+  Choice best{Way::kRowAddress, Cost(Entry(t.rowAddress, to))};
   if (to > from) {
-    Keep(best, Motion(Entry(t.down, to - from)));
+    best.Keep(Way::kDown, Cost(Entry(t.down, to - from)));
   } else {
-    Keep(best, Motion(Entry(t.up, from - to)));
+    best.Keep(Way::kUp, Cost(Entry(t.up, from - to)));
   }
   return best;
 }
 
-// The cheapest motion to (row, column); the state follows.
+// The motion of a way chosen by Horizontal or Vertical from `from` to `to`.
+Motion MotionOf(Way way, int from, int to, const WriterTerminal& t) {
+  switch (way) {
+    case Way::kStay: return {};
+    case Way::kColumnAddress: return Motion(Entry(t.columnAddress, to));
+    case Way::kRight: return Motion(Entry(t.right, to - from));
+    case Way::kLeft: return Motion(Entry(t.left, from - to));
+    case Way::kBackspaces:
+      return Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to)));
+    case Way::kReturnRight: {
+      Motion home(kReturns);
+      if (to > 0) home.Add(Entry(t.right, to));
+      return home;
+    }
+    case Way::kRowAddress: return Motion(Entry(t.rowAddress, to));
+    case Way::kDown: return Motion(Entry(t.down, to - from));
+    case Way::kUp: return Motion(Entry(t.up, from - to));
+  }
+  return {};
+}
+
+// The cheapest motion to (row, column); the state follows. The ways are
+// compared by their lengths (the first of the shortest wins); only the
+// one chosen is made.
 Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
-  Motion best;
-  if (s.cursorKnown && !s.pendingWrap && s.row == row && s.column == column) return best;
-  best = Motion(Entry(t.cursorAddress, row * kColumns + column));
+  if (s.cursorKnown && !s.pendingWrap && s.row == row && s.column == column) return {};
+  const std::string* address = Entry(t.cursorAddress, row * kColumns + column);
+  enum class Candidate {
+    kAddress,
+    kAlong,        // along the row
+    kReturnRight,  // CR, then right to the column
+    kColumn,       // the column address
+    kDownAlong,    // along the column, then along the row
+    kDownColumn,   // along the column, then the column address
+    kFeedsRight,   // line feeds that return, then right to the column
+    kReturnFeeds,  // CR and line feeds, then right to the column
+    kFeedsAlong,   // line feeds, then along the row
+  };
+  Candidate best = Candidate::kAddress;
+  std::size_t bestLength = Cost(address);
+  auto keep = [&](Candidate c, std::size_t n) {
+    if (n < bestLength) {
+      best = c;
+      bestLength = n;
+    }
+  };
+  const std::string* toColumn = nullptr;
+  const std::string* absolute = nullptr;
+  Choice along, vertical;
+  std::size_t below = 0;
   if (s.cursorKnown) {
-    const std::string* toColumn = column == 0 ? nullptr : Entry(t.right, column);
-    const std::string* absolute = Entry(t.columnAddress, column);
-    auto returnAndRight = [&](Motion m) { return column == 0 ? m : m.Add(toColumn); };
+    toColumn = column == 0 ? nullptr : Entry(t.right, column);
+    absolute = Entry(t.columnAddress, column);
+    // (What right to the column adds behind a CR or line feeds.)
+    const std::size_t right = column == 0 ? 0 : Cost(toColumn);
+    if (!s.pendingWrap) along = Horizontal(s.column, column, t);
     if (s.row == row) {
-      if (!s.pendingWrap) Keep(best, Horizontal(s.column, column, t));
-      Keep(best, returnAndRight(Motion(kReturns)));
-      Keep(best, Motion(absolute));
+      if (!s.pendingWrap) keep(Candidate::kAlong, along.length);
+      keep(Candidate::kReturnRight, kReturns.size() + right);
+      keep(Candidate::kColumn, Cost(absolute));
     } else {
-      Motion vertical = Vertical(s.row, row, t);
-      if (!s.pendingWrap) Keep(best, vertical.Then(Horizontal(s.column, column, t)));
-      Keep(best, Motion(vertical).Add(absolute));
-      int below = row - s.row;
-      if (below > 0 && below <= 3) {
-        std::string_view feeds = kLineFeeds.substr(0, static_cast<std::size_t>(below));
+      vertical = Vertical(s.row, row, t);
+      if (!s.pendingWrap) keep(Candidate::kDownAlong, vertical.length + along.length);
+      keep(Candidate::kDownColumn, vertical.length + Cost(absolute));
+      if (row > s.row && row - s.row <= 3) {
+        below = static_cast<std::size_t>(row - s.row);
         if (t.lineFeedReturns) {
-          Keep(best, returnAndRight(Motion(feeds)));
+          keep(Candidate::kFeedsRight, below + right);
         } else {
-          Keep(best, returnAndRight(Motion(kReturns).Add(feeds)));
-          if (!s.pendingWrap) Keep(best, Motion(feeds).Then(Horizontal(s.column, column, t)));
+          keep(Candidate::kReturnFeeds, kReturns.size() + below + right);
+          if (!s.pendingWrap) keep(Candidate::kFeedsAlong, below + along.length);
         }
       }
     }
+  }
+  auto returnAndRight = [&](Motion m) { return column == 0 ? m : m.Add(toColumn); };
+  const std::string_view feeds = kLineFeeds.substr(0, below);
+  Motion motion;
+  switch (best) {
+    case Candidate::kAddress: motion = Motion(address); break;
+    case Candidate::kAlong: motion = MotionOf(along.way, s.column, column, t); break;
+    case Candidate::kReturnRight: motion = returnAndRight(Motion(kReturns)); break;
+    case Candidate::kColumn: motion = Motion(absolute); break;
+    case Candidate::kDownAlong:
+      motion = MotionOf(vertical.way, s.row, row, t).Then(MotionOf(along.way, s.column, column, t));
+      break;
+    case Candidate::kDownColumn:
+      motion = MotionOf(vertical.way, s.row, row, t).Add(absolute);
+      break;
+    case Candidate::kFeedsRight: motion = returnAndRight(Motion(feeds)); break;
+    case Candidate::kReturnFeeds: motion = returnAndRight(Motion(kReturns).Add(feeds)); break;
+    case Candidate::kFeedsAlong:
+      motion = Motion(feeds).Then(MotionOf(along.way, s.column, column, t));
+      break;
   }
   s.cursorKnown = true;
   s.pendingWrap = false;
   s.row = row;
   s.column = column;
-  return best;
+  return motion;
 }
 
 std::string MoveTo(WriterState& s, int row, int column, const WriterTerminal& t) {
