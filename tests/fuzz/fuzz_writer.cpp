@@ -25,6 +25,7 @@
 // (where it reported damage, or the wanted look changed), and all of them
 // on the painted screen and after the last update.
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -95,17 +96,22 @@ bool Shows(const VTermScreenCell& cell, const Look& want) {
           (attrs ^ want.attrs)) == 0;
 }
 
-// Copies a small object in pieces of 8 and 4 bytes, which the compiler
-// makes plain loads and stores (a copy of a whole struct is a call to the
-// sanitizer's memcpy).
-template <class T>
-void Copy(T& to, const T& from) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0);
-  auto* d = reinterpret_cast<unsigned char*>(&to);
-  const auto* s = reinterpret_cast<const unsigned char*>(&from);
-  std::size_t i = 0;
-  for (; i + 8 <= sizeof(T); i += 8) std::memcpy(d + i, s + i, 8);
-  if (i < sizeof(T)) std::memcpy(d + i, s + i, 4);
+// Pens and looks copied in two pieces of 8 bytes from the addresses of
+// their members, which the compiler makes plain loads and stores (a copy
+// of a whole struct is a call to the sanitizer's memcpy, and arithmetic on
+// a pointer is checked by UBSan).
+void Copy(WriterPen& to, const WriterPen& from) {
+  static_assert(sizeof(WriterPen) == 16 && offsetof(WriterPen, background) == 4 &&
+                offsetof(WriterPen, bold) == 8);
+  std::memcpy(&to.foreground, &from.foreground, 8);
+  std::memcpy(&to.bold, &from.bold, 8);
+}
+
+void Copy(Look& to, const Look& from) {
+  static_assert(sizeof(Look) == 16 && offsetof(Look, foreground) == 4 &&
+                offsetof(Look, background) == 8 && offsetof(Look, attrs) == 12);
+  std::memcpy(&to.glyph, &from.glyph, 8);
+  std::memcpy(&to.background, &from.background, 8);
 }
 
 // The cells of the PC's characters and attributes on one terminal, the
