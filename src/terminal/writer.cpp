@@ -243,7 +243,7 @@ enum class Way {
   kColumnAddress,  // along a row
   kRight,
   kLeft,
-  kBackspaces,
+  kBackspace,
   kReturnRight,  // CR, then right to the column
   kRowAddress,   // along a column
   kDown,
@@ -264,7 +264,7 @@ Choice Horizontal(int from, int to, const WriterTerminal& t) {
     best.Keep(Way::kRight, Cost(Entry(t.right, to - from)));
   } else {
     best.Keep(Way::kLeft, Cost(Entry(t.left, from - to)));
-    if (from - to <= 4) best.Keep(Way::kBackspaces, static_cast<std::size_t>(from - to));
+    if (from - to <= 4) best.Keep(Way::kBackspace, static_cast<std::size_t>(from - to));
     best.Keep(Way::kReturnRight, kReturns.size() + (to > 0 ? Cost(Entry(t.right, to)) : 0));
   }
   return best;
@@ -288,7 +288,7 @@ Motion MotionOf(Way way, int from, int to, const WriterTerminal& t) {
     case Way::kColumnAddress: return Motion(Entry(t.columnAddress, to));
     case Way::kRight: return Motion(Entry(t.right, to - from));
     case Way::kLeft: return Motion(Entry(t.left, from - to));
-    case Way::kBackspaces:
+    case Way::kBackspace:
       return Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to)));
     case Way::kReturnRight: {
       Motion home(kReturns);
@@ -737,11 +737,16 @@ void WriteSpan(std::string& out, const WriterCell* want, const bool* changed, in
       // others are its bytes again.
       AppendGlyphAs(out, s, cell.glyph, b, t);
       if (run > 1) {
+        // (Copied in doubling pieces from the first.)
         const std::size_t n = b != nullptr ? 1 : Utf8Length(cell.glyph);
-        const std::size_t at = out.size();
-        out.resize(at + n * static_cast<std::size_t>(run - 1));
-        char* bytes = out.data();
-        for (std::size_t i = at; i < out.size(); ++i) bytes[i] = bytes[i - n];
+        const std::size_t first = out.size() - n, all = n * static_cast<std::size_t>(run);
+        out.resize(first + all);
+        char* bytes = out.data() + first;
+        for (std::size_t done = n; done < all;) {
+          const std::size_t piece = std::min(done, all - done);
+          std::memcpy(bytes + done, bytes, piece);
+          done += piece;
+        }
       }
     }
     Advance(s, run, t);

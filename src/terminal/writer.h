@@ -64,11 +64,28 @@ static_assert(sizeof(bool) == 1 && sizeof(int) == 4 && offsetof(WriterPen, backg
 struct WriterCell {
   char32_t glyph = U' ';
   WriterPen pen;
-  // Spelt out, the glyph first: the writer compares cells by the thousand
-  // on every update, and this form runs faster than the defaulted one in
-  // the fuzz build (sanitizers and coverage).
-  bool operator==(const WriterCell& o) const { return glyph == o.glyph && pen == o.pen; }
+  // Field by field as the defaulted comparison would, read in three loads
+  // a side (the glyph and the foreground, the background and four flags,
+  // the last flag): the writer compares cells by the thousand on every
+  // update, and this form runs faster than the defaulted one in the fuzz
+  // build (sanitizers and coverage).
+  bool operator==(const WriterCell& o) const {
+    const auto* a = reinterpret_cast<const unsigned char*>(this);
+    const auto* b = reinterpret_cast<const unsigned char*>(&o);
+    uint64_t frontA, frontB, backA, backB;
+    std::memcpy(&frontA, a, sizeof frontA);
+    std::memcpy(&frontB, b, sizeof frontB);
+    std::memcpy(&backA, a + 8, sizeof backA);
+    std::memcpy(&backB, b + 8, sizeof backB);
+    return ((frontA ^ frontB) | (backA ^ backB) |
+            static_cast<unsigned>(pen.underline ^ o.pen.underline)) == 0;
+  }
 };
+// (The layout the comparison reads: the glyph and the pen's colours in the
+// first eight bytes, the four flags from bold to reverse in the next.)
+static_assert(sizeof(char32_t) == 4 && offsetof(WriterCell, pen) == 4 &&
+              offsetof(WriterCell, pen) + offsetof(WriterPen, bold) == 12 &&
+              offsetof(WriterCell, pen) + offsetof(WriterPen, reverse) == 15);
 
 // The program's 25 rows of 80 cells, row after row; a fresh one is a
 // cleared terminal (blanks in the default colours).
