@@ -29,11 +29,13 @@ uint8_t Byte(std::size_t offset) { return config::GetByte(offset); }
 // A name of format 1 as the import compares it: case, blanks, hyphens,
 // underscores and dots do not matter.
 std::string Normalised(std::string_view name) {
-  std::string out;
+  std::string out(name.size(), '\0');  // at most as long as the name
+  std::size_t kept = 0;
   for (char c : name) {
     if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
-    out.push_back(base::AsciiLowCase(c));
+    out[kept++] = base::AsciiLowCase(c);
   }
+  out.resize(kept);
   return out;
 }
 

@@ -78,8 +78,11 @@ int LineOf(const char* filename, size_t lineno) {
 
 void Collect(int severity, int line, std::string message) {
   if (gReports == nullptr) return;
-  (severity == PO_SEVERITY_WARNING ? gReports->warnings : gReports->problems)
-      .push_back({line, std::move(message)});
+  std::vector<Problem>& list =
+      severity == PO_SEVERITY_WARNING ? gReports->warnings : gReports->problems;
+  // A broken text brings many reports: room for some at once.
+  if (list.empty()) list.reserve(16);
+  list.push_back({line, std::move(message)});
 }
 
 // Each handler builds and collects its message in an inner block, so that

@@ -20,6 +20,23 @@ constexpr std::array<std::string_view, 16> kColourNames{
 // Bytes that would steer a terminal or cannot be seen: written as escapes.
 bool NeedsEscape(uint8_t b) { return b < 32 || b == 127 || b == 255; }
 
+// The bytes that a run copied as it is may hold, by byte: [0] printable
+// ASCII, [1] the same but the backslash, where it begins an escape. One
+// look-up a byte keeps the runs of long texts quick.
+using RunBytes = std::array<bool, 256>;
+constexpr std::array<RunBytes, 2> kRunBytes = [] {
+  std::array<RunBytes, 2> t{};
+  for (std::size_t b = 0x20; b < 0x7F; ++b) t[0][b] = t[1][b] = true;
+  t[1]['\\'] = false;
+  return t;
+}();
+
+// The end of the run of bytes in run that begins at i in s.
+std::size_t RunEnd(std::string_view s, std::size_t i, const RunBytes& run) {
+  while (i < s.size() && run[static_cast<uint8_t>(s[i])]) ++i;
+  return i;
+}
+
 void AppendHex(std::string& out, std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   for (char ch : bytes) {
@@ -57,11 +74,7 @@ std::string QuoteText(std::string_view cp437) {
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     // A run of printable ASCII but the backslash is its own UTF-8: copied
     // at once.
-    std::size_t plain = i;
-    while (plain < cp437.size() && cp437[plain] >= 0x20 && cp437[plain] < 0x7F &&
-           cp437[plain] != '\\') {
-      ++plain;
-    }
+    const std::size_t plain = RunEnd(cp437, i, kRunBytes[1]);
     if (plain > i) {
       out.append(cp437, i, plain - i);
       i = plain - 1;
@@ -103,11 +116,7 @@ std::string QuoteInput(std::string_view utf8, bool doubleBackslashes) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     // A run of printable ASCII goes out as it is, at once.
-    std::size_t plain = i;
-    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F &&
-           (utf8[plain] != '\\' || !doubleBackslashes)) {
-      ++plain;
-    }
+    const std::size_t plain = RunEnd(utf8, i, kRunBytes[doubleBackslashes ? 1 : 0]);
     if (plain > i) {
       out.append(utf8, i, plain - i);
       i = plain;
@@ -148,9 +157,7 @@ bool UnquoteText(std::string_view utf8, std::string& cp437, std::string& problem
   while (i < utf8.size()) {
     // A run of printable ASCII but the backslash is its own code page 437
     // bytes: copied at once.
-    std::size_t plain = i;
-    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '\\')
-      ++plain;
+    const std::size_t plain = RunEnd(utf8, i, kRunBytes[1]);
     if (plain > i) {
       cp437.append(utf8, i, plain - i);
       i = plain;
