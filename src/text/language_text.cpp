@@ -76,10 +76,10 @@ void AppendByteArray(std::string& out, std::span<const uint8_t> bytes) {
   constexpr char kHex[] = "0123456789ABCDEF";
   out += '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) out += ", ";
-    out += "0x";
-    out += kHex[bytes[i] >> 4];
-    out += kHex[bytes[i] & 15];
+    // ", 0xHH", without the separator before the first.
+    const char element[] = {',', ' ', '0', 'x', kHex[bytes[i] >> 4], kHex[bytes[i] & 15]};
+    const std::size_t skip = i == 0 ? 2 : 0;
+    out.append(element + skip, sizeof element - skip);
   }
   out += ']';
 }

@@ -29,7 +29,20 @@ void AppendTomlString(std::string& out, std::string_view cp437) {
     if (IsControl(b) || b == '\'') literal = false;
   }
   out += literal ? '\'' : '"';
-  for (char ch : cp437) {
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    // A run of printable ASCII is its own UTF-8 (in a basic string but for
+    // its quote and its backslash): copied at once.
+    std::size_t plain = i;
+    while (plain < cp437.size() && cp437[plain] >= 0x20 && cp437[plain] < 0x7F &&
+           (literal || (cp437[plain] != '"' && cp437[plain] != '\\'))) {
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(cp437, i, plain - i);
+      i = plain - 1;
+      continue;
+    }
+    const char ch = cp437[i];
     const auto b = static_cast<uint8_t>(ch);
     if (literal) {
       platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
