@@ -34,10 +34,16 @@ bool IsBlank(const WriterCell& c) { return c.glyph == U' ' && !c.pen.underline; 
 // that updates gave.
 bool SameLook(const WriterCell& a, const WriterCell& b) { return a == b; }
 
-bool SameRow(const WriterCell* a, const WriterCell* b) {
+bool SameBytes(const WriterCell* a, const WriterCell* b) {
+  return std::memcmp(a, b, kColumns * sizeof(WriterCell)) == 0;
+}
+
+// Whether two rows hold the same cells; `bytes`: whether they are equal
+// byte for byte.
+bool SameRow(const WriterCell* a, const WriterCell* b, bool bytes) {
   // Equal bytes are equal cells (rows copied whole are equal byte for
   // byte, padding and all); else cell by cell.
-  if (std::memcmp(a, b, kColumns * sizeof(WriterCell)) == 0) return true;
+  if (bytes) return true;
   for (int c = 0; c < kColumns; ++c) {
     if (!SameLook(a[c], b[c])) return false;
   }
@@ -288,8 +294,7 @@ Motion MotionOf(Way way, int from, int to, const WriterTerminal& t) {
     case Way::kColumnAddress: return Motion(Entry(t.columnAddress, to));
     case Way::kRight: return Motion(Entry(t.right, to - from));
     case Way::kLeft: return Motion(Entry(t.left, from - to));
-    case Way::kBackspace:
-      return Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to)));
+    case Way::kBackspace: return Motion(kBackspaces.substr(0, static_cast<std::size_t>(from - to)));
     case Way::kReturnRight: {
       Motion home(kReturns);
       if (to > 0) home.Add(Entry(t.right, to));
@@ -381,12 +386,6 @@ Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
   s.row = row;
   s.column = column;
   return motion;
-}
-
-std::string MoveTo(WriterState& s, int row, int column, const WriterTerminal& t) {
-  std::string out;
-  MotionTo(s, row, column, t).AppendTo(out);
-  return out;
 }
 
 // Writes one glyph at the cursor in the state's pen; the cursor moves on.
@@ -535,6 +534,7 @@ class Plan {
   struct Buffers {
     std::string first, tried, bestTried;
     WriterScreen moved;
+    std::string lines, region;  // the two ways of moving rows (MoveOp)
   };
   Buffers& TheBuffers() { return store_.buffers; }
 
@@ -826,10 +826,12 @@ bool SameState(const WriterState& a, const WriterState& b) {
 // its cells, the wanted ones and the state alone, so a later writing that
 // meets a row of the same cells in the same state takes the first one's
 // bytes for it and the state after it.
+// It also notes the rows that were equal byte for byte.
 struct FirstRows {
   std::string& bytes;
   std::array<std::size_t, kRows + 1> size{};
   std::array<WriterState, kRows + 1> state{};
+  std::array<bool, kRows> sameBytes{};
 };
 
 // Writes the rows of `want` that differ from the terminal's rows `have`;
@@ -848,7 +850,9 @@ bool WriteRows(std::string& out, const WriterScreen& have, const WriterScreen& w
     }
     const WriterCell* row = &have[r * kColumns];
     const WriterCell* wanted = &want[r * kColumns];
-    if (SameRow(row, wanted)) continue;
+    const bool bytes = SameBytes(row, wanted);
+    if (record != nullptr) record->sameBytes[r] = bytes;
+    if (SameRow(row, wanted, bytes)) continue;
     if (first != nullptr && same[r] && SameState(s, first->state[r])) {
       out.append(first->bytes, first->size[r], first->size[r + 1] - first->size[r]);
       s = first->state[r + 1];
@@ -864,34 +868,47 @@ bool WriteRows(std::string& out, const WriterScreen& have, const WriterScreen& w
   return true;
 }
 
-// The shortest way to move the rows of a move on the terminal: deleting
-// and inserting lines, or a scroll region (with SU/SD or index/reverse
-// index). Empty when the terminal has none; `s` follows the terminal.
-std::string MoveOp(const RowMove& g, WriterState& s, const WriterTerminal& t) {
-  std::string best;
-  WriterState bestState;
-  auto keep = [&](std::string op, const WriterState& after) {
-    if (best.empty() || op.size() < best.size()) {
-      best = std::move(op);
-      bestState = after;
-    }
-  };
+// Appends to out the shortest way to move the rows of a move on the
+// terminal: deleting and inserting lines, or a scroll region (with SU/SD
+// or index/reverse index); false (and nothing appended) when the terminal
+// has none. `s` follows the terminal.
+bool MoveOp(std::string& out, const RowMove& g, WriterState& s, Plan& p) {
+  const WriterTerminal& t = p.t;
+  Plan::Buffers& buffers = p.TheBuffers();
   int k = g.lines > 0 ? g.lines : -g.lines;
   int lastLine = t.lines - 1;
+  // By lines: deleted and inserted.
+  std::string& lines = buffers.lines;
+  lines.clear();
+  bool byLines = false;
+  WriterState linesState;
   const std::string* il = Entry(t.insertLines, k);
   const std::string* dl = Entry(t.deleteLines, k);
   if (il != nullptr && dl != nullptr) {
     WriterState m = s;
-    std::string op;
     if (g.lines > 0) {
-      op = MoveTo(m, g.top, 0, t) + *dl;
-      if (g.bottom < lastLine) op += MoveTo(m, g.bottom - k + 1, 0, t) + *il;
+      p.MoveTo(m, g.top, 0).AppendTo(lines);
+      lines += *dl;
+      if (g.bottom < lastLine) {
+        p.MoveTo(m, g.bottom - k + 1, 0).AppendTo(lines);
+        lines += *il;
+      }
     } else {
-      if (g.bottom < lastLine) op = MoveTo(m, g.bottom - k + 1, 0, t) + *dl;
-      op += MoveTo(m, g.top, 0, t) + *il;
+      if (g.bottom < lastLine) {
+        p.MoveTo(m, g.bottom - k + 1, 0).AppendTo(lines);
+        lines += *dl;
+      }
+      p.MoveTo(m, g.top, 0).AppendTo(lines);
+      lines += *il;
     }
-    keep(std::move(op), m);
+    byLines = true;
+    linesState = m;
   }
+  // By a scroll region.
+  std::string& scrolled = buffers.region;
+  scrolled.clear();
+  bool byRegion = false;
+  WriterState regionState;
   const std::string* region = Entry(t.scrollRegion, g.top * kRows + g.bottom);
   bool whole = g.top == 0 && g.bottom == lastLine;
   if (whole || (region != nullptr && !t.resetRegion.empty())) {
@@ -899,20 +916,40 @@ std::string MoveOp(const RowMove& g, WriterState& s, const WriterTerminal& t) {
     WriterState m = s;
     if (su != nullptr) {
       if (!whole) m.cursorKnown = false;
-      keep(whole ? *su : *region + *su + t.resetRegion, m);
+      if (whole) {
+        scrolled += *su;
+      } else {
+        scrolled += *region;
+        scrolled += *su;
+        scrolled += t.resetRegion;
+      }
+      byRegion = true;
+      regionState = m;
     } else if (!whole) {
       // Index at the bottom margin, reverse index at the top one.
       std::string_view step = g.lines > 0 ? kLineFeeds.substr(0, 1) : std::string_view("\x1bM");
       m.cursorKnown = false;
-      std::string op = *region + MoveTo(m, g.lines > 0 ? g.bottom : g.top, 0, t);
-      for (int i = 0; i < k; ++i) op += step;
-      op += t.resetRegion;
+      scrolled += *region;
+      p.MoveTo(m, g.lines > 0 ? g.bottom : g.top, 0).AppendTo(scrolled);
+      for (int i = 0; i < k; ++i) scrolled += step;
+      scrolled += t.resetRegion;
       m.cursorKnown = false;
-      keep(std::move(op), m);
+      byRegion = true;
+      regionState = m;
     }
   }
-  if (!best.empty()) s = bestState;
-  return best;
+  // The first of the shortest.
+  if (byLines && (!byRegion || lines.size() <= scrolled.size())) {
+    out += lines;
+    s = linesState;
+    return true;
+  }
+  if (byRegion) {
+    out += scrolled;
+    s = regionState;
+    return true;
+  }
+  return false;
 }
 
 // The terminal's rows after the move: the freed rows are blanks in what
@@ -1014,19 +1051,18 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       // The pen of the freed rows' blanks first, so that the move leaves
       // them right.
       WriterState before = s;
-      std::string prefix;
+      const std::size_t mark = out.size();
       const WriterCell& freedEnd = want[(g.lines > 0 ? g.bottom : g.top) * kColumns + kColumns - 1];
       if (IsBlank(freedEnd) && ErasesIn(freedEnd.pen, t) && KeepsBeyond(true, freedEnd.pen, t)) {
-        prefix = plan.Pen(s, freedEnd.pen);
+        out += plan.Pen(s, freedEnd.pen);
       }
       // The freed rows are erased to the terminal's edge.
-      if (!KeepsBeyond(s.penKnown, s.pen, t)) prefix += plan.Pen(s, WriterPen{});
-      std::string op = MoveOp(g, s, t);
-      if (op.empty()) {
+      if (!KeepsBeyond(s.penKnown, s.pen, t)) out += plan.Pen(s, WriterPen{});
+      if (!MoveOp(out, g, s, plan)) {
+        out.resize(mark);
         s = before;
         continue;
       }
-      out += prefix + op;
       MoveRows(moved, g, s, t);
       for (int r = g.top; r <= g.bottom; ++r) same[r] = false;
       any = true;
@@ -1052,7 +1088,11 @@ std::string WriteUpdate(WriterScreen& shown, const WriterScreen& want, WriterSta
       tryMoves(std::span<const RowMove>(&g, 1));
     }
   }
-  shown = want;
+  // (As shown = want: the rows equal byte for byte are left.)
+  for (int r = 0; r < kRows; ++r) {
+    if (!first.sameBytes[r])
+      std::memcpy(&shown[r * kColumns], &want[r * kColumns], kColumns * sizeof(WriterCell));
+  }
   state = bestState;
   return bestIsFirst ? first.bytes : best;
 }
