@@ -109,13 +109,14 @@ for t in "${targets[@]}"; do
   fuzz_args=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" $(leak_args "$t"))
   if [ "$jobs" -gt 1 ]; then
-    # Independent processes on one corpus, each with its log fuzz-<n>.log
-    # where it runs.
+    # Independent processes on one corpus (each reads what the others add
+    # to it), each with its log fuzz-<n>.log where it runs; libFuzzer copies
+    # every such log into its own output when that process ends, so the
+    # figures below count each process once.
     rm -f "$build/logs/$t"/fuzz-*.log
     mkdir -p "$build/logs/$t"
     (cd "$build/logs/$t" && "$bin" "${fuzz_args[@]}" -jobs="$jobs" -workers="$jobs" \
       "$corpus" "$REPO/tests/fuzz/corpus/$t") >"$log" 2>&1 || status=$?
-    cat "$build/logs/$t"/fuzz-*.log >>"$log" 2>/dev/null || true
   else
     "$bin" "${fuzz_args[@]}" "$corpus" "$REPO/tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   fi
