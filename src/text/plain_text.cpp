@@ -27,15 +27,10 @@ std::string_view Trim(std::string_view s) {
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view s = text.substr(at, end - at);
-    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    lines.push_back(s);
-    at = end + 1;
-  }
+  EachLine(text, [&](std::string_view line) {
+    lines.push_back(line);
+    return true;
+  });
   return lines;
 }
 
