@@ -255,13 +255,17 @@ enum class Way {
   kDown,
   kUp,
 };
-struct Choice {
-  Way way = Way::kStay;
-  std::size_t length = 0;  // kImpossible or more: impossible
-  void Keep(Way w, std::size_t n) {
-    if (n < length) *this = Choice{w, n};
+// The shortest of ways tried one after another (the first of the
+// shortest); a length of kImpossible or more is impossible.
+template <typename W>
+struct Cheapest {
+  W way{};
+  std::size_t length = 0;
+  void Keep(W w, std::size_t n) {
+    if (n < length) *this = Cheapest{w, n};
   }
 };
+using Choice = Cheapest<Way>;
 
 Choice Horizontal(int from, int to, const WriterTerminal& t) {
   if (from == to) return {};
@@ -324,14 +328,7 @@ Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
     kReturnFeeds,  // CR and line feeds, then right to the column
     kFeedsAlong,   // line feeds, then along the row
   };
-  Candidate best = Candidate::kAddress;
-  std::size_t bestLength = Cost(address);
-  auto keep = [&](Candidate c, std::size_t n) {
-    if (n < bestLength) {
-      best = c;
-      bestLength = n;
-    }
-  };
+  Cheapest<Candidate> best{Candidate::kAddress, Cost(address)};
   const std::string* toColumn = nullptr;
   const std::string* absolute = nullptr;
   Choice along, vertical;
@@ -343,20 +340,20 @@ Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
     const std::size_t right = column == 0 ? 0 : Cost(toColumn);
     if (!s.pendingWrap) along = Horizontal(s.column, column, t);
     if (s.row == row) {
-      if (!s.pendingWrap) keep(Candidate::kAlong, along.length);
-      keep(Candidate::kReturnRight, kReturns.size() + right);
-      keep(Candidate::kColumn, Cost(absolute));
+      if (!s.pendingWrap) best.Keep(Candidate::kAlong, along.length);
+      best.Keep(Candidate::kReturnRight, kReturns.size() + right);
+      best.Keep(Candidate::kColumn, Cost(absolute));
     } else {
       vertical = Vertical(s.row, row, t);
-      if (!s.pendingWrap) keep(Candidate::kDownAlong, vertical.length + along.length);
-      keep(Candidate::kDownColumn, vertical.length + Cost(absolute));
+      if (!s.pendingWrap) best.Keep(Candidate::kDownAlong, vertical.length + along.length);
+      best.Keep(Candidate::kDownColumn, vertical.length + Cost(absolute));
       if (row > s.row && row - s.row <= 3) {
         below = static_cast<std::size_t>(row - s.row);
         if (t.lineFeedReturns) {
-          keep(Candidate::kFeedsRight, below + right);
+          best.Keep(Candidate::kFeedsRight, below + right);
         } else {
-          keep(Candidate::kReturnFeeds, kReturns.size() + below + right);
-          if (!s.pendingWrap) keep(Candidate::kFeedsAlong, below + along.length);
+          best.Keep(Candidate::kReturnFeeds, kReturns.size() + below + right);
+          if (!s.pendingWrap) best.Keep(Candidate::kFeedsAlong, below + along.length);
         }
       }
     }
@@ -364,7 +361,7 @@ Motion MotionTo(WriterState& s, int row, int column, const WriterTerminal& t) {
   auto returnAndRight = [&](Motion m) { return column == 0 ? m : m.Add(toColumn); };
   const std::string_view feeds = kLineFeeds.substr(0, below);
   Motion motion;
-  switch (best) {
+  switch (best.way) {
     case Candidate::kAddress: motion = Motion(address); break;
     case Candidate::kAlong: motion = MotionOf(along.way, s.column, column, t); break;
     case Candidate::kReturnRight: motion = returnAndRight(Motion(kReturns)); break;
@@ -502,15 +499,9 @@ class Plan {
     h = (h * 257u + static_cast<uint32_t>(row)) * 131u + static_cast<uint32_t>(column);
     h += (known ? 0x5bd1e995u : 0u) + (wrap ? 0x27d4eb2fu : 0u);
     MotionEntry& e = store_.motions[(h * 0x9E3779B1u) >> 23];
-    if (e.update != store_.update || e.known != known || e.wrap != wrap || e.fromRow != fromRow ||
-        e.fromColumn != fromColumn || e.row != row || e.column != column) {
-      e.update = store_.update;
-      e.known = known;
-      e.wrap = wrap;
-      e.fromRow = fromRow;
-      e.fromColumn = fromColumn;
-      e.row = row;
-      e.column = column;
+    const MotionKey key{store_.update, known, wrap, fromRow, fromColumn, row, column};
+    if (!(e.key == key)) {
+      e.key = key;
       e.motion = MotionTo(s, row, column, t);
     }
     s.cursorKnown = true;
@@ -562,10 +553,14 @@ class Plan {
     char32_t glyph = 0;
     const GlyphByte* byte = nullptr;
   };
-  struct MotionEntry {
+  struct MotionKey {
     uint64_t update = 0;
     bool known = false, wrap = false;
     int fromRow = 0, fromColumn = 0, row = 0, column = 0;
+    bool operator==(const MotionKey&) const = default;
+  };
+  struct MotionEntry {
+    MotionKey key;
     Motion motion;
   };
   struct Store {
@@ -815,12 +810,6 @@ void WriteRow(std::string& out, const WriterCell* have, const WriterCell* want, 
   }
 }
 
-bool SameState(const WriterState& a, const WriterState& b) {
-  return a.cursorKnown == b.cursorKnown && a.pendingWrap == b.pendingWrap && a.row == b.row &&
-         a.column == b.column && a.penKnown == b.penKnown && a.pen == b.pen &&
-         a.alternate == b.alternate;
-}
-
 // The first writing of an update's rows: its bytes, and before each row
 // (and after the last) their size and the state. A row is written from
 // its cells, the wanted ones and the state alone, so a later writing that
@@ -853,7 +842,7 @@ bool WriteRows(std::string& out, const WriterScreen& have, const WriterScreen& w
     const bool bytes = SameBytes(row, wanted);
     if (record != nullptr) record->sameBytes[r] = bytes;
     if (SameRow(row, wanted, bytes)) continue;
-    if (first != nullptr && same[r] && SameState(s, first->state[r])) {
+    if (first != nullptr && same[r] && s == first->state[r]) {
       out.append(first->bytes, first->size[r], first->size[r + 1] - first->size[r]);
       s = first->state[r + 1];
     } else {

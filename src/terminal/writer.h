@@ -179,6 +179,7 @@ struct WriterState {
   bool penKnown = false;
   WriterPen pen;
   bool alternate = false;  // in the alternate character set (only within an update)
+  bool operator==(const WriterState&) const = default;
 };
 
 // The bytes that turn `shown` into `want` and, when the cursor is to be

@@ -20,7 +20,6 @@ std::string Offset(std::size_t offset) {
 }  // namespace
 
 std::string HexListing(std::string_view bytes, std::size_t firstOffset, std::string_view prefix) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (std::size_t row = 0; row < bytes.size(); row += kRow) {
     out += prefix;
@@ -34,8 +33,8 @@ std::string HexListing(std::string_view bytes, std::size_t firstOffset, std::str
         continue;
       }
       const auto b = static_cast<unsigned char>(bytes[row + i]);
-      out += kDigits[b >> 4];
-      out += kDigits[b & 15];
+      out += kHexDigits[b >> 4];
+      out += kHexDigits[b & 15];
       out += ' ';
       ascii += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
     }

@@ -73,11 +73,11 @@ void WriteField(TextField f, std::string_view text, const std::vector<uint8_t>& 
 
 // Bytes as a TOML array of hexadecimal numbers, put at the end of out.
 void AppendByteArray(std::string& out, std::span<const uint8_t> bytes) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   out += '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // ", 0xHH", without the separator before the first.
-    const char element[] = {',', ' ', '0', 'x', kHex[bytes[i] >> 4], kHex[bytes[i] & 15]};
+    const char element[] = {
+        ',', ' ', '0', 'x', kHexDigits[bytes[i] >> 4], kHexDigits[bytes[i] & 15]};
     const std::size_t skip = i == 0 ? 2 : 0;
     out.append(element + skip, sizeof element - skip);
   }

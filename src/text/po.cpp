@@ -334,14 +334,7 @@ struct Lines {
 
   explicit Lines(std::string_view po) {
     int line = 0;
-    // The lines as SplitLines gives them, walked without a list of them.
-    std::size_t at = 0;
-    while (at < po.size()) {
-      std::size_t end = po.find('\n', at);
-      if (end == std::string_view::npos) end = po.size();
-      std::string_view s = po.substr(at, end - at);
-      at = end + 1;
-      if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    EachLine(po, [&](std::string_view s) {
       ++line;
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
       // Both keywords begin with "msg".
@@ -349,7 +342,7 @@ struct Lines {
       if (keyword && Keyword(s, "msgid")) msgid.push_back(line);
       const bool isMsgstr = keyword && Keyword(s, "msgstr");
       if (isMsgstr) msgstr.push_back(line);
-      if (msgid.size() != 1) continue;
+      if (msgid.size() != 1) return true;
       // A header field stands at the start of a string of the first message.
       const std::size_t colon = s.find(':');
       const bool headerString = !s.empty() && (s.front() == '"' || isMsgstr);
@@ -359,7 +352,8 @@ struct Lines {
           headerFields.emplace(std::string(s.substr(quote + 1, colon - quote - 1)), line);
         }
       }
-    }
+      return true;
+    });
   }
   // The line of a header field, or otherwise.
   int Field(const std::string& name, int otherwise) const {

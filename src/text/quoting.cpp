@@ -38,10 +38,9 @@ std::size_t RunEnd(std::string_view s, std::size_t i, const RunBytes& run) {
 }
 
 void AppendHex(std::string& out, std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (char ch : bytes) {
     const auto b = static_cast<uint8_t>(ch);
-    const char escape[] = {'\\', 'x', kDigits[b >> 4], kDigits[b & 15]};
+    const char escape[] = {'\\', 'x', kHexDigits[b >> 4], kHexDigits[b & 15]};
     out.append(escape, sizeof escape);
   }
 }

@@ -55,6 +55,8 @@ void EachLine(std::string_view text, Visit visit) {
     at = end + 1;
   }
 }
+// The hexadecimal digits by their values, in upper case.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The value of a hexadecimal digit (either case), or -1.
 int HexDigit(char c);
 // A character as "U+00E9" (at least four hexadecimal digits).

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "text/text.h"
 
 namespace text {
 namespace {
@@ -50,10 +51,9 @@ void AppendTomlString(std::string& out, std::string_view cp437) {
       out += '\\';
       out += ch;
     } else if (IsControl(b)) {
-      constexpr char kHex[] = "0123456789ABCDEF";
       out += "\\u00";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      out += kHexDigits[b >> 4];
+      out += kHexDigits[b & 15];
     } else {
       platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
     }

@@ -113,10 +113,11 @@ TEST(Cp437, GlyphsBothWays) {
   EXPECT_EQ(platform::UnicodeToCp437(0x4E2D), -1);
   // Other spellings of a few letters and signs; the ends of the glyphs'
   // range; controls, which have no code of their own.
-  const std::pair<char32_t, int> others[] = {
-      {0x03B2, 225}, {0x2126, 234}, {0x2208, 238}, {0x2205, 237},    {0x263A, 1},
-      {0x266B, 14},  {0x00A0, 255}, {0x0000, -1},  {0x001F, -1},     {0x007F, -1},
-      {0x0080, -1},  {0x266C, -1},  {0x2700, -1},  {0x10FFFF, -1},   {0xFFFFFFFF, -1}};
+  const std::pair<char32_t, int> others[] = {{0x03B2, 225}, {0x2126, 234},  {0x2208, 238},
+                                             {0x2205, 237}, {0x263A, 1},    {0x266B, 14},
+                                             {0x00A0, 255}, {0x0000, -1},   {0x001F, -1},
+                                             {0x007F, -1},  {0x0080, -1},   {0x266C, -1},
+                                             {0x2700, -1},  {0x10FFFF, -1}, {0xFFFFFFFF, -1}};
   for (const auto& [ch, code] : others) {
     EXPECT_EQ(platform::UnicodeToCp437(ch), code) << std::hex << static_cast<uint32_t>(ch);
   }
